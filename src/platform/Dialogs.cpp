@@ -1,0 +1,43 @@
+#include "platform/Dialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace platform {
+namespace {
+
+std::optional<QString> settle(std::optional<QString> chosen)
+{
+    if (!chosen || chosen->isEmpty())
+        return std::nullopt;
+    const QString full = QFileInfo(*chosen).absoluteFilePath();
+    QDir::setCurrent(QFileInfo(full).absolutePath());
+    return full;
+}
+
+} // namespace
+
+QString boxCaption(BoxKind kind)
+{
+    switch (kind) {
+    case BoxKind::Error:
+        return QStringLiteral("Error");
+    case BoxKind::Information:
+        return QStringLiteral("Information");
+    case BoxKind::Confirm:
+        return QStringLiteral("Confirm");
+    }
+    return {};
+}
+
+std::optional<QString> Dialogs::openFile(const FileDialogSpec& spec)
+{
+    return settle(chooseOpenFile(spec));
+}
+
+std::optional<QString> Dialogs::saveFile(const FileDialogSpec& spec)
+{
+    return settle(chooseSaveFile(spec));
+}
+
+} // namespace platform

@@ -1,0 +1,71 @@
+#pragma once
+// Every message box, input box and file, print or printer dialog of the program goes through
+// this interface: the Qt implementation (QtDialogs) for the program, a scripted one for tests.
+
+#include <QString>
+#include <optional>
+
+class QPrinter;
+class QWidget;
+
+namespace platform {
+
+enum class BoxKind { Error, Information, Confirm };
+enum class Buttons { Ok, YesNo, AbortRetry };
+enum class Answer { Ok, Yes, No, Abort, Retry };
+
+// The caption of a box of that kind: "Error", "Information" or "Confirm".
+QString boxCaption(BoxKind kind);
+
+struct FileDialogSpec
+{
+    QString title;
+    // Pairs of description and pattern, separated by vertical bars:
+    // "Text Files (*.txt)|*.txt|All files (*.*)|*.*".
+    QString filter;
+    QString defaultSuffix; // added to a typed name that has none
+    QString directory;     // where the dialog starts
+    QString fileName;      // proposed name (save dialog)
+};
+
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+
+    // A modal message box. Closing an Abort/Retry box answers Abort; closing a Yes/No box No.
+    virtual Answer message(BoxKind kind, const QString& text, Buttons buttons,
+                           int helpContext = 0) = 0;
+
+    // The input box: caption, prompt above a one-line edit of at most 255 characters that starts
+    // with `initial` selected. The edit takes only what a recipe field can hold. Empty when
+    // cancelled or closed.
+    virtual std::optional<QString> input(const QString& caption, const QString& prompt,
+                                         const QString& initial) = 0;
+
+    // The open and save dialogs: the chosen file's full path, or empty when cancelled.
+    // Choosing a file makes its folder the process's current directory.
+    std::optional<QString> openFile(const FileDialogSpec& spec);
+    std::optional<QString> saveFile(const FileDialogSpec& spec);
+
+    // The print dialog on `printer`: the copy count chosen, or empty when cancelled.
+    virtual std::optional<int> print(QPrinter& printer) = 0;
+    // The printer setup dialog on `printer`; its outcome is not reported.
+    virtual void printerSetup(QPrinter& printer) = 0;
+
+    // The application's standard error box, for a failure carrying the system's text.
+    void systemError(const QString& text) { message(BoxKind::Error, text, Buttons::Ok); }
+
+    // Convenience for the many boxes with a single OK button.
+    void error(const QString& text, int helpContext = 0)
+    {
+        message(BoxKind::Error, text, Buttons::Ok, helpContext);
+    }
+    void information(const QString& text) { message(BoxKind::Information, text, Buttons::Ok); }
+
+protected:
+    virtual std::optional<QString> chooseOpenFile(const FileDialogSpec& spec) = 0;
+    virtual std::optional<QString> chooseSaveFile(const FileDialogSpec& spec) = 0;
+};
+
+} // namespace platform

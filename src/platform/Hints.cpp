@@ -1,0 +1,144 @@
+#include "platform/Hints.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QProxyStyle>
+#include <QStatusTipEvent>
+#include <QToolTip>
+#include <QWidget>
+
+namespace platform::hints {
+namespace {
+
+struct State
+{
+    bool enabled = true;
+    int showDelay = 500;
+    int hideDelay = 2500;
+    std::function<void(const QString&)> longHint;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+const char* const kShowsHints = "marjoletShowsHints";
+
+class TimingStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override
+    {
+        if (hint == SH_ToolTip_WakeUpDelay)
+            return state().showDelay;
+        if (hint == SH_ToolTip_FallAsleepDelay)
+            return state().hideDelay;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+class Filter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::StatusTip) {
+            if (state().longHint)
+                state().longHint(static_cast<QStatusTipEvent*>(event)->tip());
+            return true;
+        }
+        if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            const QVariant own = widget->window()->property(kShowsHints);
+            if (!state().enabled || (own.isValid() && !own.toBool()))
+                return true;
+            if (widget->toolTip().isEmpty())
+                return false;
+            const auto* help = static_cast<QHelpEvent*>(event);
+            QToolTip::showText(help->globalPos(), widget->toolTip(), widget, {},
+                               state().hideDelay);
+            return true;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void install(QApplication& app)
+{
+    QApplication::setStyle(new TimingStyle(QApplication::style()->name()));
+    app.installEventFilter(new Filter(&app));
+}
+
+void setEnabled(bool on)
+{
+    state().enabled = on;
+    if (!on)
+        QToolTip::hideText();
+}
+
+bool enabled()
+{
+    return state().enabled;
+}
+
+void setTiming(int show, int hide)
+{
+    state().showDelay = show;
+    state().hideDelay = hide;
+}
+
+int showDelay()
+{
+    return state().showDelay;
+}
+
+int hideDelay()
+{
+    return state().hideDelay;
+}
+
+void setLongHintHandler(std::function<void(const QString&)> handler)
+{
+    state().longHint = std::move(handler);
+}
+
+QString shortPart(const QString& hint)
+{
+    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+    return bar < 0 ? hint : hint.left(bar);
+}
+
+QString longPart(const QString& hint)
+{
+    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+    return bar < 0 ? hint : hint.mid(bar + 1);
+}
+
+void setHint(QWidget* widget, const QString& hint)
+{
+    widget->setToolTip(shortPart(hint));
+    widget->setStatusTip(longPart(hint));
+}
+
+void setHint(QAction* action, const QString& hint)
+{
+    action->setToolTip(shortPart(hint));
+    action->setStatusTip(longPart(hint));
+}
+
+void setWindowShowsHints(QWidget* window, bool on)
+{
+    window->setProperty(kShowsHints, on);
+}
+
+} // namespace platform::hints

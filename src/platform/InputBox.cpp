@@ -1,0 +1,44 @@
+#include "platform/InputBox.h"
+
+#include "platform/FieldEdit.h"
+#include "platform/ansi.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace platform {
+
+InputBox::InputBox(QWidget* parent, const QString& caption, const QString& prompt,
+                   const QString& initial)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("InputBox"));
+    setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(this);
+    auto* label = new QLabel(prompt, this);
+    label->setObjectName(QStringLiteral("Prompt"));
+    layout->addWidget(label);
+    auto* edit = new FieldEdit(this);
+    edit->setObjectName(QStringLiteral("Value"));
+    edit->setTypedLimit(255);
+    edit->setText(ansi::fieldText(initial).left(255));
+    edit->selectAll();
+    edit_ = edit;
+    layout->addWidget(edit_);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    label->setBuddy(edit_);
+    setMinimumWidth(360);
+}
+
+QString InputBox::value() const
+{
+    return edit_->text();
+}
+
+} // namespace platform

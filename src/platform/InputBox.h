@@ -1,0 +1,24 @@
+#pragma once
+// The input box: a caption, a prompt above a one-line edit of at most 255 characters, OK (the
+// default button) and Cancel. The edit starts with its text selected and takes only what a
+// recipe field can hold.
+
+#include <QDialog>
+
+class QLineEdit;
+
+namespace platform {
+
+class InputBox : public QDialog
+{
+    Q_OBJECT
+public:
+    InputBox(QWidget* parent, const QString& caption, const QString& prompt,
+             const QString& initial);
+    QString value() const;
+
+private:
+    QLineEdit* edit_;
+};
+
+} // namespace platform

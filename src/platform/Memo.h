@@ -1,0 +1,53 @@
+#pragma once
+// A multi-line text field whose text is seen with CR LF line breaks, each counted as two
+// characters: text(), selections and replacements all speak in offsets of that text. Like a
+// FieldEdit it takes only Windows-1252 characters (and no NUL or byte 26) from the user, and Tab
+// moves the focus on instead of typing a tab.
+
+#include <QPlainTextEdit>
+
+namespace platform {
+
+class Memo : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    explicit Memo(QWidget* parent = nullptr);
+
+    // The whole text with CR LF line breaks.
+    QString text() const;
+    // Takes the text whole; CR LF, a lone CR and a lone LF each make a line break.
+    void setText(const QString& text);
+    bool isEmpty() const;
+
+    // Selects `length` characters from `offset`, both in the CR LF text, and scrolls the caret
+    // into view.
+    void select(qsizetype offset, qsizetype length);
+    QString selectedText() const;
+    // Replaces the selection with `text` as an edit that undo does not take back; the caret
+    // ends directly after the inserted text.
+    void replaceSelection(const QString& text);
+
+    // The CR LF offset of the selection's start and its length in CR LF characters.
+    qsizetype selectionStart() const;
+    qsizetype selectionLength() const;
+
+    void setPassSelectAll(bool pass) { passSelectAll_ = pass; }
+
+protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    int documentPosition(qsizetype offset) const;
+    qsizetype crlfOffset(int position) const;
+    bool passSelectAll_ = false;
+};
+
+// Converts text as Qt's text document gives it (U+2029 or U+2028 between lines, or LF) to
+// CR LF text.
+QString toCrLf(QStringView text);
+
+} // namespace platform

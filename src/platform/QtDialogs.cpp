@@ -1,0 +1,138 @@
+#include "platform/QtDialogs.h"
+
+#include "platform/InputBox.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace platform {
+namespace {
+
+QWidget* owner()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+std::optional<QString> runFileDialog(const FileDialogSpec& spec, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(owner(), spec.title, spec.directory);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    dialog.setNameFilters(qtNameFilters(spec.filter));
+    dialog.setDefaultSuffix(spec.defaultSuffix);
+    if (!spec.fileName.isEmpty())
+        dialog.selectFile(spec.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+QStringList qtNameFilters(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        QString pattern = parts[i + 1];
+        pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
+        if (pattern == QLatin1String("*.*"))
+            pattern = QStringLiteral("*");
+        const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+        if (open > 0)
+            description = description.left(open).trimmed();
+        out << description + QStringLiteral(" (") + pattern + QLatin1Char(')');
+    }
+    return out;
+}
+
+Answer QtDialogs::message(BoxKind kind, const QString& text, Buttons buttons, int helpContext)
+{
+    QMessageBox box(owner());
+    box.setWindowTitle(boxCaption(kind));
+    box.setText(text);
+    box.setIcon(kind == BoxKind::Error         ? QMessageBox::Critical
+                : kind == BoxKind::Information ? QMessageBox::Information
+                                               : QMessageBox::Question);
+    box.setProperty("helpContext", helpContext);
+    switch (buttons) {
+    case Buttons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Ok);
+        break;
+    case Buttons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+        break;
+    case Buttons::AbortRetry:
+        box.setStandardButtons(QMessageBox::Abort | QMessageBox::Retry);
+        box.setDefaultButton(QMessageBox::Abort);
+        box.setEscapeButton(QMessageBox::Abort);
+        break;
+    }
+    box.exec();
+    switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    case QMessageBox::Abort:
+        return Answer::Abort;
+    case QMessageBox::Retry:
+        return Answer::Retry;
+    default:
+        break;
+    }
+    return buttons == Buttons::YesNo        ? Answer::No
+           : buttons == Buttons::AbortRetry ? Answer::Abort
+                                            : Answer::Ok;
+}
+
+std::optional<QString> QtDialogs::input(const QString& caption, const QString& prompt,
+                                        const QString& initial)
+{
+    InputBox box(owner(), caption, prompt, initial);
+    if (box.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return box.value();
+}
+
+std::optional<int> QtDialogs::print(QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, owner());
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return printer.copyCount();
+}
+
+void QtDialogs::printerSetup(QPrinter& printer)
+{
+    QPageSetupDialog dialog(&printer, owner());
+    dialog.exec();
+}
+
+std::optional<QString> QtDialogs::chooseOpenFile(const FileDialogSpec& spec)
+{
+    return runFileDialog(spec, QFileDialog::AcceptOpen);
+}
+
+std::optional<QString> QtDialogs::chooseSaveFile(const FileDialogSpec& spec)
+{
+    return runFileDialog(spec, QFileDialog::AcceptSave);
+}
+
+} // namespace platform

@@ -1,0 +1,134 @@
+#include "ScriptedDialogs.h"
+
+namespace {
+
+const char* kindName(ScriptedDialogs::Kind k)
+{
+    switch (k) {
+    case ScriptedDialogs::Kind::Message: return "message";
+    case ScriptedDialogs::Kind::Input: return "input";
+    case ScriptedDialogs::Kind::Open: return "open";
+    case ScriptedDialogs::Kind::Save: return "save";
+    case ScriptedDialogs::Kind::Print: return "print";
+    case ScriptedDialogs::Kind::PrinterSetup: return "printer setup";
+    }
+    return "?";
+}
+
+} // namespace
+
+void ScriptedDialogs::answer(platform::Answer a, std::function<void()> during)
+{
+    queue_.append({Kind::Message, a, {}, {}, std::move(during)});
+}
+
+void ScriptedDialogs::answerInput(std::optional<QString> value, std::function<void()> during)
+{
+    queue_.append({Kind::Input, {}, std::move(value), {}, std::move(during)});
+}
+
+void ScriptedDialogs::answerOpen(std::optional<QString> path, std::function<void()> during)
+{
+    queue_.append({Kind::Open, {}, std::move(path), {}, std::move(during)});
+}
+
+void ScriptedDialogs::answerSave(std::optional<QString> path, std::function<void()> during)
+{
+    queue_.append({Kind::Save, {}, std::move(path), {}, std::move(during)});
+}
+
+void ScriptedDialogs::answerPrint(std::optional<int> copies, std::function<void()> during)
+{
+    queue_.append({Kind::Print, {}, {}, copies, std::move(during)});
+}
+
+void ScriptedDialogs::answerPrinterSetup(std::function<void()> during)
+{
+    queue_.append({Kind::PrinterSetup, {}, {}, {}, std::move(during)});
+}
+
+std::optional<ScriptedDialogs::Step> ScriptedDialogs::take(Kind kind, const QString& what)
+{
+    if (queue_.isEmpty() || queue_.first().kind != kind) {
+        unexpected << QStringLiteral("%1: %2").arg(QLatin1String(kindName(kind)), what);
+        return std::nullopt;
+    }
+    Step step = queue_.takeFirst();
+    if (step.during)
+        step.during();
+    return step;
+}
+
+platform::Answer ScriptedDialogs::message(platform::BoxKind kind, const QString& text,
+                                          platform::Buttons buttons, int helpContext)
+{
+    shown.append({Kind::Message, kind, buttons, helpContext, text, platform::boxCaption(kind)});
+    const auto step = take(Kind::Message, text);
+    if (!step)
+        return buttons == platform::Buttons::YesNo        ? platform::Answer::No
+               : buttons == platform::Buttons::AbortRetry ? platform::Answer::Abort
+                                                          : platform::Answer::Ok;
+    return step->answer;
+}
+
+std::optional<QString> ScriptedDialogs::input(const QString& caption, const QString& prompt,
+                                              const QString& initial)
+{
+    Shown s{Kind::Input};
+    s.caption = caption;
+    s.text = prompt;
+    s.initial = initial;
+    shown.append(s);
+    const auto step = take(Kind::Input, prompt);
+    return step ? step->text : std::nullopt;
+}
+
+std::optional<int> ScriptedDialogs::print(QPrinter&)
+{
+    shown.append({Kind::Print});
+    const auto step = take(Kind::Print, QString());
+    return step ? step->copies : std::nullopt;
+}
+
+void ScriptedDialogs::printerSetup(QPrinter&)
+{
+    shown.append({Kind::PrinterSetup});
+    take(Kind::PrinterSetup, QString());
+}
+
+std::optional<QString> ScriptedDialogs::chooseOpenFile(const platform::FileDialogSpec& spec)
+{
+    Shown s{Kind::Open};
+    s.caption = spec.title;
+    s.file = spec;
+    shown.append(s);
+    const auto step = take(Kind::Open, spec.title);
+    return step ? step->text : std::nullopt;
+}
+
+std::optional<QString> ScriptedDialogs::chooseSaveFile(const platform::FileDialogSpec& spec)
+{
+    Shown s{Kind::Save};
+    s.caption = spec.title;
+    s.file = spec;
+    shown.append(s);
+    const auto step = take(Kind::Save, spec.title);
+    return step ? step->text : std::nullopt;
+}
+
+QStringList ScriptedDialogs::messages() const
+{
+    QStringList out;
+    for (const Shown& s : shown) {
+        if (s.kind == Kind::Message)
+            out << s.caption + QStringLiteral(": ") + s.text;
+    }
+    return out;
+}
+
+void ScriptedDialogs::clear()
+{
+    shown.clear();
+    unexpected.clear();
+    queue_.clear();
+}

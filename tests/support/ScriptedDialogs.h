@@ -1,0 +1,69 @@
+#pragma once
+// Dialogs for tests: each box or dialog the program shows is recorded and answered from a queue
+// that the test fills in order. A box that the queue does not expect is recorded as unexpected
+// and answered as if cancelled; fixtures check that none was.
+
+#include "platform/Dialogs.h"
+
+#include <QList>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class ScriptedDialogs : public platform::Dialogs
+{
+public:
+    enum class Kind { Message, Input, Open, Save, Print, PrinterSetup };
+
+    struct Shown
+    {
+        Kind kind;
+        platform::BoxKind box = platform::BoxKind::Error;
+        platform::Buttons buttons = platform::Buttons::Ok;
+        int helpContext = 0;
+        QString text;    // message text, or the input box's prompt
+        QString caption; // message caption, input box caption, or file dialog title
+        QString initial; // the input box's initial text
+        platform::FileDialogSpec file;
+    };
+
+    // Queue the answer to the next box of that kind. `during` runs while the box is up.
+    void answer(platform::Answer a, std::function<void()> during = {});
+    void answerInput(std::optional<QString> value, std::function<void()> during = {});
+    void answerOpen(std::optional<QString> path, std::function<void()> during = {});
+    void answerSave(std::optional<QString> path, std::function<void()> during = {});
+    void answerPrint(std::optional<int> copies, std::function<void()> during = {});
+    void answerPrinterSetup(std::function<void()> during = {});
+
+    platform::Answer message(platform::BoxKind kind, const QString& text,
+                             platform::Buttons buttons, int helpContext = 0) override;
+    std::optional<QString> input(const QString& caption, const QString& prompt,
+                                 const QString& initial) override;
+    std::optional<int> print(QPrinter& printer) override;
+    void printerSetup(QPrinter& printer) override;
+
+    // Every box shown so far, oldest first.
+    QList<Shown> shown;
+    // One line per message box: "Error: text", "Information: text", "Confirm: text".
+    QStringList messages() const;
+    // Boxes nobody expected, and answers never used.
+    QStringList unexpected;
+    int pending() const { return int(queue_.size()); }
+    void clear();
+
+protected:
+    std::optional<QString> chooseOpenFile(const platform::FileDialogSpec& spec) override;
+    std::optional<QString> chooseSaveFile(const platform::FileDialogSpec& spec) override;
+
+private:
+    struct Step
+    {
+        Kind kind;
+        platform::Answer answer = platform::Answer::Ok;
+        std::optional<QString> text;
+        std::optional<int> copies;
+        std::function<void()> during;
+    };
+    std::optional<Step> take(Kind kind, const QString& what);
+    QList<Step> queue_;
+};
