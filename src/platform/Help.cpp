@@ -32,7 +32,8 @@ QList<Topic> parse(const QByteArray& bytes)
             const QString head = line.mid(3).trimmed();
             const qsizetype blank = head.indexOf(QLatin1Char(' '));
             topics.append({blank < 0 ? head : head.left(blank),
-                           blank < 0 ? QString() : head.mid(blank + 1).trimmed(), {}});
+                           blank < 0 ? QString() : head.mid(blank + 1).trimmed(),
+                           {}});
         } else if (!topics.isEmpty()) {
             topics.last().body += line + QLatin1Char('\n');
         }

@@ -63,8 +63,7 @@ protected:
             if (widget->toolTip().isEmpty())
                 return false;
             const auto* help = static_cast<QHelpEvent*>(event);
-            QToolTip::showText(help->globalPos(), widget->toolTip(), widget, {},
-                               state().hideDelay);
+            QToolTip::showText(help->globalPos(), widget->toolTip(), widget, {}, state().hideDelay);
             return true;
         }
         return false;

@@ -47,10 +47,9 @@ private slots:
 
     void nameFiltersMatchEveryFileForStarDotStar()
     {
-        QCOMPARE(platform::qtNameFilters(
-                     QStringLiteral("Text Files (*.txt)|*.txt|All files (*.*)|*.*")),
-                 QStringList({QStringLiteral("Text Files (*.txt)"),
-                              QStringLiteral("All files (*)")}));
+        QCOMPARE(
+            platform::qtNameFilters(QStringLiteral("Text Files (*.txt)|*.txt|All files (*.*)|*.*")),
+            QStringList({QStringLiteral("Text Files (*.txt)"), QStringLiteral("All files (*)")}));
     }
 
     void typedLimitBindsOnlyUserInput()
@@ -117,12 +116,16 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("exec");
-        QTest::newRow("plain") << "/opt/m/marjolet" << "\"/opt/m/marjolet\"";
-        QTest::newRow("blank") << "/opt/my apps/marjolet" << "\"/opt/my apps/marjolet\"";
-        QTest::newRow("percent") << "/opt/100%/marjolet" << "\"/opt/100%%/marjolet\"";
+        QTest::newRow("plain") << "/opt/m/marjolet"
+                               << "\"/opt/m/marjolet\"";
+        QTest::newRow("blank") << "/opt/my apps/marjolet"
+                               << "\"/opt/my apps/marjolet\"";
+        QTest::newRow("percent") << "/opt/100%/marjolet"
+                                 << "\"/opt/100%%/marjolet\"";
         QTest::newRow("quote and dollar") << "/opt/a\"$b/marjolet"
                                           << "\"/opt/a\\\\\"\\\\$b/marjolet\"";
-        QTest::newRow("backslash") << "/opt/a\\b/m" << "\"/opt/a\\\\\\\\b/m\"";
+        QTest::newRow("backslash") << "/opt/a\\b/m"
+                                   << "\"/opt/a\\\\\\\\b/m\"";
     }
 
     void execValueQuotesAsDesktopEntriesRequire()
@@ -144,7 +147,8 @@ private slots:
         // Differs only in letter case: left alone.
         writeBytes(entry, "[Desktop Entry]\nExec=\"/OPT/marjolet/MARJOLET\"\n");
         platform::registerApplicationPath(QStringLiteral("/opt/Marjolet/marjolet"));
-        QCOMPARE(readBytes(entry), QByteArray("[Desktop Entry]\nExec=\"/OPT/marjolet/MARJOLET\"\n"));
+        QCOMPARE(readBytes(entry),
+                 QByteArray("[Desktop Entry]\nExec=\"/OPT/marjolet/MARJOLET\"\n"));
 
         platform::registerApplicationPath(QStringLiteral("/elsewhere/marjolet"));
         QVERIFY(readBytes(entry).contains("Exec=\"/elsewhere/marjolet\"\n"));
@@ -167,10 +171,15 @@ private slots:
         QTest::addColumn<QString>("hint");
         QTest::addColumn<QString>("tip");
         QTest::addColumn<QString>("status");
-        QTest::newRow("two parts") << "Open...|Open an existing file" << "Open..."
+        QTest::newRow("two parts") << "Open...|Open an existing file"
+                                   << "Open..."
                                    << "Open an existing file";
-        QTest::newRow("one part") << "Exit Marjolet" << "Exit Marjolet" << "Exit Marjolet";
-        QTest::newRow("empty") << "" << "" << "";
+        QTest::newRow("one part") << "Exit Marjolet"
+                                  << "Exit Marjolet"
+                                  << "Exit Marjolet";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
     }
 
     void hintParts()
@@ -249,9 +258,10 @@ private slots:
             fd->selectFile(dir.path() + QStringLiteral("/sub/Tea"));
             QMetaObject::invokeMethod(fd, "accept");
         });
-        platform::FileDialogSpec spec{QStringLiteral("Save File As..."),
-                                      QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*"),
-                                      QStringLiteral("txt"), dir.path(), QStringLiteral("Tea")};
+        platform::FileDialogSpec spec{
+            QStringLiteral("Save File As..."),
+            QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*"), QStringLiteral("txt"),
+            dir.path(), QStringLiteral("Tea")};
         const auto chosen = dialogs.saveFile(spec);
         QCOMPARE(title, QStringLiteral("Save File As..."));
         QCOMPARE(chosen, std::optional<QString>(dir.path() + QStringLiteral("/sub/Tea.txt")));

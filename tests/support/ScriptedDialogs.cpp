@@ -5,12 +5,18 @@ namespace {
 const char* kindName(ScriptedDialogs::Kind k)
 {
     switch (k) {
-    case ScriptedDialogs::Kind::Message: return "message";
-    case ScriptedDialogs::Kind::Input: return "input";
-    case ScriptedDialogs::Kind::Open: return "open";
-    case ScriptedDialogs::Kind::Save: return "save";
-    case ScriptedDialogs::Kind::Print: return "print";
-    case ScriptedDialogs::Kind::PrinterSetup: return "printer setup";
+    case ScriptedDialogs::Kind::Message:
+        return "message";
+    case ScriptedDialogs::Kind::Input:
+        return "input";
+    case ScriptedDialogs::Kind::Open:
+        return "open";
+    case ScriptedDialogs::Kind::Save:
+        return "save";
+    case ScriptedDialogs::Kind::Print:
+        return "print";
+    case ScriptedDialogs::Kind::PrinterSetup:
+        return "printer setup";
     }
     return "?";
 }

@@ -35,8 +35,8 @@ public:
     void answerPrint(std::optional<int> copies, std::function<void()> during = {});
     void answerPrinterSetup(std::function<void()> during = {});
 
-    platform::Answer message(platform::BoxKind kind, const QString& text,
-                             platform::Buttons buttons, int helpContext = 0) override;
+    platform::Answer message(platform::BoxKind kind, const QString& text, platform::Buttons buttons,
+                             int helpContext = 0) override;
     std::optional<QString> input(const QString& caption, const QString& prompt,
                                  const QString& initial) override;
     std::optional<int> print(QPrinter& printer) override;

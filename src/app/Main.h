@@ -1,0 +1,100 @@
+#pragma once
+// The main window: the frame that holds the recipe windows, with the main menu, the pop-up menu,
+// the toolbar and the status bar. It owns every command; each handler is one line that hands the
+// work to the subsystem that does it.
+
+#include "app/ViewSettings.h"
+#include "print/PrintStyle.h"
+
+#include <QMainWindow>
+#include <memory>
+
+class QMdiArea;
+class QMenu;
+class QStatusBar;
+class QToolButton;
+class TMDIChild;
+
+namespace platform {
+class Dialogs;
+}
+namespace recipe {
+class Documents;
+}
+
+class TMainForm : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TMainForm(platform::Dialogs& dialogs);
+    ~TMainForm() override;
+
+    static QString title();
+
+    // The process-wide values the commands share.
+    print::PrintStyle PrintStyle;
+
+    recipe::Documents& documents() const { return *documents_; }
+    TMDIChild* activeRecipe() const;
+    QMdiArea* mdiArea() const { return mdi_; }
+
+    // Components by name, for the commands and for tests.
+    QAction* item(const QString& name) const;
+    QMenu* PopupMenu1 = nullptr;
+    QWidget* SpeedPanel = nullptr;
+    QStatusBar* StatusBar = nullptr;
+
+    // The view toggles: the pop-up items' check marks and what they act on, set together.
+    void applyToolbar(bool shown);
+    void applyHints(bool on);
+    void applyStatusBar(bool shown);
+    app::ViewToggles viewToggles() const;
+
+    // The commands.
+    void FileNewItemClick();
+    void FileOpenItemClick();
+    void FileCloseItemClick();
+    void FileSaveItemClick();
+    void FileSaveAsItemClick();
+    void FileExitItemClick();
+    void Undo1Click();
+    void Cut1Click();
+    void Copy1Click();
+    void Paste1Click();
+    void WindowCascadeItemClick();
+    void WindowTileItemClick();
+    void WindowMinimizeItemClick();
+    void WindowArrangeItemClick();
+    void Contents1Click();
+    void HelponHelp1Click();
+    void toolbarClick();
+    void Hints1Click();
+    void StatusBar1Click();
+
+    void UpdateMenuItems();
+    void ShowHintText(const QString& hint);
+    void ReadViewSettings();
+    void SaveViewSettings();
+    // Closes every recipe window and ends help; false when one of them stays open.
+    bool CloseAllWindows();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void FormCreate();
+    void buildMenus();
+    void buildToolbar();
+    void fillWindowList();
+    void run(void (TMainForm::*handler)());
+    QAction* makeItem(QMenu* menu, const char* name, const QString& caption, const char* shortcut,
+                      const QString& hint, void (TMainForm::*handler)(), bool popupTwin);
+
+    platform::Dialogs& dialogs_;
+    QMdiArea* mdi_ = nullptr;
+    std::unique_ptr<recipe::Documents> documents_;
+    QMenu* windowMenu_ = nullptr;
+    QList<QAction*> windowList_;
+    QMetaObject::Connection activeFormChange_;
+};

@@ -1,0 +1,88 @@
+#include "recipe/Childwin.h"
+
+#include "platform/Dialogs.h"
+#include "platform/Help.h"
+#include "platform/ProgramDir.h"
+#include "recipe/Documents.h"
+
+#include <QCloseEvent>
+#include <QMdiSubWindow>
+
+namespace {
+
+const int kScrollRange = 350;
+
+} // namespace
+
+TMDIChild::TMDIChild(recipe::Documents& documents) : documents_(documents)
+{
+    setupUi(this);
+    QFont system(QStringLiteral("System"));
+    system.setPixelSize(13);
+    setFont(system);
+    Content->setFixedSize(Content->width(), kScrollRange);
+    Edit1->setTypedLimit(25);
+    Edit2->setTypedLimit(250);
+    Edit3->setTypedLimit(250);
+    for (platform::FieldEdit* e : {Edit1, Edit2, Edit3})
+        e->setPassSelectAll(true);
+    for (platform::Memo* m : {Memo1, Memo2})
+        m->setPassSelectAll(true);
+    FormCreate();
+}
+
+void TMDIChild::FormCreate()
+{
+    platform::help::setContext(this, 1001, platform::helpFile());
+}
+
+QMdiSubWindow* TMDIChild::frame() const
+{
+    return qobject_cast<QMdiSubWindow*>(parentWidget());
+}
+
+void TMDIChild::setCaption(const QString& caption)
+{
+    setWindowTitle(caption);
+    if (QMdiSubWindow* f = frame())
+        f->setWindowTitle(caption);
+}
+
+void TMDIChild::closeEvent(QCloseEvent* event)
+{
+    FormClose(event);
+}
+
+void TMDIChild::FormClose(QCloseEvent* event)
+{
+    // Every pair is compared, in this order; any difference marks the window changed.
+    const bool differs[] = {Edit1->text() != Edit11, Edit2->text() != Edit22,
+                            Edit3->text() != Edit33, Memo1->text() != Memo11,
+                            Memo2->text() != Memo22};
+    for (bool d : differs) {
+        if (d)
+            chngd = 1;
+    }
+    if (chngd == 1 &&
+        documents_.dialogs().message(platform::BoxKind::Confirm,
+                                     QStringLiteral("Do you wish to save your changes?"),
+                                     platform::Buttons::YesNo) == platform::Answer::Yes) {
+        // A save that fails, or a save dialog that is cancelled, keeps the window open, so
+        // nothing the user typed is lost.
+        if (documents_.SaveChanges(this) != recipe::SaveOutcome::Saved) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+    emit closed(this);
+}
+
+void RememberFields(TMDIChild& w)
+{
+    w.Edit11 = w.Edit1->text();
+    w.Edit22 = w.Edit2->text();
+    w.Edit33 = w.Edit3->text();
+    w.Memo11 = w.Memo1->text();
+    w.Memo22 = w.Memo2->text();
+}

@@ -1,0 +1,271 @@
+#include "recipe/Documents.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/Dialogs.h"
+#include "platform/IoError.h"
+#include "recipe/Childwin.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace recipe {
+namespace {
+
+const QString kOpenTitle = QStringLiteral("Open File");
+const QString kOpenFilter = QStringLiteral("Text Files (*.txt)|*.txt|All files (*.*)|*.*");
+const QString kSaveTitle = QStringLiteral("Save File As...");
+const QString kSaveFilter = QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+const QString kExtension = QStringLiteral("txt");
+
+const QString kTooMany =
+    QStringLiteral("Too many windows open, please close one before trying this operation again.");
+const QString kCannotRead =
+    QStringLiteral("File could not be read from!  Please make sure the file exists.");
+const QString kInvalid =
+    QStringLiteral("File cannot be opened!  Invalid format (it may not be an MJL record).");
+const QString kCannotSave = QStringLiteral("An error occurred while saving.");
+
+// Outer size of a recipe window, frame included.
+const QSize kWindowSize(458, 377);
+
+// Opens a regular file for reading; -1 for anything else (missing, no rights, a folder, a
+// device or pipe that could block or never end).
+int openRegular(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A recipe name proposed as a file name must not lead out of the folder.
+QString proposedName(QString name)
+{
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    name.replace(QChar(0), QLatin1Char('-'));
+    return name;
+}
+
+} // namespace
+
+Documents::Documents(QMdiArea& area, platform::Dialogs& dialogs) : area_(area), dialogs_(dialogs)
+{
+    connect(&area_, &QMdiArea::subWindowActivated, this, &Documents::activated);
+}
+
+TMDIChild* Documents::NewRecipeWindow(const QString& caption)
+{
+    if (count() >= kMaxWindows) {
+        dialogs_.error(kTooMany);
+        return nullptr;
+    }
+    auto* window = new TMDIChild(*this);
+    QMdiSubWindow* frame = area_.addSubWindow(window);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->setFixedSize(kWindowSize);
+    window->setCaption(caption);
+    windows_.append(window);
+    activation_.prepend(window);
+    connect(window, &TMDIChild::closed, this, &Documents::forget);
+    connect(window, &QObject::destroyed, this,
+            [this, window] { forget(window); }); // torn down without a close
+    frame->show();
+    area_.setActiveSubWindow(frame);
+    window->Edit1->setFocus();
+    emit windowsChanged();
+    return window;
+}
+
+void Documents::activated(QMdiSubWindow* frame)
+{
+    if (!frame)
+        return;
+    auto* window = qobject_cast<TMDIChild*>(frame->widget());
+    if (!window || !windows_.contains(window))
+        return;
+    activation_.removeOne(window);
+    activation_.prepend(window);
+    emit windowsChanged();
+}
+
+void Documents::forget(TMDIChild* window)
+{
+    if (!windows_.removeOne(window))
+        return;
+    activation_.removeOne(window);
+    emit windowsChanged();
+}
+
+TMDIChild* Documents::active() const
+{
+    return activation_.isEmpty() ? nullptr : activation_.first();
+}
+
+QList<TMDIChild*> Documents::windows() const
+{
+    return windows_;
+}
+
+QList<TMDIChild*> Documents::byActivation() const
+{
+    return activation_;
+}
+
+bool Documents::CloseAllWindows()
+{
+    const QList<TMDIChild*> order = activation_;
+    for (qsizetype i = order.size() - 1; i >= 0; --i) {
+        TMDIChild* window = order[i];
+        if (!windows_.contains(window))
+            continue;
+        QMdiSubWindow* frame = window->frame();
+        const bool closed = frame ? frame->close() : window->close();
+        if (!closed)
+            return false;
+    }
+    return true;
+}
+
+void Documents::FileNewItemClick()
+{
+    NewRecipeWindow(QStringLiteral("Untitled") + QString::number(count() + 1));
+}
+
+void Documents::FileCloseItemClick()
+{
+    if (TMDIChild* window = active()) {
+        if (QMdiSubWindow* frame = window->frame())
+            frame->close();
+    }
+}
+
+void Documents::OpenRecipe()
+{
+    const auto path = dialogs_.openFile({kOpenTitle, kOpenFilter, kExtension, QDir::currentPath()});
+    if (!path)
+        return;
+    TMDIChild* window = NewRecipeWindow(*path);
+    if (!window)
+        return;
+    switch (LoadRecipe(window, *path)) {
+    case LoadOutcome::Invalid:
+        return; // the window is gone
+    case LoadOutcome::Loaded:
+        // Bound to the file only once it has loaded, so an unread file is never overwritten.
+        window->Tag = 1;
+        window->setCaption(window->Edit2->text());
+        window->Label6 = *path;
+        return;
+    case LoadOutcome::Aborted:
+    case LoadOutcome::Failed:
+        window->setCaption(window->Edit2->text());
+        return;
+    }
+}
+
+SaveOutcome Documents::SaveChanges(TMDIChild* window)
+{
+    if (!window)
+        return SaveOutcome::Cancelled;
+    if (window->Tag != 0) {
+        if (!WriteRecipe(window, window->Label6))
+            return SaveOutcome::Failed;
+    } else {
+        // A cancelled or failed Save As changes nothing, so closing still asks.
+        return SaveAsChanges(window);
+    }
+    window->setCaption(window->Edit2->text());
+    RememberFields(*window);
+    return SaveOutcome::Saved;
+}
+
+SaveOutcome Documents::SaveAsChanges(TMDIChild* window)
+{
+    if (!window)
+        return SaveOutcome::Cancelled;
+    const auto path = dialogs_.saveFile({kSaveTitle, kSaveFilter, kExtension, QDir::currentPath(),
+                                         proposedName(window->Edit2->text())});
+    if (!path)
+        return SaveOutcome::Cancelled;
+    if (!WriteRecipe(window, *path))
+        return SaveOutcome::Failed;
+    window->Tag = 1;
+    window->setCaption(window->Edit2->text());
+    window->Label6 = *path;
+    RememberFields(*window);
+    return SaveOutcome::Saved;
+}
+
+RecipeFields Documents::fieldsOf(const TMDIChild& w)
+{
+    return {w.Edit1->text(), w.Edit2->text(), w.Memo1->text(), w.Memo2->text(), w.Edit3->text()};
+}
+
+bool Documents::WriteRecipe(TMDIChild* window, const QString& path)
+{
+    if (!window)
+        return false;
+    platform::AtomicFile file(path);
+    if (!file.open()) {
+        dialogs_.error(kCannotSave);
+        return false;
+    }
+    try {
+        file.write(recipeBytes(fieldsOf(*window)));
+        file.commit();
+    } catch (const platform::IoError& e) {
+        dialogs_.systemError(e.text());
+        return false;
+    }
+    return true;
+}
+
+LoadOutcome Documents::LoadRecipe(TMDIChild* window, const QString& path)
+{
+    int fd = -1;
+    while ((fd = openRegular(path)) < 0) {
+        if (dialogs_.message(platform::BoxKind::Error, kCannotRead,
+                             platform::Buttons::AbortRetry) != platform::Answer::Retry) {
+            RememberFields(*window);
+            return LoadOutcome::Aborted;
+        }
+    }
+    RecipeFields fields;
+    ReadOutcome outcome;
+    try {
+        outcome = readRecipe(fd, fields);
+    } catch (const platform::IoError& e) {
+        ::close(fd);
+        dialogs_.systemError(e.text());
+        return LoadOutcome::Failed;
+    }
+    ::close(fd);
+    if (outcome == ReadOutcome::InvalidFormat) {
+        dialogs_.error(kInvalid);
+        if (QMdiSubWindow* frame = window->frame())
+            frame->close();
+        return LoadOutcome::Invalid;
+    }
+    window->Edit1->setText(fields.date);
+    window->Edit2->setText(fields.name);
+    window->Memo1->setText(fields.ingredients);
+    window->Memo2->setText(fields.directions);
+    window->Edit3->setText(fields.from);
+    RememberFields(*window);
+    return LoadOutcome::Loaded;
+}
+
+} // namespace recipe

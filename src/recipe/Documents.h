@@ -1,0 +1,77 @@
+#pragma once
+// The document commands: New, Open, Close, Save and Save As, the one way recipe windows are made
+// (NewRecipeWindow, at most ten), and the recipe file's loading and writing for a window. The
+// main window's handlers call these; the close question of a recipe window calls SaveChanges.
+
+#include "recipe/RecipeFile.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class QMdiArea;
+class QMdiSubWindow;
+class TMDIChild;
+
+namespace platform {
+class Dialogs;
+}
+
+namespace recipe {
+
+enum class SaveOutcome { Saved, Cancelled, Failed };
+enum class LoadOutcome { Loaded, Aborted, Invalid, Failed };
+
+inline constexpr int kMaxWindows = 10;
+
+class Documents : public QObject
+{
+    Q_OBJECT
+public:
+    Documents(QMdiArea& area, platform::Dialogs& dialogs);
+
+    platform::Dialogs& dialogs() const { return dialogs_; }
+
+    // A new recipe window with that caption, active on return; none when ten are open.
+    TMDIChild* NewRecipeWindow(const QString& caption);
+
+    void FileNewItemClick();
+    void FileCloseItemClick();
+    void OpenRecipe();
+    SaveOutcome SaveChanges(TMDIChild* window);
+    SaveOutcome SaveAsChanges(TMDIChild* window);
+
+    // Writes the window to `path`; false (its box shown) when the save failed.
+    bool WriteRecipe(TMDIChild* window, const QString& path);
+    LoadOutcome LoadRecipe(TMDIChild* window, const QString& path);
+
+    // The active recipe window, or none.
+    TMDIChild* active() const;
+    int count() const { return int(windows_.size()); }
+    // The open windows in the order they were made.
+    QList<TMDIChild*> windows() const;
+    // The open windows from the most recently active to the least.
+    QList<TMDIChild*> byActivation() const;
+
+    // Closes every window from the least recently active to the active one; false as soon as
+    // one stays open (its save failed or was cancelled).
+    bool CloseAllWindows();
+
+    // The five fields of a window as the file holds them.
+    static RecipeFields fieldsOf(const TMDIChild& window);
+
+signals:
+    // A window was made, closed or activated: the commands' state must be looked at again.
+    void windowsChanged();
+
+private:
+    void activated(QMdiSubWindow* frame);
+    void forget(TMDIChild* window);
+
+    QMdiArea& area_;
+    platform::Dialogs& dialogs_;
+    QList<TMDIChild*> windows_;    // creation order
+    QList<TMDIChild*> activation_; // most recent first
+};
+
+} // namespace recipe
