@@ -1,0 +1,21 @@
+#include "search/Match.h"
+
+#include "platform/Memo.h"
+#include "search/Scan.h"
+
+namespace search {
+
+bool scanMemo(platform::Memo& memo, const QString& searchText, qsizetype& pos)
+{
+    if (memo.isEmpty())
+        return false;
+    return forwardScan(memo.text(), searchText, pos);
+}
+
+void selectMatch(platform::Memo& memo, qsizetype end, qsizetype length)
+{
+    memo.setFocus(Qt::OtherFocusReason);
+    memo.select(end - length, length);
+}
+
+} // namespace search
