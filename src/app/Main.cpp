@@ -9,6 +9,7 @@
 #include "platform/ProgramDir.h"
 #include "recipe/Childwin.h"
 #include "recipe/Documents.h"
+#include "search/Commands.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -93,9 +94,9 @@ std::vector<MenuSpec> menuSpecs()
              {"Paste1", "Paste2", "&Paste", "Ctrl+V", "Paste from clipboard at cursor",
               &M::Paste1Click},
              {"N10", "N11", kSeparator, "", "", nullptr},
-             {"Find1", "Find2", "&Find...", "Ctrl+F", "", nullptr},
-             {"Replace1", "Replace2", "&Replace...", "Ctrl+R", "", nullptr},
-             {"SearchAgain1", "SearchAgain2", "&Search Again", "F3", "", nullptr},
+             {"Find1", "Find2", "&Find...", "Ctrl+F", "", &M::Find1Click},
+             {"Replace1", "Replace2", "&Replace...", "Ctrl+R", "", &M::Replace1Click},
+             {"SearchAgain1", "SearchAgain2", "&Search Again", "F3", "", &M::SearchAgain1Click},
          }},
         {"Internet1",
          "Internet2",
@@ -515,6 +516,26 @@ void TMainForm::Copy1Click()
 void TMainForm::Paste1Click()
 {
     editRequest(&QLineEdit::paste, &QPlainTextEdit::paste);
+}
+
+// Search commands: they need a recipe window and do nothing without one.
+
+void TMainForm::Find1Click()
+{
+    if (TMDIChild* w = activeRecipe())
+        search::find(Search, *w->Memo1, *w->Memo2, dialogs_);
+}
+
+void TMainForm::SearchAgain1Click()
+{
+    if (TMDIChild* w = activeRecipe())
+        search::searchAgain(Search, *w->Memo1, *w->Memo2, dialogs_);
+}
+
+void TMainForm::Replace1Click()
+{
+    if (TMDIChild* w = activeRecipe())
+        search::replace(Search, *w->Memo1, *w->Memo2, dialogs_);
 }
 
 // Window commands.

@@ -5,6 +5,7 @@
 
 #include "app/ViewSettings.h"
 #include "print/PrintStyle.h"
+#include "search/SearchState.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -33,6 +34,7 @@ public:
 
     // The process-wide values the commands share.
     print::PrintStyle PrintStyle;
+    search::SearchState Search; // SearchText, IngredientsPos, DirectionsPos
 
     recipe::Documents& documents() const { return *documents_; }
     TMDIChild* activeRecipe() const;
@@ -61,6 +63,9 @@ public:
     void Cut1Click();
     void Copy1Click();
     void Paste1Click();
+    void Find1Click();
+    void SearchAgain1Click();
+    void Replace1Click();
     void WindowCascadeItemClick();
     void WindowTileItemClick();
     void WindowMinimizeItemClick();

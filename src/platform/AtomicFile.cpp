@@ -2,41 +2,107 @@
 
 #include "platform/IoError.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
+namespace {
 
-AtomicFile::AtomicFile(const QString& path) : path_(path), file_(path)
+mode_t currentUmask()
 {
-    file_.setDirectWriteFallback(false);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+} // namespace
+
+AtomicFile::AtomicFile(const QString& path)
+{
+    // Saving through a link replaces the file it points to, not the link.
+    const QFileInfo info(path);
+    const QString real = info.isSymLink() && !info.canonicalFilePath().isEmpty()
+                             ? info.canonicalFilePath()
+                             : info.absoluteFilePath();
+    target_ = QFile::encodeName(real);
+}
+
+AtomicFile::~AtomicFile()
+{
+    discard();
 }
 
 bool AtomicFile::open()
 {
-    if (QFileInfo(path_).isDir())
+    struct stat st
+    {
+    };
+    const bool exists = ::stat(target_.constData(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode))
         return false;
-    return file_.open(QIODevice::WriteOnly);
+    const qsizetype slash = target_.lastIndexOf('/');
+    QByteArray pattern = target_.left(slash + 1) + '.' + target_.mid(slash + 1) + ".XXXXXX";
+    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd_ < 0)
+        return false;
+    temp_ = pattern;
+    // The new file keeps the old one's permissions, or gets those of a newly made file.
+    const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~currentUmask());
+    ::fchmod(fd_, mode);
+    return true;
 }
 
 void AtomicFile::write(QByteArrayView bytes)
 {
-    if (file_.write(bytes.data(), bytes.size()) != bytes.size())
-        fail();
+    const char* p = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd_, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+        }
+        p += n;
+        left -= n;
+    }
 }
 
 void AtomicFile::commit()
 {
-    if (!file_.flush() || file_.error() != QFileDevice::NoError)
-        fail();
-    if (!file_.commit())
-        throw IoError(file_.errorString());
+    if (::fsync(fd_) != 0)
+        fail(errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0)
+        fail(errno);
+    if (::rename(temp_.constData(), target_.constData()) != 0)
+        fail(errno);
+    temp_.clear();
 }
 
-void AtomicFile::fail()
+void AtomicFile::fail(int error)
 {
-    const QString text = file_.errorString();
-    file_.cancelWriting();
-    throw IoError(text);
+    discard();
+    throw IoError(systemText(error));
+}
+
+void AtomicFile::discard()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temp_.isEmpty()) {
+        ::unlink(temp_.constData());
+        temp_.clear();
+    }
 }
 
 } // namespace platform

@@ -1,10 +1,13 @@
 #pragma once
 // Replaces a file atomically: the new content goes to a temporary file beside the target, which
-// takes the target's place only once complete. Until then, and after any failure, the old file
-// stays byte for byte what it was.
+// takes the target's place only once complete and on disk. Until then, and after any failure,
+// the old file stays byte for byte what it was, and no temporary file is left behind.
+//
+// Written with the system calls themselves rather than QSaveFile, which reports a short write on
+// a full device as "Unknown error": the user is told the system's own reason.
 
+#include <QByteArray>
 #include <QByteArrayView>
-#include <QSaveFile>
 #include <QString>
 
 namespace platform {
@@ -13,6 +16,9 @@ class AtomicFile
 {
 public:
     explicit AtomicFile(const QString& path);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
 
     // False when the file cannot be created there (no such folder, no rights, a folder of that
     // name); nothing has been touched then.
@@ -22,9 +28,12 @@ public:
     void commit();
 
 private:
-    [[noreturn]] void fail();
-    QString path_;
-    QSaveFile file_;
+    [[noreturn]] void fail(int error);
+    void discard();
+
+    QByteArray target_;
+    QByteArray temp_;
+    int fd_ = -1;
 };
 
 } // namespace platform

@@ -1,0 +1,99 @@
+#pragma once
+// A main window in a program directory of its own, with scripted dialogs.
+
+#include "ScriptedDialogs.h"
+#include "TestEnv.h"
+
+#include "app/Main.h"
+#include "platform/Help.h"
+#include "platform/Hints.h"
+#include "recipe/Childwin.h"
+#include "recipe/Documents.h"
+
+#include <QMdiSubWindow>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+struct MainFixture
+{
+    TestProgramDir dir;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TMainForm> form;
+
+    // `before` prepares the program directory before the main window reads it.
+    explicit MainFixture(const std::function<void(TestProgramDir&)>& before = {})
+    {
+        platform::hints::setEnabled(true);
+        platform::hints::setTiming(500, 2500);
+        if (before)
+            before(dir);
+        form = std::make_unique<TMainForm>(dialogs);
+    }
+
+    ~MainFixture()
+    {
+        if (form) {
+            // Close what is left without asking.
+            for (TMDIChild* w : form->documents().windows()) {
+                RememberFields(*w);
+                w->chngd = 0;
+            }
+            form->close();
+        }
+    }
+
+    void show()
+    {
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void trigger(const char* name)
+    {
+        QAction* a = form->item(QLatin1String(name));
+        QVERIFY2(a, name);
+        a->trigger();
+    }
+
+    QToolButton* button(const char* name) const
+    {
+        return form->SpeedPanel->findChild<QToolButton*>(QLatin1String(name));
+    }
+
+    int windows() const { return form->documents().count(); }
+    TMDIChild* active() const { return form->activeRecipe(); }
+
+    TMDIChild* newRecipe(const QString& date, const QString& name, const QString& ingredients,
+                         const QString& directions, const QString& from)
+    {
+        trigger("FileNewItem");
+        TMDIChild* w = active();
+        w->Edit1->setText(date);
+        w->Edit2->setText(name);
+        w->Memo1->setText(ingredients);
+        w->Memo2->setText(directions);
+        w->Edit3->setText(from);
+        return w;
+    }
+
+    TMDIChild* open(const QString& path)
+    {
+        dialogs.answerOpen(path);
+        const int before = windows();
+        trigger("FileOpenItem");
+        return windows() > before ? active() : nullptr;
+    }
+
+    QStringList fields(TMDIChild* w) const
+    {
+        return {w->Edit1->text(), w->Edit2->text(), w->Memo1->text(), w->Memo2->text(),
+                w->Edit3->text()};
+    }
+
+    QStringList copies(TMDIChild* w) const
+    {
+        return {w->Edit11, w->Edit22, w->Memo11, w->Memo22, w->Edit33};
+    }
+};
