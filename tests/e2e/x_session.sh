@@ -1,0 +1,78 @@
+# Shared by the end-to-end scripts: a private Xvfb display, the staged program copied into a
+# temporary program directory, and waiting on what a person would see.
+
+work=$(mktemp -d /tmp/marjolet-e2e.XXXXXX)
+xvfb_pid=
+app_pid=
+
+cleanup() {
+    [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
+    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+start_display() {
+    local n
+    for n in $(seq 91 140); do
+        [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+        xvfb_pid=$!
+        export DISPLAY=":$n"
+        for _ in $(seq 1 100); do
+            xdpyinfo >/dev/null 2>&1 && return 0
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+    done
+    fail "no Xvfb display could be started"
+}
+
+start_program() {
+    local stage=$1
+    cp "$stage/marjolet" "$stage/mjl.hlp" "$work/"
+    unset QT_QPA_PLATFORM
+    (cd / && exec "$work/marjolet") >"$work.log" 2>&1 &
+    app_pid=$!
+}
+
+# Waits for a window whose title matches, prints its id.
+wait_window() {
+    local pattern=$1 id
+    for _ in $(seq 1 150); do
+        id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)
+        if [[ -n "$id" ]]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "no window titled '$pattern' appeared"
+}
+
+wait_file() {
+    for _ in $(seq 1 100); do
+        [[ -s "$1" ]] && return 0
+        sleep 0.1
+    done
+    fail "$1 was not written"
+}
+
+wait_exit() {
+    for _ in $(seq 1 100); do
+        kill -0 "$app_pid" 2>/dev/null || { app_pid=; return 0; }
+        sleep 0.1
+    done
+    fail "the program did not end"
+}
+
+# Lets the program take in what was typed before the next step looks at it.
+settle() {
+    sleep 0.4
+}
