@@ -9,9 +9,7 @@ QWidget* NameDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
 {
     if (index.column() != 0)
         return nullptr;
-    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-    editing_ = editor != nullptr;
-    return editor;
+    return QStyledItemDelegate::createEditor(parent, option, index);
 }
 
 void NameDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
@@ -23,7 +21,6 @@ void NameDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
 
 void NameDelegate::finishEdit()
 {
-    editing_ = false;
     if (!pending_)
         return;
     const Pending p = *pending_;

@@ -26,9 +26,6 @@ public:
     // the time edited() is emitted and a box shown from there cannot end another edit.
     void finishEdit();
 
-    // An editor is open.
-    bool editing() const { return editing_; }
-
 signals:
     void edited(const QPersistentModelIndex& index, const QString& text);
 
@@ -39,7 +36,6 @@ private:
         QString text;
     };
     mutable std::optional<Pending> pending_;
-    mutable bool editing_ = false;
 };
 
 } // namespace categories

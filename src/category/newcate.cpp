@@ -222,9 +222,8 @@ void Tcategory::ListView1KeyUp(QKeyEvent* Key)
 
 bool Tcategory::eventFilter(QObject* watched, QEvent* event)
 {
-    // Keys released in the list itself, not in its name editor (whose unused key releases
-    // travel up to the list).
-    if (watched == ListView1 && event->type() == QEvent::KeyRelease && !delegate_->editing()) {
+    // Keys released in the list itself; the name editor keeps its own.
+    if (watched == ListView1 && event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (!key->isAutoRepeat())
             ListView1KeyUp(key);
