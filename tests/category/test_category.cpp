@@ -5,6 +5,8 @@
 #include "platform/Help.h"
 #include "platform/ProgramDir.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -182,6 +184,19 @@ private slots:
         QCOMPARE(popup->actions().at(3)->statusTip(),
                  QStringLiteral("Close the category edit box"));
         QCOMPARE(form->size().width(), 265);
+    }
+
+    void rightClickInTheListOpensThePopupMenu()
+    {
+        mkdir(QStringLiteral("Soups"));
+        open();
+        auto* popup = form->findChild<QMenu*>(QStringLiteral("PopupMenu1"));
+        QVERIFY(!popup->isVisible());
+        const QPoint at(10, 10);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, list()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list()->viewport(), &click);
+        QTRY_VERIFY(popup->isVisible());
+        popup->hide();
     }
 
     void programDirWithoutSubdirectoriesGivesAnEmptyList()
