@@ -1,0 +1,109 @@
+#include "about/about.h"
+
+#include "about/AboutLinks.h"
+#include "about/ClickFilter.h"
+#include "platform/Help.h"
+#include "platform/Hints.h"
+#include "platform/ProgramDir.h"
+
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QUrl>
+
+namespace {
+
+void styleAsLink(QLabel* label, int panelWidth)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 128)); // navy
+    label->setPalette(palette);
+    QFont font = label->font();
+    font.setUnderline(true);
+    label->setFont(font);
+    label->setCursor(Qt::PointingHandCursor);
+    label->adjustSize();
+    // A longer link than the box was laid out for moves left rather than being cut off.
+    const int room = panelWidth - 4 - label->width();
+    if (label->x() > room)
+        label->move(qMax(4, room), label->y());
+}
+
+} // namespace
+
+TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
+{
+    setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(298, 213);
+
+    ProductName->adjustSize();
+    Version->adjustSize();
+    Label1->setText(QLatin1String(about::kContactAddress));
+    Label2->setText(QLatin1String(about::kWebPage));
+    styleAsLink(Label1, Panel1->width());
+    styleAsLink(Label2, Panel1->width());
+
+    platform::hints::setHint(Label1, QStringLiteral("Click here to E-Mail me!"));
+    platform::hints::setHint(Label2, QStringLiteral("Click here to visit my homepage!"));
+    platform::hints::setHint(OKButton, QStringLiteral("Click here to continue"));
+    platform::hints::setWindowShowsHints(this, true);
+
+    opener_ = [](const QString& link) { QDesktopServices::openUrl(QUrl(link)); };
+    about::onClick(Label1, [this] { Label1Click(); });
+    about::onClick(Label2, [this] { Label2Click(); });
+    connect(OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
+
+    FormCreate();
+}
+
+void TAboutBox::FormCreate()
+{
+    platform::help::setContext(this, 1000, platform::helpFile());
+}
+
+void TAboutBox::Label1Click()
+{
+    OpenLink(QLatin1String(about::kMailLink));
+}
+
+void TAboutBox::Label2Click()
+{
+    OpenLink(QLatin1String(about::kWebPage));
+}
+
+void TAboutBox::OKButtonClick()
+{
+    accept();
+}
+
+void TAboutBox::OpenLink(const QString& link)
+{
+    opener_(link);
+}
+
+void TAboutBox::setLinkOpenerForTesting(std::function<void(const QString&)> opener)
+{
+    opener_ = std::move(opener);
+}
+
+void TAboutBox::keyPressEvent(QKeyEvent* event)
+{
+    // Only OK closes the box from the keyboard (Enter, as the default button); Escape does not.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TAboutBox::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
+}

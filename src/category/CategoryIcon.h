@@ -1,0 +1,11 @@
+#pragma once
+// Picture 0 of the category list: a folder, 16 by 16 for the report view and 32 by 32 for large
+// icons. The desktop theme's folder icon when it has one, our own drawing otherwise.
+
+#include <QIcon>
+
+namespace categories {
+
+QIcon folderPicture();
+
+} // namespace categories

@@ -1,0 +1,26 @@
+#pragma once
+// The order of the category list: by name, with the user's locale's case-sensitive comparison.
+// Names the locale deems equal fall back to their code points, so the order is always total.
+
+#include <QCollator>
+#include <QString>
+#include <vector>
+
+namespace categories {
+
+class CategoryOrder
+{
+public:
+    CategoryOrder(); // the user's locale
+    explicit CategoryOrder(const QLocale& locale);
+
+    bool less(const QString& a, const QString& b) const;
+
+    // The permutation that puts `names` in order; sort keys are made once per name.
+    std::vector<int> order(const std::vector<QString>& names) const;
+
+private:
+    QCollator collator_;
+};
+
+} // namespace categories
