@@ -3,12 +3,15 @@
 #include "ScriptedDialogs.h"
 #include "TestEnv.h"
 
+#include "platform/Help.h"
 #include "platform/QtDialogs.h"
 #include "platform/textdevice/TextDevice.h"
 #include "print/RecipePrint.h"
 
+#include <QDialogButtonBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -338,6 +341,15 @@ private slots:
         RecordingSurface surface;
         QPrinter printer;
         QStringList seen;
+        // The dialog is over a window with a help context, which its Help button shows.
+        QTemporaryDir dir;
+        const QString helpFile = dir.filePath(QStringLiteral("mjl.hlp"));
+        writeBytes(helpFile, "@@ 1234 Printing\n<p>How to print.</p>\n");
+        QWidget window;
+        platform::help::setContext(&window, 1234, helpFile);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         whenModal([&](QWidget* w) {
             auto* dialog = qobject_cast<QPrintDialog*>(w);
             if (!dialog) {
@@ -345,13 +357,21 @@ private slots:
                 w->close();
                 return;
             }
+            auto* buttons =
+                dialog->findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+            QPushButton* help = buttons ? buttons->button(QDialogButtonBox::Help) : nullptr;
+            if (help) {
+                help->click();
+                seen << platform::help::lastRequest();
+                platform::help::quit();
+            }
             seen << QString::number(dialog->testOption(QAbstractPrintDialog::PrintToFile))
                  << QString::number(dialog->testOption(QAbstractPrintDialog::PrintPageRange))
                  << QString::number(dialog->testOption(QAbstractPrintDialog::PrintSelection));
             dialog->reject();
         });
         print::printRecipeOn(surface, pancakes(), print::PrintStyle(), printer, qt);
-        QCOMPARE(seen, QStringList({"0", "0", "0"}));
+        QCOMPARE(seen, QStringList({"context 1234 " + helpFile, "0", "0", "0"}));
         QCOMPARE(surface.jobsBegun, 0);
     }
 
