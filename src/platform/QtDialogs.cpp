@@ -1,8 +1,10 @@
 #include "platform/QtDialogs.h"
 
+#include "platform/Help.h"
 #include "platform/InputBox.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -114,6 +116,18 @@ std::optional<int> QtDialogs::print(QPrinter& printer)
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    // A Help button, showing the topic of the window the dialog is over.
+    if (auto* buttons =
+            dialog.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly)) {
+        buttons->addButton(QDialogButtonBox::Help);
+        QObject::connect(buttons, &QDialogButtonBox::helpRequested, &dialog, [&dialog] {
+            const int context = help::contextOf(&dialog);
+            if (context != 0)
+                help::showContext(help::fileOf(&dialog), context);
+            else
+                help::showContents(help::fileOf(&dialog));
+        });
+    }
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return printer.copyCount();

@@ -1,0 +1,53 @@
+#pragma once
+// The Print and Printer Setup commands. The recipe is printed as flowing text through the
+// printer text device: a title line with its name, date and source, then the ingredients and the
+// directions behind their labels, in the print style settings; each copy is a print job of its
+// own.
+
+#include "print/PrintStyle.h"
+
+#include <QString>
+
+class QPrinter;
+
+namespace platform {
+class Dialogs;
+}
+namespace platform::textdevice {
+class Surface;
+class TextDevice;
+} // namespace platform::textdevice
+
+namespace print {
+
+// The five texts of a recipe as its window holds them; the memo texts break lines with CR LF.
+struct RecipeText
+{
+    QString name;
+    QString date;
+    QString from;
+    QString ingredients;
+    QString directions;
+};
+
+inline const QString printerErrorText =
+    QStringLiteral("Printer error!  Please fix the problem and try this operation again.");
+
+// Print: the print dialog on `printer`, then one job per copy chosen, each on the printer and
+// each asking it for a single copy.
+void printRecipe(const RecipeText& fields, const PrintStyle& style, QPrinter& printer,
+                 platform::Dialogs& dialogs);
+
+// Printer Setup: the printer setup dialog on `printer`; its choice stays current.
+void printerSetup(QPrinter& printer, platform::Dialogs& dialogs);
+
+// Print on any surface (the printer's, or a test's): the print dialog on `printer`, then one
+// job per copy on `surface`.
+void printRecipeOn(platform::textdevice::Surface& surface, const RecipeText& fields,
+                   const PrintStyle& style, QPrinter& printer, platform::Dialogs& dialogs);
+
+// Writes the five pieces of one copy to an open device.
+void writeRecipe(platform::textdevice::TextDevice& device, const RecipeText& fields,
+                 const PrintStyle& style);
+
+} // namespace print
