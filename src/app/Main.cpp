@@ -1,12 +1,15 @@
 #include "app/Main.h"
 
+#include "about/about.h"
 #include "app/ToolbarIcons.h"
+#include "category/newcate.h"
 #include "platform/DesktopEntry.h"
 #include "platform/Dialogs.h"
 #include "platform/Help.h"
 #include "platform/Hints.h"
 #include "platform/IoError.h"
 #include "platform/ProgramDir.h"
+#include "print/RecipePrint.h"
 #include "recipe/Childwin.h"
 #include "recipe/Documents.h"
 #include "search/Commands.h"
@@ -20,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -62,7 +66,7 @@ std::vector<MenuSpec> menuSpecs()
          {
              {"FileNewItem", "New1", "&New", "Ctrl+N", "Create a new file", &M::FileNewItemClick},
              {"NewCategory1", "NewCategory2", "&New Category...", "",
-              "Create a new category to store your recipes in", nullptr},
+              "Create a new category to store your recipes in", &M::NewCategory1Click},
              {"FileOpenItem", "Open1", "&Open...", "Ctrl+O", "Open an existing file",
               &M::FileOpenItemClick},
              {"FileCloseItem", "Close1", "&Close", "", "Close current file",
@@ -72,9 +76,9 @@ std::vector<MenuSpec> menuSpecs()
              {"FileSaveAsItem", "SaveAs1", "Save &As...", "Ctrl+A", "Save current file as...",
               &M::FileSaveAsItemClick},
              {"N2", "N6", kSeparator, "", "", nullptr},
-             {"Print1", "Print2", "&Print...", "Ctrl+P", "Print out a file", nullptr},
+             {"Print1", "Print2", "&Print...", "Ctrl+P", "Print out a file", &M::Print1Click},
              {"PrinterSetup1", "PrinterSetup3", "P&rinter Setup...", "", "Change printer settings",
-              nullptr},
+              &M::PrinterSetup1Click},
              {"N3", "N7", kSeparator, "", "", nullptr},
              {"Option1", "Options1", "Op&tions...", "", "Change the options for Marjolet", nullptr},
              {"N1", "N8", kSeparator, "", "", nullptr},
@@ -130,7 +134,7 @@ std::vector<MenuSpec> menuSpecs()
              {"HelponHelp1", "HelponHelp2", "&Help on Help...", "",
               "How to use the Help file system", &M::HelponHelp1Click, "&Help on Help"},
              {"N12", "N13", kSeparator, "", "", nullptr},
-             {"HelpAboutItem", "About1", "&About...", "", "About Marjolet", nullptr},
+             {"HelpAboutItem", "About1", "&About...", "", "About Marjolet", &M::HelpAboutItemClick},
          }},
     };
 }
@@ -150,14 +154,14 @@ std::vector<ButtonSpec> buttonSpecs()
         {"SpeedButton1", 8, "New|Create a new file", &M::FileNewItemClick},
         {"OpenBtn", 39, "Open...|Open an existing file", &M::FileOpenItemClick},
         {"SaveBtn", 63, "Save|Save current file", &M::FileSaveItemClick},
-        {"SpeedButton2", 96, "Print...|Print out a file", nullptr},
-        {"SpeedButton3", 120, "Printer Setup...|Change printer settings", nullptr},
+        {"SpeedButton2", 96, "Print...|Print out a file", &M::Print1Click},
+        {"SpeedButton3", 120, "Printer Setup...|Change printer settings", &M::PrinterSetup1Click},
         {"SpeedButton4", 152, "Options...|Change the options for Marjolet", nullptr},
         {"SpeedButton5", 192, "Undo|Undo last action", &M::Undo1Click},
         {"SpeedButton6", 224, "Cut|Delete and copy selection to the clipboard", &M::Cut1Click},
         {"SpeedButton7", 248, "Copy|Copy selection to the clipboard", &M::Copy1Click},
         {"SpeedButton8", 272, "Paste|Paste from clipboard at cursor", &M::Paste1Click},
-        {"SpeedButton13", 312, "About...|About Marjolet", nullptr},
+        {"SpeedButton13", 312, "About...|About Marjolet", &M::HelpAboutItemClick},
         {"ExitBtn", 352, "Exit|Exit Marjolet", &M::FileExitItemClick},
     };
 }
@@ -211,6 +215,14 @@ TMainForm::TMainForm(platform::Dialogs& dialogs) : dialogs_(dialogs)
     buildMenus();
     buildToolbar();
     FormCreate();
+    CreateDialogs();
+}
+
+void TMainForm::CreateDialogs()
+{
+    printer_ = std::make_unique<QPrinter>();
+    about_ = std::make_unique<TAboutBox>(this);
+    category_ = std::make_unique<Tcategory>(dialogs_, this);
 }
 
 TMainForm::~TMainForm()
@@ -494,6 +506,40 @@ void TMainForm::FileSaveAsItemClick()
 void TMainForm::FileExitItemClick()
 {
     close();
+}
+
+void TMainForm::NewCategory1Click()
+{
+    category_->exec();
+}
+
+void TMainForm::HelpAboutItemClick()
+{
+    about_->exec();
+}
+
+// Printing.
+
+void TMainForm::Print1Click()
+{
+    TMDIChild* w = activeRecipe();
+    if (!w)
+        return;
+    const print::RecipeText text{w->Edit2->text(), w->Edit1->text(), w->Edit3->text(),
+                                 w->Memo1->text(), w->Memo2->text()};
+    print::printRecipe(text, PrintStyle, *printer_, dialogs_);
+    if (printer_->printerState() != QPrinter::Idle) {
+        // A printer that failed mid-job refuses every later one: start afresh on the same
+        // printer, so the user can try again once the problem is fixed.
+        const QString name = printer_->printerName();
+        printer_ = std::make_unique<QPrinter>();
+        printer_->setPrinterName(name);
+    }
+}
+
+void TMainForm::PrinterSetup1Click()
+{
+    print::printerSetup(*printer_, dialogs_);
 }
 
 // Edit requests.

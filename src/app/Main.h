@@ -11,6 +11,9 @@
 #include <memory>
 
 class QMdiArea;
+class QPrinter;
+class TAboutBox;
+class Tcategory;
 class QMenu;
 class QStatusBar;
 class QToolButton;
@@ -40,6 +43,11 @@ public:
     TMDIChild* activeRecipe() const;
     QMdiArea* mdiArea() const { return mdi_; }
 
+    // The dialogs that live for the whole run.
+    TAboutBox* AboutBox() const { return about_.get(); }
+    Tcategory* category() const { return category_.get(); }
+    QPrinter& printer() const { return *printer_; }
+
     // Components by name, for the commands and for tests.
     QAction* item(const QString& name) const;
     QMenu* PopupMenu1 = nullptr;
@@ -59,6 +67,10 @@ public:
     void FileSaveItemClick();
     void FileSaveAsItemClick();
     void FileExitItemClick();
+    void NewCategory1Click();
+    void Print1Click();
+    void PrinterSetup1Click();
+    void HelpAboutItemClick();
     void Undo1Click();
     void Cut1Click();
     void Copy1Click();
@@ -89,6 +101,7 @@ protected:
 
 private:
     void FormCreate();
+    void CreateDialogs();
     void buildMenus();
     void buildToolbar();
     void fillWindowList();
@@ -99,6 +112,9 @@ private:
     platform::Dialogs& dialogs_;
     QMdiArea* mdi_ = nullptr;
     std::unique_ptr<recipe::Documents> documents_;
+    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<TAboutBox> about_;
+    std::unique_ptr<Tcategory> category_;
     QMenu* windowMenu_ = nullptr;
     QList<QAction*> windowList_;
     QMetaObject::Connection activeFormChange_;

@@ -847,6 +847,50 @@ private slots:
         QVERIFY(!platform::help::isShowing()); // closing the program ends help
     }
 
+    void dialogsOpenFromTheirCommands_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("About, menu") << "HelpAboutItem"
+                                     << "About Marjolet";
+        QTest::newRow("About, pop-up") << "About1"
+                                       << "About Marjolet";
+        QTest::newRow("New Category") << "NewCategory1"
+                                      << "Create New Category";
+        QTest::newRow("New Category, pop-up") << "NewCategory2"
+                                              << "Create New Category";
+    }
+
+    void dialogsOpenFromTheirCommands()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, title);
+        MainFixture m;
+        QString shown;
+        whenModal([&](QWidget* w) {
+            shown = w->windowTitle();
+            w->close();
+        });
+        m.form->item(command)->trigger();
+        QCOMPARE(shown, title);
+    }
+
+    void printAsksForTheDialogAndLeavesTheRecipeAlone()
+    {
+        MainFixture m;
+        TMDIChild* w = m.newRecipe("1 May 2001", "Pancakes", "eggs", "Whisk.", "old cookbook");
+        RememberFields(*w);
+        m.dialogs.answerPrint(std::nullopt);
+        m.trigger("Print1");
+        m.dialogs.answerPrinterSetup();
+        m.trigger("PrinterSetup3");
+        QCOMPARE(m.dialogs.shown.size(), 2);
+        QCOMPARE(m.dialogs.shown[0].kind, ScriptedDialogs::Kind::Print);
+        QCOMPARE(m.dialogs.shown[1].kind, ScriptedDialogs::Kind::PrinterSetup);
+        QCOMPARE(m.copies(w), m.fields(w));
+        QCOMPARE(w->chngd, 0);
+    }
+
     void missingHelpFileSaysSoInTheViewer()
     {
         MainFixture m;
