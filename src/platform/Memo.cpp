@@ -55,16 +55,29 @@ Memo::Memo(QWidget* parent) : QPlainTextEdit(parent)
 {
     setTabChangesFocus(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        textValid_ = false;
+        text_.clear();
+    });
 }
 
 QString Memo::text() const
 {
-    return toCrLf(document()->toRawText());
+    if (!textValid_) {
+        text_ = toCrLf(document()->toRawText());
+        textValid_ = true;
+    }
+    return text_;
 }
 
 void Memo::setText(const QString& text)
 {
-    setPlainText(toDocumentText(text));
+    const QString plain = toDocumentText(text);
+    setPlainText(plain);
+    // When every line break was CR LF already, the CR LF text is the text given.
+    const bool allCrLf = plain.size() + plain.count(QLatin1Char('\n')) == text.size();
+    text_ = allCrLf ? text : toCrLf(plain);
+    textValid_ = true;
 }
 
 bool Memo::isEmpty() const
@@ -74,16 +87,16 @@ bool Memo::isEmpty() const
 
 int Memo::documentPosition(qsizetype offset) const
 {
-    qsizetype crlf = 0;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        const qsizetype textLength = block.length() - 1;
-        if (offset <= crlf + textLength || !block.next().isValid())
-            return block.position() + int(std::min(offset - crlf, textLength));
-        if (offset < crlf + textLength + 2)
-            return block.position() + int(textLength); // between CR and LF
-        crlf += textLength + 2;
-    }
-    return 0;
+    const QString crlf = text();
+    offset = std::clamp<qsizetype>(offset, 0, crlf.size());
+    // Each line break before the offset is two characters here and one in the document.
+    const auto* p = reinterpret_cast<const char16_t*>(crlf.utf16());
+    qsizetype breaks = 0;
+    for (qsizetype i = 0; i < offset; ++i)
+        breaks += p[i] == u'\n';
+    if (offset > 0 && p[offset - 1] == u'\r')
+        return int(offset - breaks - 1); // between CR and LF: the end of that line
+    return int(offset - breaks);
 }
 
 qsizetype Memo::crlfOffset(int position) const

@@ -44,6 +44,10 @@ private:
     int documentPosition(qsizetype offset) const;
     qsizetype crlfOffset(int position) const;
     bool passSelectAll_ = false;
+    // The CR LF text, kept until the next edit: large recipes are compared, saved and searched
+    // without converting the whole document again each time.
+    mutable QString text_;
+    mutable bool textValid_ = false;
 };
 
 // Converts text as Qt's text document gives it (U+2029 or U+2028 between lines, or LF) to

@@ -39,6 +39,17 @@ QString decode(QByteArrayView bytes)
 
 QByteArray encode(QStringView text)
 {
+    // Windows-1252 agrees with Latin-1 except for 0x80 to 0x9F: text without those characters,
+    // and without any beyond Latin-1, takes Qt's fast conversion.
+    const char16_t* s = text.utf16();
+    bool latin1 = true;
+    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+        const char16_t u = s[i];
+        latin1 &= !((u >= 0x80 && u < 0xA0) || u > 0xFF);
+    }
+    if (latin1)
+        return text.toLatin1();
+
     QByteArray out(text.size(), Qt::Uninitialized);
     char* dst = out.data();
     const char16_t* src = text.utf16();
