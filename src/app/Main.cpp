@@ -176,8 +176,6 @@ template <typename LineOp, typename MemoOp> void editRequest(LineOp line, MemoOp
         (text->*memo)();
 }
 
-const QSize kRecipeWindowSize(458, 377);
-
 } // namespace
 
 QString TMainForm::title()
@@ -590,7 +588,7 @@ void TMainForm::WindowCascadeItemClick()
 {
     for (TMDIChild* w : documents_->windows()) {
         if (QMdiSubWindow* f = w->frame(); f && !f->isMinimized())
-            f->setFixedSize(kRecipeWindowSize);
+            recipe::Documents::restoreSize(w);
     }
     mdi_->cascadeSubWindows();
 }

@@ -31,8 +31,15 @@ const QString kInvalid =
     QStringLiteral("File cannot be opened!  Invalid format (it may not be an MJL record).");
 const QString kCannotSave = QStringLiteral("An error occurred while saving.");
 
-// Outer size of a recipe window, frame included.
-const QSize kWindowSize(458, 377);
+// The client area of a recipe window: its fields fit without a scroll bar at this size. The
+// frame adds whatever this desktop style's title bar and borders take.
+const QSize kClientSize(450, 353);
+
+QSize frameSizeFor(QMdiSubWindow* frame, QWidget* window)
+{
+    const QSize decoration = frame->size() - window->size();
+    return kClientSize + decoration;
+}
 
 // Opens a regular file for reading; -1 for anything else (missing, no rights, a folder, a
 // device or pipe that could block or never end).
@@ -75,7 +82,6 @@ TMDIChild* Documents::NewRecipeWindow(const QString& caption)
     auto* window = new TMDIChild(*this);
     QMdiSubWindow* frame = area_.addSubWindow(window);
     frame->setAttribute(Qt::WA_DeleteOnClose);
-    frame->setFixedSize(kWindowSize);
     window->setCaption(caption);
     windows_.append(window);
     activation_.prepend(window);
@@ -83,10 +89,19 @@ TMDIChild* Documents::NewRecipeWindow(const QString& caption)
     connect(window, &QObject::destroyed, this,
             [this, window] { forget(window); }); // torn down without a close
     frame->show();
+    // Shown, the frame lays its window out at once, so what its borders take can be measured.
+    frame->resize(kClientSize * 2);
+    frame->setFixedSize(frameSizeFor(frame, window));
     area_.setActiveSubWindow(frame);
     window->Edit1->setFocus();
     emit windowsChanged();
     return window;
+}
+
+void Documents::restoreSize(TMDIChild* window)
+{
+    if (QMdiSubWindow* frame = window->frame())
+        frame->setFixedSize(frameSizeFor(frame, window));
 }
 
 void Documents::activated(QMdiSubWindow* frame)
