@@ -62,6 +62,7 @@ std::optional<ScriptedDialogs::Step> ScriptedDialogs::take(Kind kind, const QStr
 platform::Answer ScriptedDialogs::message(platform::BoxKind kind, const QString& text,
                                           platform::Buttons buttons, int helpContext)
 {
+    countBox();
     shown.append({Kind::Message, kind, buttons, helpContext, text, platform::boxCaption(kind)});
     const auto step = take(Kind::Message, text);
     if (!step)
@@ -78,6 +79,7 @@ std::optional<QString> ScriptedDialogs::input(const QString& caption, const QStr
     s.caption = caption;
     s.text = prompt;
     s.initial = initial;
+    countBox();
     shown.append(s);
     const auto step = take(Kind::Input, prompt);
     return step ? step->text : std::nullopt;
@@ -85,6 +87,7 @@ std::optional<QString> ScriptedDialogs::input(const QString& caption, const QStr
 
 std::optional<int> ScriptedDialogs::print(QPrinter&)
 {
+    countBox();
     shown.append({Kind::Print});
     const auto step = take(Kind::Print, QString());
     return step ? step->copies : std::nullopt;
@@ -92,6 +95,7 @@ std::optional<int> ScriptedDialogs::print(QPrinter&)
 
 void ScriptedDialogs::printerSetup(QPrinter&)
 {
+    countBox();
     shown.append({Kind::PrinterSetup});
     take(Kind::PrinterSetup, QString());
 }
@@ -101,6 +105,7 @@ std::optional<QString> ScriptedDialogs::chooseOpenFile(const platform::FileDialo
     Shown s{Kind::Open};
     s.caption = spec.title;
     s.file = spec;
+    countBox();
     shown.append(s);
     const auto step = take(Kind::Open, spec.title);
     return step ? step->text : std::nullopt;
@@ -111,6 +116,7 @@ std::optional<QString> ScriptedDialogs::chooseSaveFile(const platform::FileDialo
     Shown s{Kind::Save};
     s.caption = spec.title;
     s.file = spec;
+    countBox();
     shown.append(s);
     const auto step = take(Kind::Save, spec.title);
     return step ? step->text : std::nullopt;
