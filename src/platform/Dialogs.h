@@ -63,9 +63,19 @@ public:
     }
     void information(const QString& text) { message(BoxKind::Information, text, Buttons::Ok); }
 
+    // How many boxes and dialogs have been shown so far. A window that must know whether one of
+    // the program's boxes was over it compares the count before and after a call.
+    int boxesShown() const { return boxesShown_; }
+
 protected:
+    // Each implementation calls this once for every box or dialog it shows.
+    void countBox() { ++boxesShown_; }
+
     virtual std::optional<QString> chooseOpenFile(const FileDialogSpec& spec) = 0;
     virtual std::optional<QString> chooseSaveFile(const FileDialogSpec& spec) = 0;
+
+private:
+    int boxesShown_ = 0;
 };
 
 } // namespace platform

@@ -59,6 +59,7 @@ QStringList qtNameFilters(const QString& filter)
 
 Answer QtDialogs::message(BoxKind kind, const QString& text, Buttons buttons, int helpContext)
 {
+    countBox();
     QMessageBox box(owner());
     box.setWindowTitle(boxCaption(kind));
     box.setText(text);
@@ -103,6 +104,7 @@ Answer QtDialogs::message(BoxKind kind, const QString& text, Buttons buttons, in
 std::optional<QString> QtDialogs::input(const QString& caption, const QString& prompt,
                                         const QString& initial)
 {
+    countBox();
     InputBox box(owner(), caption, prompt, initial);
     if (box.exec() != QDialog::Accepted)
         return std::nullopt;
@@ -111,6 +113,7 @@ std::optional<QString> QtDialogs::input(const QString& caption, const QString& p
 
 std::optional<int> QtDialogs::print(QPrinter& printer)
 {
+    countBox();
     QPrintDialog dialog(&printer, owner());
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
@@ -135,17 +138,20 @@ std::optional<int> QtDialogs::print(QPrinter& printer)
 
 void QtDialogs::printerSetup(QPrinter& printer)
 {
+    countBox();
     QPageSetupDialog dialog(&printer, owner());
     dialog.exec();
 }
 
 std::optional<QString> QtDialogs::chooseOpenFile(const FileDialogSpec& spec)
 {
+    countBox();
     return runFileDialog(spec, QFileDialog::AcceptOpen);
 }
 
 std::optional<QString> QtDialogs::chooseSaveFile(const FileDialogSpec& spec)
 {
+    countBox();
     return runFileDialog(spec, QFileDialog::AcceptSave);
 }
 

@@ -194,6 +194,7 @@ private slots:
     void realMessageBoxAnswers()
     {
         platform::QtDialogs dialogs;
+        QCOMPARE(dialogs.boxesShown(), 0);
         QString caption, text;
         whenModal([&](QWidget* w) {
             auto* box = qobject_cast<QMessageBox*>(w);
@@ -207,11 +208,13 @@ private slots:
         QCOMPARE(a, platform::Answer::Retry);
         QCOMPARE(caption, QStringLiteral("Error"));
         QCOMPARE(text, QStringLiteral("Disk full"));
+        QCOMPARE(dialogs.boxesShown(), 1);
 
         whenModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
         QCOMPARE(dialogs.message(platform::BoxKind::Confirm, QStringLiteral("Go on?"),
                                  platform::Buttons::YesNo),
                  platform::Answer::No);
+        QCOMPARE(dialogs.boxesShown(), 2);
     }
 
     void realInputBox()

@@ -68,6 +68,7 @@ std::optional<ScriptedDialogs::Step> ScriptedDialogs::take(Kind kind, const QStr
 platform::Answer ScriptedDialogs::message(platform::BoxKind kind, const QString& text,
                                           platform::Buttons buttons, int helpContext)
 {
+    countBox();
     shown.append({Kind::Message, kind, buttons, helpContext, text, platform::boxCaption(kind)});
     const auto step = take(Kind::Message, text);
     if (!step)
@@ -84,6 +85,7 @@ std::optional<QString> ScriptedDialogs::input(const QString& caption, const QStr
     s.caption = caption;
     s.text = prompt;
     s.initial = initial;
+    countBox();
     shown.append(s);
     const auto step = take(Kind::Input, prompt);
     return step ? step->text : std::nullopt;
@@ -91,6 +93,7 @@ std::optional<QString> ScriptedDialogs::input(const QString& caption, const QStr
 
 std::optional<int> ScriptedDialogs::print(QPrinter&)
 {
+    countBox();
     shown.append({Kind::Print});
     const auto step = take(Kind::Print, QString());
     return step ? step->copies : std::nullopt;
@@ -98,6 +101,7 @@ std::optional<int> ScriptedDialogs::print(QPrinter&)
 
 void ScriptedDialogs::printerSetup(QPrinter&)
 {
+    countBox();
     shown.append({Kind::PrinterSetup});
     take(Kind::PrinterSetup, QString());
 }
@@ -107,6 +111,7 @@ std::optional<QString> ScriptedDialogs::chooseOpenFile(const platform::FileDialo
     Shown s{Kind::Open};
     s.caption = spec.title;
     s.file = spec;
+    countBox();
     shown.append(s);
     const auto step = take(Kind::Open, spec.title);
     return step ? step->text : std::nullopt;
@@ -117,6 +122,7 @@ std::optional<QString> ScriptedDialogs::chooseSaveFile(const platform::FileDialo
     Shown s{Kind::Save};
     s.caption = spec.title;
     s.file = spec;
+    countBox();
     shown.append(s);
     const auto step = take(Kind::Save, spec.title);
     return step ? step->text : std::nullopt;
