@@ -3,6 +3,7 @@
 #include "about/about.h"
 #include "app/ToolbarIcons.h"
 #include "category/newcate.h"
+#include "options/options.h"
 #include "platform/DesktopEntry.h"
 #include "platform/Dialogs.h"
 #include "platform/Help.h"
@@ -80,7 +81,8 @@ std::vector<MenuSpec> menuSpecs()
              {"PrinterSetup1", "PrinterSetup3", "P&rinter Setup...", "", "Change printer settings",
               &M::PrinterSetup1Click},
              {"N3", "N7", kSeparator, "", "", nullptr},
-             {"Option1", "Options1", "Op&tions...", "", "Change the options for Marjolet", nullptr},
+             {"Option1", "Options1", "Op&tions...", "", "Change the options for Marjolet",
+              &M::Option1Click},
              {"N1", "N8", kSeparator, "", "", nullptr},
              {"FileExitItem", "Exit1", "E&xit", "", "Exit Marjolet", &M::FileExitItemClick},
          }},
@@ -156,7 +158,7 @@ std::vector<ButtonSpec> buttonSpecs()
         {"SaveBtn", 63, "Save|Save current file", &M::FileSaveItemClick},
         {"SpeedButton2", 96, "Print...|Print out a file", &M::Print1Click},
         {"SpeedButton3", 120, "Printer Setup...|Change printer settings", &M::PrinterSetup1Click},
-        {"SpeedButton4", 152, "Options...|Change the options for Marjolet", nullptr},
+        {"SpeedButton4", 152, "Options...|Change the options for Marjolet", &M::Option1Click},
         {"SpeedButton5", 192, "Undo|Undo last action", &M::Undo1Click},
         {"SpeedButton6", 224, "Cut|Delete and copy selection to the clipboard", &M::Cut1Click},
         {"SpeedButton7", 248, "Copy|Copy selection to the clipboard", &M::Copy1Click},
@@ -220,6 +222,7 @@ void TMainForm::CreateDialogs()
 {
     printer_ = std::make_unique<QPrinter>();
     about_ = std::make_unique<TAboutBox>(this);
+    options_ = std::make_unique<TOptionsDialog>(*this, PrintStyle, dialogs_, this);
     category_ = std::make_unique<Tcategory>(dialogs_, this);
 }
 
@@ -413,6 +416,21 @@ void TMainForm::contextMenuEvent(QContextMenuEvent* event)
 
 // View toggles.
 
+bool TMainForm::toolbarShown() const
+{
+    return !SpeedPanel->isHidden();
+}
+
+bool TMainForm::statusBarShown() const
+{
+    return !StatusBar->isHidden();
+}
+
+void TMainForm::writeViewSettingsFile(bool toolbar, bool hints, bool statusBar)
+{
+    app::writeViewSettingsFile({toolbar, hints, statusBar}, dialogs_);
+}
+
 void TMainForm::applyToolbar(bool shown)
 {
     SpeedPanel->setVisible(shown);
@@ -514,6 +532,11 @@ void TMainForm::NewCategory1Click()
 void TMainForm::HelpAboutItemClick()
 {
     about_->exec();
+}
+
+void TMainForm::Option1Click()
+{
+    options_->exec();
 }
 
 // Printing.

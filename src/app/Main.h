@@ -4,6 +4,7 @@
 // work to the subsystem that does it.
 
 #include "app/ViewSettings.h"
+#include "options/ViewControl.h"
 #include "print/PrintStyle.h"
 #include "search/SearchState.h"
 
@@ -13,6 +14,7 @@
 class QMdiArea;
 class QPrinter;
 class TAboutBox;
+class TOptionsDialog;
 class Tcategory;
 class QMenu;
 class QStatusBar;
@@ -26,7 +28,7 @@ namespace recipe {
 class Documents;
 }
 
-class TMainForm : public QMainWindow
+class TMainForm : public QMainWindow, public options::ViewControl
 {
     Q_OBJECT
 public:
@@ -46,6 +48,7 @@ public:
     // The dialogs that live for the whole run.
     TAboutBox* AboutBox() const { return about_.get(); }
     Tcategory* category() const { return category_.get(); }
+    TOptionsDialog* OptionsDialog() const { return options_.get(); }
     QPrinter& printer() const { return *printer_; }
 
     // Components by name, for the commands and for tests.
@@ -55,9 +58,12 @@ public:
     QStatusBar* StatusBar = nullptr;
 
     // The view toggles: the pop-up items' check marks and what they act on, set together.
-    void applyToolbar(bool shown);
-    void applyHints(bool on);
-    void applyStatusBar(bool shown);
+    bool toolbarShown() const override;
+    bool statusBarShown() const override;
+    void applyToolbar(bool shown) override;
+    void applyHints(bool on) override;
+    void applyStatusBar(bool shown) override;
+    void writeViewSettingsFile(bool toolbar, bool hints, bool statusBar) override;
     app::ViewToggles viewToggles() const;
 
     // The commands.
@@ -71,6 +77,7 @@ public:
     void Print1Click();
     void PrinterSetup1Click();
     void HelpAboutItemClick();
+    void Option1Click();
     void Undo1Click();
     void Cut1Click();
     void Copy1Click();
@@ -114,6 +121,7 @@ private:
     std::unique_ptr<recipe::Documents> documents_;
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<TAboutBox> about_;
+    std::unique_ptr<TOptionsDialog> options_;
     std::unique_ptr<Tcategory> category_;
     QMenu* windowMenu_ = nullptr;
     QList<QAction*> windowList_;

@@ -4,10 +4,12 @@
 #include "platform/ProgramDir.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 
@@ -873,6 +875,36 @@ private slots:
         });
         m.form->item(command)->trigger();
         QCOMPARE(shown, title);
+    }
+
+    void optionsDialogDrivesTheToggles()
+    {
+        MainFixture m;
+        m.show();
+        int helpContext = 0;
+        whenModal([&](QWidget* w) {
+            QCOMPARE(w->windowTitle(), QStringLiteral("Options for Marjolet"));
+            w->findChild<QCheckBox*>("CheckBox1")->click();
+            w->findChild<QCheckBox*>("CheckBox3")->click();
+            w->findChild<QWidget*>("CheckBox2")->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+            helpContext = platform::help::lastRequest().section(' ', 1, 1).toInt();
+            w->findChild<QPushButton*>("Button3")->click(); // OK
+        });
+        m.trigger("Options1");
+        QCOMPARE(helpContext, 1005);
+        QVERIFY(m.form->SpeedPanel->isHidden());
+        QVERIFY(m.form->StatusBar->isHidden());
+        QVERIFY(!m.form->item("toolbar")->isChecked());
+        QVERIFY(m.form->item("Hints1")->isChecked());
+        QVERIFY(!m.form->item("StatusBar1")->isChecked());
+        QCOMPARE(readBytes(m.dir.file("mjl.ini")), QByteArray("010"));
+        QCOMPARE(m.form->PrintStyle.PrintFontName, QStringLiteral("Courier New"));
+
+        // And the pop-up toggles pick up from there.
+        m.trigger("toolbar");
+        QVERIFY(!m.form->SpeedPanel->isHidden());
+        QCOMPARE(readBytes(m.dir.file("mjl.ini")), QByteArray("110"));
     }
 
     void printAsksForTheDialogAndLeavesTheRecipeAlone()
