@@ -45,7 +45,7 @@ struct Entry
     const char* popupCaption = nullptr; // where the twin reads otherwise
 };
 
-struct MenuSpec
+struct MenuTable
 {
     const char* main;
     const char* popup;
@@ -56,7 +56,7 @@ struct MenuSpec
 
 const char* const kSeparator = "-";
 
-std::vector<MenuSpec> menuSpecs()
+std::vector<MenuTable> menuTables()
 {
     using M = TMainForm;
     return {
@@ -141,7 +141,7 @@ std::vector<MenuSpec> menuSpecs()
     };
 }
 
-struct ButtonSpec
+struct ButtonRow
 {
     const char* name;
     int left;
@@ -149,7 +149,7 @@ struct ButtonSpec
     Handler handler;
 };
 
-std::vector<ButtonSpec> buttonSpecs()
+std::vector<ButtonRow> buttonRows()
 {
     using M = TMainForm;
     return {
@@ -285,16 +285,16 @@ void TMainForm::buildMenus()
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
 
-    for (const MenuSpec& spec : menuSpecs()) {
-        QMenu* mainMenu = bar->addMenu(QLatin1String(spec.caption));
-        QMenu* popupMenu = PopupMenu1->addMenu(QLatin1String(spec.caption));
-        mainMenu->menuAction()->setObjectName(QLatin1String(spec.main));
-        popupMenu->menuAction()->setObjectName(QLatin1String(spec.popup));
-        mainMenu->setObjectName(QLatin1String(spec.main) + QStringLiteral("Menu"));
-        popupMenu->setObjectName(QLatin1String(spec.popup) + QStringLiteral("Menu"));
-        platform::hints::setHint(mainMenu->menuAction(), QLatin1String(spec.hint));
-        platform::hints::setHint(popupMenu->menuAction(), QLatin1String(spec.hint));
-        for (const Entry& e : spec.entries) {
+    for (const MenuTable& menu : menuTables()) {
+        QMenu* mainMenu = bar->addMenu(QLatin1String(menu.caption));
+        QMenu* popupMenu = PopupMenu1->addMenu(QLatin1String(menu.caption));
+        mainMenu->menuAction()->setObjectName(QLatin1String(menu.main));
+        popupMenu->menuAction()->setObjectName(QLatin1String(menu.popup));
+        mainMenu->setObjectName(QLatin1String(menu.main) + QStringLiteral("Menu"));
+        popupMenu->setObjectName(QLatin1String(menu.popup) + QStringLiteral("Menu"));
+        platform::hints::setHint(mainMenu->menuAction(), QLatin1String(menu.hint));
+        platform::hints::setHint(popupMenu->menuAction(), QLatin1String(menu.hint));
+        for (const Entry& e : menu.entries) {
             if (QLatin1String(e.caption) == QLatin1String(kSeparator)) {
                 mainMenu->addSeparator()->setObjectName(QLatin1String(e.main));
                 popupMenu->addSeparator()->setObjectName(QLatin1String(e.popup));
@@ -305,7 +305,7 @@ void TMainForm::buildMenus()
             makeItem(popupMenu, e.popup, QLatin1String(e.popupCaption ? e.popupCaption : e.caption),
                      e.shortcut, QLatin1String(e.hint), e.handler, true);
         }
-        if (QLatin1String(spec.main) == QLatin1String("Window1")) {
+        if (QLatin1String(menu.main) == QLatin1String("Window1")) {
             windowMenu_ = mainMenu;
             connect(mainMenu, &QMenu::aboutToShow, this, &TMainForm::fillWindowList);
         }
@@ -334,7 +334,7 @@ void TMainForm::buildMenus()
 
 void TMainForm::buildToolbar()
 {
-    for (const ButtonSpec& b : buttonSpecs()) {
+    for (const ButtonRow& b : buttonRows()) {
         auto* button = new QToolButton(SpeedPanel);
         button->setObjectName(QLatin1String(b.name));
         button->setGeometry(b.left, 2, 25, 25);

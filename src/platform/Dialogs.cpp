@@ -30,14 +30,14 @@ QString boxCaption(BoxKind kind)
     return {};
 }
 
-std::optional<QString> Dialogs::openFile(const FileDialogSpec& spec)
+std::optional<QString> Dialogs::openFile(const FileDialogSpec& options)
 {
-    return settle(chooseOpenFile(spec));
+    return settle(chooseOpenFile(options));
 }
 
-std::optional<QString> Dialogs::saveFile(const FileDialogSpec& spec)
+std::optional<QString> Dialogs::saveFile(const FileDialogSpec& options)
 {
-    return settle(chooseSaveFile(spec));
+    return settle(chooseSaveFile(options));
 }
 
 } // namespace platform

@@ -45,8 +45,8 @@ public:
 
     // The open and save dialogs: the chosen file's full path, or empty when cancelled.
     // Choosing a file makes its folder the process's current directory.
-    std::optional<QString> openFile(const FileDialogSpec& spec);
-    std::optional<QString> saveFile(const FileDialogSpec& spec);
+    std::optional<QString> openFile(const FileDialogSpec& options);
+    std::optional<QString> saveFile(const FileDialogSpec& options);
 
     // The print dialog on `printer`: the copy count chosen, or empty when cancelled.
     virtual std::optional<int> print(QPrinter& printer) = 0;
@@ -71,8 +71,8 @@ protected:
     // Each implementation calls this once for every box or dialog it shows.
     void countBox() { ++boxesShown_; }
 
-    virtual std::optional<QString> chooseOpenFile(const FileDialogSpec& spec) = 0;
-    virtual std::optional<QString> chooseSaveFile(const FileDialogSpec& spec) = 0;
+    virtual std::optional<QString> chooseOpenFile(const FileDialogSpec& options) = 0;
+    virtual std::optional<QString> chooseSaveFile(const FileDialogSpec& options) = 0;
 
 private:
     int boxesShown_ = 0;

@@ -21,17 +21,17 @@ QWidget* owner()
     return QApplication::activeWindow();
 }
 
-std::optional<QString> runFileDialog(const FileDialogSpec& spec, QFileDialog::AcceptMode mode)
+std::optional<QString> runFileDialog(const FileDialogSpec& options, QFileDialog::AcceptMode mode)
 {
-    QFileDialog dialog(owner(), spec.title, spec.directory);
+    QFileDialog dialog(owner(), options.title, options.directory);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
-    dialog.setNameFilters(qtNameFilters(spec.filter));
-    dialog.setDefaultSuffix(spec.defaultSuffix);
-    if (!spec.fileName.isEmpty())
-        dialog.selectFile(spec.fileName);
+    dialog.setNameFilters(qtNameFilters(options.filter));
+    dialog.setDefaultSuffix(options.defaultSuffix);
+    if (!options.fileName.isEmpty())
+        dialog.selectFile(options.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
@@ -143,16 +143,16 @@ void QtDialogs::printerSetup(QPrinter& printer)
     dialog.exec();
 }
 
-std::optional<QString> QtDialogs::chooseOpenFile(const FileDialogSpec& spec)
+std::optional<QString> QtDialogs::chooseOpenFile(const FileDialogSpec& options)
 {
     countBox();
-    return runFileDialog(spec, QFileDialog::AcceptOpen);
+    return runFileDialog(options, QFileDialog::AcceptOpen);
 }
 
-std::optional<QString> QtDialogs::chooseSaveFile(const FileDialogSpec& spec)
+std::optional<QString> QtDialogs::chooseSaveFile(const FileDialogSpec& options)
 {
     countBox();
-    return runFileDialog(spec, QFileDialog::AcceptSave);
+    return runFileDialog(options, QFileDialog::AcceptSave);
 }
 
 } // namespace platform

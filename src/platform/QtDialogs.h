@@ -19,8 +19,8 @@ public:
     void printerSetup(QPrinter& printer) override;
 
 protected:
-    std::optional<QString> chooseOpenFile(const FileDialogSpec& spec) override;
-    std::optional<QString> chooseSaveFile(const FileDialogSpec& spec) override;
+    std::optional<QString> chooseOpenFile(const FileDialogSpec& options) override;
+    std::optional<QString> chooseSaveFile(const FileDialogSpec& options) override;
 };
 
 // The name filters of a file dialog for a filter of description|pattern pairs. "*.*" means every

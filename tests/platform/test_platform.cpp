@@ -261,11 +261,11 @@ private slots:
             fd->selectFile(dir.path() + QStringLiteral("/sub/Tea"));
             QMetaObject::invokeMethod(fd, "accept");
         });
-        platform::FileDialogSpec spec{
+        platform::FileDialogSpec options{
             QStringLiteral("Save File As..."),
             QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*"), QStringLiteral("txt"),
             dir.path(), QStringLiteral("Tea")};
-        const auto chosen = dialogs.saveFile(spec);
+        const auto chosen = dialogs.saveFile(options);
         QCOMPARE(title, QStringLiteral("Save File As..."));
         QCOMPARE(chosen, std::optional<QString>(dir.path() + QStringLiteral("/sub/Tea.txt")));
         QCOMPARE(QDir::currentPath(), dir.path() + QStringLiteral("/sub"));

@@ -106,25 +106,25 @@ void ScriptedDialogs::printerSetup(QPrinter&)
     take(Kind::PrinterSetup, QString());
 }
 
-std::optional<QString> ScriptedDialogs::chooseOpenFile(const platform::FileDialogSpec& spec)
+std::optional<QString> ScriptedDialogs::chooseOpenFile(const platform::FileDialogSpec& options)
 {
     Shown s{Kind::Open};
-    s.caption = spec.title;
-    s.file = spec;
+    s.caption = options.title;
+    s.file = options;
     countBox();
     shown.append(s);
-    const auto step = take(Kind::Open, spec.title);
+    const auto step = take(Kind::Open, options.title);
     return step ? step->text : std::nullopt;
 }
 
-std::optional<QString> ScriptedDialogs::chooseSaveFile(const platform::FileDialogSpec& spec)
+std::optional<QString> ScriptedDialogs::chooseSaveFile(const platform::FileDialogSpec& options)
 {
     Shown s{Kind::Save};
-    s.caption = spec.title;
-    s.file = spec;
+    s.caption = options.title;
+    s.file = options;
     countBox();
     shown.append(s);
-    const auto step = take(Kind::Save, spec.title);
+    const auto step = take(Kind::Save, options.title);
     return step ? step->text : std::nullopt;
 }
 

@@ -52,8 +52,8 @@ public:
     void clear();
 
 protected:
-    std::optional<QString> chooseOpenFile(const platform::FileDialogSpec& spec) override;
-    std::optional<QString> chooseSaveFile(const platform::FileDialogSpec& spec) override;
+    std::optional<QString> chooseOpenFile(const platform::FileDialogSpec& options) override;
+    std::optional<QString> chooseSaveFile(const platform::FileDialogSpec& options) override;
 
 private:
     struct Step
