@@ -215,15 +215,30 @@ TMainForm::TMainForm(platform::Dialogs& dialogs) : dialogs_(dialogs)
     buildMenus();
     buildToolbar();
     FormCreate();
-    CreateDialogs();
 }
 
-void TMainForm::CreateDialogs()
+// The dialogs live from their first showing to the end of the run and keep their controls'
+// state between showings; made on first use, they cost start-up nothing.
+
+TAboutBox& TMainForm::AboutBox()
 {
-    printer_ = std::make_unique<QPrinter>();
-    about_ = std::make_unique<TAboutBox>(this);
-    options_ = std::make_unique<TOptionsDialog>(*this, PrintStyle, dialogs_, this);
-    category_ = std::make_unique<Tcategory>(dialogs_, this);
+    if (!about_)
+        about_ = std::make_unique<TAboutBox>(this);
+    return *about_;
+}
+
+TOptionsDialog& TMainForm::OptionsDialog()
+{
+    if (!options_)
+        options_ = std::make_unique<TOptionsDialog>(*this, PrintStyle, dialogs_, this);
+    return *options_;
+}
+
+Tcategory& TMainForm::category()
+{
+    if (!category_)
+        category_ = std::make_unique<Tcategory>(dialogs_, this);
+    return *category_;
 }
 
 TMainForm::~TMainForm()
@@ -526,17 +541,17 @@ void TMainForm::FileExitItemClick()
 
 void TMainForm::NewCategory1Click()
 {
-    category_->exec();
+    category().exec();
 }
 
 void TMainForm::HelpAboutItemClick()
 {
-    about_->exec();
+    AboutBox().exec();
 }
 
 void TMainForm::Option1Click()
 {
-    options_->exec();
+    OptionsDialog().exec();
 }
 
 // Printing.
@@ -548,7 +563,7 @@ void TMainForm::Print1Click()
         return;
     const print::RecipeText text{w->Edit2->text(), w->Edit1->text(), w->Edit3->text(),
                                  w->Memo1->text(), w->Memo2->text()};
-    print::printRecipe(text, PrintStyle, *printer_, dialogs_);
+    print::printRecipe(text, PrintStyle, printer(), dialogs_);
     if (printer_->printerState() != QPrinter::Idle) {
         // A printer that failed mid-job refuses every later one: start afresh on the same
         // printer, so the user can try again once the problem is fixed.
@@ -558,9 +573,18 @@ void TMainForm::Print1Click()
     }
 }
 
+QPrinter& TMainForm::printer()
+{
+    // Made on first use: asking the print system for its printers takes a while, and a session
+    // that never prints need not wait for it at start-up.
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>();
+    return *printer_;
+}
+
 void TMainForm::PrinterSetup1Click()
 {
-    print::printerSetup(*printer_, dialogs_);
+    print::printerSetup(printer(), dialogs_);
 }
 
 // Edit requests.

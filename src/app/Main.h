@@ -46,10 +46,11 @@ public:
     QMdiArea* mdiArea() const { return mdi_; }
 
     // The dialogs that live for the whole run.
-    TAboutBox* AboutBox() const { return about_.get(); }
-    Tcategory* category() const { return category_.get(); }
-    TOptionsDialog* OptionsDialog() const { return options_.get(); }
-    QPrinter& printer() const { return *printer_; }
+    TAboutBox& AboutBox();
+    Tcategory& category();
+    TOptionsDialog& OptionsDialog();
+    // The printer chosen in the print and printer setup dialogs; it stays current for the run.
+    QPrinter& printer();
 
     // Components by name, for the commands and for tests.
     QAction* item(const QString& name) const;
@@ -108,7 +109,6 @@ protected:
 
 private:
     void FormCreate();
-    void CreateDialogs();
     void buildMenus();
     void buildToolbar();
     void fillWindowList();
