@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 
@@ -534,6 +536,60 @@ private slots:
         m.trigger("FileCloseItem");
         QCOMPARE(m.windows(), 0);
         QCOMPARE(m.dialogs.messages(), asks ? QStringList({kAskSave}) : QStringList());
+    }
+
+    void tabMovesThroughTheFiveFieldsInOrder()
+    {
+        MainFixture m;
+        m.show();
+        m.trigger("FileNewItem");
+        TMDIChild* w = m.active();
+        QCOMPARE(QApplication::focusWidget(), w->Edit1);
+        QList<QWidget*> seen;
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            seen << QApplication::focusWidget();
+        }
+        QCOMPARE(seen, QList<QWidget*>({w->Edit2, w->Memo1, w->Memo2, w->Edit3}));
+        QVERIFY(w->Memo1->text().isEmpty()); // Tab moved on rather than typing a tab
+    }
+
+    void shortWindowsScrollTheirFields()
+    {
+        MainFixture m;
+        m.form->resize(900, 500);
+        m.show();
+        m.trigger("FileNewItem");
+        TMDIChild* w = m.active();
+        auto* scroll = w->findChild<QScrollArea*>("ScrollBox");
+        QVERIFY(scroll);
+        QVERIFY(!scroll->verticalScrollBar()->isVisible()); // the natural size holds it all
+        m.trigger("FileNewItem");
+        m.trigger("FileNewItem");
+        m.trigger("WindowTileItem"); // three windows in 500 pixels
+        QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
+        QCOMPARE(scroll->widget()->height(), 350);
+        m.trigger("WindowCascadeItem");
+        QTRY_VERIFY(!scroll->verticalScrollBar()->isVisible());
+    }
+
+    void dialogsStartInTheCurrentDirectory()
+    {
+        MainFixture m;
+        QCOMPARE(QDir::currentPath(), m.dir.path()); // start-up made the program directory current
+        QDir(m.dir.path()).mkdir("desserts");
+        m.newRecipe("", "Flan", "", "", "");
+        m.dialogs.answerSave(m.dir.file("desserts/Flan.txt"));
+        m.trigger("FileSaveItem");
+        QCOMPARE(m.dialogs.shown.last().file.directory, m.dir.path());
+        m.dialogs.answerOpen(std::nullopt);
+        m.trigger("FileOpenItem");
+        QCOMPARE(m.dialogs.shown.last().file.directory, m.dir.file("desserts"));
+        // Writing the view settings makes the program directory current again.
+        m.trigger("toolbar");
+        m.dialogs.answerOpen(std::nullopt);
+        m.trigger("FileOpenItem");
+        QCOMPARE(m.dialogs.shown.last().file.directory, m.dir.path());
     }
 
     void typingAndDeletingAsksNothing()

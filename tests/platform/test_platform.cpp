@@ -248,6 +248,41 @@ private slots:
         QCOMPARE(dialogs.input(QStringLiteral("c"), QStringLiteral("p"), QString())->size(), 255);
     }
 
+    void realOpenDialogTakesOnlyExistingFiles()
+    {
+        TestProgramDir dir;
+        writeBytes(dir.file("tea.txt"), "tea");
+        platform::QtDialogs dialogs;
+        QStringList filters;
+        QString title;
+        int mode = -1;
+        whenModal([&](QWidget* w) {
+            auto* fd = qobject_cast<QFileDialog*>(w);
+            filters = fd->nameFilters();
+            mode = fd->fileMode();
+            title = fd->windowTitle();
+            // As a person would: type the name into the dialog's name field and press Enter.
+            auto* name = fd->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            name->setText(dir.file("tea.txt"));
+            QTest::keyClick(name, Qt::Key_Return);
+            if (fd->isVisible())
+                QMetaObject::invokeMethod(fd, "reject");
+        });
+        const auto chosen =
+            dialogs.openFile({QStringLiteral("Open File"),
+                              QStringLiteral("Text Files (*.txt)|*.txt|All files (*.*)|*.*"),
+                              QStringLiteral("txt"), dir.path(), QString()});
+        QCOMPARE(chosen, std::optional<QString>(dir.file("tea.txt")));
+        QCOMPARE(filters, QStringList({"Text Files (*.txt)", "All files (*)"}));
+        QCOMPARE(mode, int(QFileDialog::ExistingFile));
+        QCOMPARE(title, QStringLiteral("Open File"));
+
+        whenModal([](QWidget* w) { QMetaObject::invokeMethod(w, "reject"); });
+        QCOMPARE(dialogs.openFile(
+                     {QStringLiteral("Open File"), QString(), QString(), dir.path(), QString()}),
+                 std::optional<QString>());
+    }
+
     void realSaveDialogAddsDefaultSuffixAndMovesCurrentDir()
     {
         TestProgramDir dir;
