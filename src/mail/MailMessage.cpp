@@ -109,6 +109,20 @@ QByteArray subjectValue(QByteArrayView subject)
     return subject.toByteArray();
 }
 
+bool needsMime(const MessageFields& f, QByteArrayView crlfBody)
+{
+    for (QByteArrayView value :
+         {QByteArrayView(f.fromAddress), QByteArrayView(f.toAddress), QByteArrayView(f.fromName),
+          QByteArrayView(f.toName), QByteArrayView(f.subject), QByteArrayView(f.body)})
+        if (has8Bit(value))
+            return true;
+    if (plainAddressLine("From: ", f.fromName, f.fromAddress).size() > kLineLimit ||
+        plainAddressLine("To: ", f.toName, f.toAddress).size() > kLineLimit ||
+        QByteArrayLiteral("Subject: ").size() + f.subject.size() > kLineLimit)
+        return true;
+    return hasLongLine(crlfBody);
+}
+
 } // namespace
 
 QByteArray zoneText(std::optional<long> minutesEast)
@@ -140,19 +154,21 @@ QByteArray dateLine(std::time_t when)
 QByteArray crlfLines(QByteArrayView text)
 {
     QByteArray out;
-    out.reserve(text.size() + text.size() / 16);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r') {
-            out += kCrLf;
-            if (i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else if (c == '\n') {
-            out += kCrLf;
-        } else {
-            out.append(c);
-        }
+    out.reserve(text.size() + 16);
+    const char* p = text.data();
+    const qsizetype n = text.size();
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = p[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        out.append(p + run, i - run);
+        out.append("\r\n", 2);
+        if (c == '\r' && i + 1 < n && p[i + 1] == '\n')
+            ++i;
+        run = i + 1;
     }
+    out.append(p + run, n - run);
     return out;
 }
 
@@ -160,50 +176,58 @@ QByteArray dotStuffed(QByteArrayView text)
 {
     QByteArray out;
     out.reserve(text.size() + 64);
-    bool lineStart = true;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (lineStart && c == '.')
-            out.append('.');
-        out.append(c);
-        lineStart = c == '\n' && i > 0 && text[i - 1] == '\r';
+    if (text.startsWith('.'))
+        out.append('.');
+    qsizetype run = 0;
+    for (qsizetype at = text.indexOf("\r\n."); at >= 0; at = text.indexOf("\r\n.", at + 2)) {
+        out.append(text.data() + run, at + 2 - run);
+        out.append('.');
+        run = at + 2;
     }
+    out.append(text.data() + run, text.size() - run);
     return out;
 }
 
 QByteArray quotedPrintable(QByteArrayView crlfText)
 {
-    QByteArray out;
-    out.reserve(crlfText.size() + crlfText.size() / 4);
-    qsizetype start = 0;
-    while (true) {
-        qsizetype end = crlfText.indexOf(kCrLf, start);
-        const bool last = end < 0;
-        if (last)
-            end = crlfText.size();
-        qsizetype column = 0;
-        for (qsizetype i = start; i < end; ++i) {
-            const auto c = static_cast<unsigned char>(crlfText[i]);
-            const bool atLineEnd = i + 1 == end;
-            QByteArray piece;
-            if ((c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !atLineEnd))
-                piece = QByteArray(1, char(c));
-            else
-                piece = hexByte(c);
-            // A soft break "=" must fit on the line too, unless this is the line's last piece.
-            const qsizetype room = atLineEnd ? kQpLine : kQpLine - 1;
-            if (column + piece.size() > room) {
-                out += "=\r\n";
-                column = 0;
-            }
-            out += piece;
-            column += piece.size();
+    static const char digits[] = "0123456789ABCDEF";
+    // At most three characters for a byte, and a soft break for every 25 bytes.
+    QByteArray out(crlfText.size() * 3 + (crlfText.size() / 25 + 1) * 3, Qt::Uninitialized);
+    char* o = out.data();
+    const char* p = crlfText.data();
+    const qsizetype n = crlfText.size();
+    qsizetype column = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (c == '\r' && i + 1 < n && p[i + 1] == '\n') {
+            *o++ = '\r';
+            *o++ = '\n';
+            ++i;
+            column = 0;
+            continue;
         }
-        if (last)
-            break;
-        out += kCrLf;
-        start = end + 2;
+        const bool atLineEnd = i + 1 == n || (p[i + 1] == '\r' && i + 2 < n && p[i + 2] == '\n');
+        const bool literal =
+            (c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !atLineEnd);
+        const qsizetype width = literal ? 1 : 3;
+        // A soft break "=" must fit on the line too, unless this is the line's last piece.
+        const qsizetype room = atLineEnd ? kQpLine : kQpLine - 1;
+        if (column + width > room) {
+            *o++ = '=';
+            *o++ = '\r';
+            *o++ = '\n';
+            column = 0;
+        }
+        if (literal) {
+            *o++ = char(c);
+        } else {
+            *o++ = '=';
+            *o++ = digits[c >> 4];
+            *o++ = digits[c & 15];
+        }
+        column += width;
     }
+    out.truncate(o - out.data());
     return out;
 }
 
@@ -219,16 +243,7 @@ QByteArray displayName(QByteArrayView name)
 
 bool needsMime(const MessageFields& f)
 {
-    for (QByteArrayView value :
-         {QByteArrayView(f.fromAddress), QByteArrayView(f.toAddress), QByteArrayView(f.fromName),
-          QByteArrayView(f.toName), QByteArrayView(f.subject), QByteArrayView(f.body)})
-        if (has8Bit(value))
-            return true;
-    if (plainAddressLine("From: ", f.fromName, f.fromAddress).size() > kLineLimit ||
-        plainAddressLine("To: ", f.toName, f.toAddress).size() > kLineLimit ||
-        QByteArrayLiteral("Subject: ").size() + f.subject.size() > kLineLimit)
-        return true;
-    return hasLongLine(crlfLines(f.body));
+    return needsMime(f, crlfLines(f.body));
 }
 
 Message composeMessage(const MessageFields& f, std::time_t when)
@@ -240,15 +255,16 @@ Message composeMessage(const MessageFields& f, std::time_t when)
     m.headerLines << addressLine("From: ", f.fromName, f.fromAddress)
                   << addressLine("To: ", f.toName, f.toAddress)
                   << "Subject: " + subjectValue(f.subject) + kCrLf;
-    if (!needsMime(f)) {
+    const QByteArray body = crlfLines(f.body);
+    if (!needsMime(f, body)) {
         m.headerLines << origin + kCrLf;
-        m.body = crlfLines(f.body);
+        m.body = body;
         return m;
     }
     m.headerLines << origin << QByteArrayLiteral("MIME-Version: 1.0\r\n")
                   << QByteArrayLiteral("Content-Type: text/plain; charset=windows-1252\r\n")
                   << QByteArrayLiteral("Content-Transfer-Encoding: quoted-printable\r\n\r\n");
-    m.body = quotedPrintable(crlfLines(f.body));
+    m.body = quotedPrintable(body);
     return m;
 }
 

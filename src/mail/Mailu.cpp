@@ -71,14 +71,17 @@ public:
     }
 
     // Sends every byte of the text; a short send goes on with the rest. A send error, a peer
-    // that has closed (EPIPE, without SIGPIPE) or the time-out aborts.
-    void sendText(QByteArrayView text, milliseconds timeout)
+    // that has closed (EPIPE, without SIGPIPE) or the time-out aborts. `more` says that more
+    // text follows at once, so the small header lines go out together with the body instead of
+    // waiting one by one for the server's acknowledgement.
+    void sendText(QByteArrayView text, milliseconds timeout, bool more = false)
     {
+        const int flags = MSG_NOSIGNAL | (more ? MSG_MORE : 0);
         const auto deadline = Clock::now() + timeout;
         const char* data = text.data();
         qsizetype left = text.size();
         while (left > 0) {
-            const ssize_t n = ::send(fd_, data, size_t(left), MSG_NOSIGNAL);
+            const ssize_t n = ::send(fd_, data, size_t(left), flags);
             if (n > 0) {
                 data += n;
                 left -= n;
@@ -205,8 +208,8 @@ bool SendMail(platform::Dialogs& dialogs, const QByteArray& server, const QByteA
         if (!socket.reply().startsWith("35"))
             throw Abort{};
         for (const QByteArray& line : message.headerLines)
-            socket.sendText(line, sendTime);
-        socket.sendText(dotStuffed(message.body), sendTime);
+            socket.sendText(line, sendTime, true);
+        socket.sendText(dotStuffed(message.body), sendTime, true);
         socket.sendText("\r\n.\r\n", sendTime);
         if (!socket.readReply(options.endOfDataTimeout))
             throw Abort{};
