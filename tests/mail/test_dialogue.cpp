@@ -144,7 +144,7 @@ private slots:
             << false << kHelo + kMail + kRcpt + kData + "Date: 3 Feb 2001 09:05 +0000\r\n"
             << true;
         *row("closed as the data begins")
-            << with(4, "354 go ahead\r\n|close") << P::Whole << Host::Server << false << failed
+            << with(4, "354 go ahead\r\n|close") << P::Whole << Host::Server << true << failed
             << false << kHelo + kMail + kRcpt + kData << true;
         *row("unknown host") << QByteArrayList() << P::Whole << Host::Unknown << false
                              << QStringList{QStringLiteral("Error: Invalid Hostname"), kSendFailed}
@@ -226,6 +226,32 @@ private slots:
         }
         server.reset();
         QCOMPARE(openDescriptors(), descriptorsBefore);
+    }
+
+    // Called directly: an empty body puts the end of data right after the header's empty
+    // line; an empty address and name go out empty.
+    void emptyBodyAndEmptyValues()
+    {
+        ScriptedDialogs dialogs;
+        const int descriptors = openDescriptors();
+        ScriptedSmtpServer server(goodScript());
+        mail::SmtpOptions options;
+        options.port = server.port();
+        options.now = [] { return kSent; };
+        QVERIFY(mail::SendMail(dialogs, "localhost", "", "friend@example.net", "", "Bob", "", "",
+                               options));
+        server.wait();
+        QCOMPARE(openDescriptors(), descriptors);
+        QCOMPARE(dialogs.shown.size(), 0);
+        QCOMPARE(server.received(), kHelo + "MAIL FROM:<>\r\n" + kRcpt + kData +
+                                        "Date: 3 Feb 2001 09:05 +0000\r\n"
+                                        "From:  <>\r\n"
+                                        "To: Bob <friend@example.net>\r\n"
+                                        "Subject: \r\n"
+                                        "X-Origin: Message created by Nimbra mail system\r\n"
+                                        "\r\n"
+                                        "\r\n.\r\n" +
+                                        kQuit);
     }
 
     // The end of data has a wait of its own (a sender that waited there for the ordinary reply
