@@ -1,0 +1,271 @@
+#include "mail/MailMessage.h"
+
+#include <cstdlib>
+
+namespace mail {
+namespace {
+
+constexpr qsizetype kLineLimit = 998; // bytes of a line, CR LF not counted
+constexpr qsizetype kQpLine = 76;     // characters of a quoted-printable line
+constexpr qsizetype kWordLimit = 75;  // characters of an encoded word
+
+const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+const QByteArray kCrLf = QByteArrayLiteral("\r\n");
+
+bool has8Bit(QByteArrayView text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) > 127)
+            return true;
+    return false;
+}
+
+bool hasLongLine(QByteArrayView crlfText)
+{
+    qsizetype start = 0;
+    while (start <= crlfText.size()) {
+        qsizetype end = crlfText.indexOf(kCrLf, start);
+        if (end < 0)
+            end = crlfText.size();
+        if (end - start > kLineLimit)
+            return true;
+        start = end + 2;
+    }
+    return false;
+}
+
+QByteArray hexByte(unsigned char c)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    QByteArray out("=");
+    out.append(digits[c >> 4]);
+    out.append(digits[c & 15]);
+    return out;
+}
+
+// RFC 2047 "Q" encoding, with the narrow set of characters that may stand as they are in a
+// phrase; a blank becomes an underscore.
+QByteArray qEncoded(unsigned char c)
+{
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '!' ||
+        c == '*' || c == '+' || c == '-' || c == '/')
+        return QByteArray(1, char(c));
+    if (c == ' ')
+        return QByteArrayLiteral("_");
+    return hexByte(c);
+}
+
+// The text as encoded words of at most 75 characters each, folded onto continuation lines.
+QByteArray encodedWords(QByteArrayView text)
+{
+    const QByteArray open = QByteArrayLiteral("=?windows-1252?Q?");
+    const QByteArray close = QByteArrayLiteral("?=");
+    QByteArray out;
+    QByteArray word = open;
+    for (char c : text) {
+        const QByteArray piece = qEncoded(static_cast<unsigned char>(c));
+        if (word.size() + piece.size() + close.size() > kWordLimit) {
+            out += word + close + QByteArrayLiteral("\r\n ");
+            word = open;
+        }
+        word += piece;
+    }
+    return out + word + close;
+}
+
+bool isSpecial(char c)
+{
+    return QByteArrayView("()<>[]:;@\\,.\"").contains(c);
+}
+
+QByteArray quotedString(QByteArrayView text)
+{
+    QByteArray out("\"");
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            out.append('\\');
+        out.append(c);
+    }
+    out.append('"');
+    return out;
+}
+
+QByteArray addressLine(const char* field, QByteArrayView name, QByteArrayView address)
+{
+    return QByteArray(field) + displayName(name) + " <" + address.toByteArray() + ">" + kCrLf;
+}
+
+QByteArray plainAddressLine(const char* field, QByteArrayView name, QByteArrayView address)
+{
+    return QByteArray(field) + name.toByteArray() + " <" + address.toByteArray() + ">";
+}
+
+QByteArray subjectValue(QByteArrayView subject)
+{
+    if (has8Bit(subject) || QByteArrayLiteral("Subject: ").size() + subject.size() > kLineLimit)
+        return encodedWords(subject);
+    return subject.toByteArray();
+}
+
+bool needsMime(const MessageFields& f, QByteArrayView crlfBody)
+{
+    for (QByteArrayView value :
+         {QByteArrayView(f.fromAddress), QByteArrayView(f.toAddress), QByteArrayView(f.fromName),
+          QByteArrayView(f.toName), QByteArrayView(f.subject), QByteArrayView(f.body)})
+        if (has8Bit(value))
+            return true;
+    if (plainAddressLine("From: ", f.fromName, f.fromAddress).size() > kLineLimit ||
+        plainAddressLine("To: ", f.toName, f.toAddress).size() > kLineLimit ||
+        QByteArrayLiteral("Subject: ").size() + f.subject.size() > kLineLimit)
+        return true;
+    return hasLongLine(crlfBody);
+}
+
+} // namespace
+
+QByteArray zoneText(std::optional<long> minutesEast)
+{
+    if (!minutesEast)
+        return QByteArrayLiteral("+0000");
+    const long minutes = std::labs(*minutesEast);
+    QByteArray out(*minutesEast < 0 ? "-" : "+");
+    out += QByteArray::number(minutes / 60).rightJustified(2, '0');
+    out += QByteArray::number(minutes % 60).rightJustified(2, '0');
+    return out;
+}
+
+QByteArray dateLine(std::time_t when)
+{
+    std::tm local{};
+    std::optional<long> offset;
+    if (localtime_r(&when, &local)) {
+        offset = local.tm_gmtoff / 60;
+    } else {
+        gmtime_r(&when, &local);
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "Date: %d %s %04d %02d:%02d ", local.tm_mday,
+                  kMonths[local.tm_mon % 12], local.tm_year + 1900, local.tm_hour, local.tm_min);
+    return QByteArray(text) + zoneText(offset) + kCrLf;
+}
+
+QByteArray crlfLines(QByteArrayView text)
+{
+    QByteArray out;
+    out.reserve(text.size() + 16);
+    const char* p = text.data();
+    const qsizetype n = text.size();
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = p[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        out.append(p + run, i - run);
+        out.append("\r\n", 2);
+        if (c == '\r' && i + 1 < n && p[i + 1] == '\n')
+            ++i;
+        run = i + 1;
+    }
+    out.append(p + run, n - run);
+    return out;
+}
+
+QByteArray dotStuffed(QByteArrayView text)
+{
+    QByteArray out;
+    out.reserve(text.size() + 64);
+    if (text.startsWith('.'))
+        out.append('.');
+    qsizetype run = 0;
+    for (qsizetype at = text.indexOf("\r\n."); at >= 0; at = text.indexOf("\r\n.", at + 2)) {
+        out.append(text.data() + run, at + 2 - run);
+        out.append('.');
+        run = at + 2;
+    }
+    out.append(text.data() + run, text.size() - run);
+    return out;
+}
+
+QByteArray quotedPrintable(QByteArrayView crlfText)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    // At most three characters for a byte, and a soft break for every 25 bytes.
+    QByteArray out(crlfText.size() * 3 + (crlfText.size() / 25 + 1) * 3, Qt::Uninitialized);
+    char* o = out.data();
+    const char* p = crlfText.data();
+    const qsizetype n = crlfText.size();
+    qsizetype column = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (c == '\r' && i + 1 < n && p[i + 1] == '\n') {
+            *o++ = '\r';
+            *o++ = '\n';
+            ++i;
+            column = 0;
+            continue;
+        }
+        const bool atLineEnd = i + 1 == n || (p[i + 1] == '\r' && i + 2 < n && p[i + 2] == '\n');
+        const bool literal =
+            (c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !atLineEnd);
+        const qsizetype width = literal ? 1 : 3;
+        // A soft break "=" must fit on the line too, unless this is the line's last piece.
+        const qsizetype room = atLineEnd ? kQpLine : kQpLine - 1;
+        if (column + width > room) {
+            *o++ = '=';
+            *o++ = '\r';
+            *o++ = '\n';
+            column = 0;
+        }
+        if (literal) {
+            *o++ = char(c);
+        } else {
+            *o++ = '=';
+            *o++ = digits[c >> 4];
+            *o++ = digits[c & 15];
+        }
+        column += width;
+    }
+    out.truncate(o - out.data());
+    return out;
+}
+
+QByteArray displayName(QByteArrayView name)
+{
+    if (has8Bit(name) || name.size() > kLineLimit - 16)
+        return encodedWords(name);
+    for (char c : name)
+        if (isSpecial(c))
+            return quotedString(name);
+    return name.toByteArray();
+}
+
+bool needsMime(const MessageFields& f)
+{
+    return needsMime(f, crlfLines(f.body));
+}
+
+Message composeMessage(const MessageFields& f, std::time_t when)
+{
+    Message m;
+    m.headerLines << dateLine(when);
+    const QByteArray origin =
+        QByteArrayLiteral("X-Origin: Message created by Nimbra mail system\r\n");
+    m.headerLines << addressLine("From: ", f.fromName, f.fromAddress)
+                  << addressLine("To: ", f.toName, f.toAddress)
+                  << "Subject: " + subjectValue(f.subject) + kCrLf;
+    const QByteArray body = crlfLines(f.body);
+    if (!needsMime(f, body)) {
+        m.headerLines << origin + kCrLf;
+        m.body = body;
+        return m;
+    }
+    m.headerLines << origin << QByteArrayLiteral("MIME-Version: 1.0\r\n")
+                  << QByteArrayLiteral("Content-Type: text/plain; charset=windows-1252\r\n")
+                  << QByteArrayLiteral("Content-Transfer-Encoding: quoted-printable\r\n\r\n");
+    m.body = quotedPrintable(body);
+    return m;
+}
+
+} // namespace mail

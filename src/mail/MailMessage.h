@@ -1,0 +1,60 @@
+#pragma once
+// What goes out between DATA and the end of data: the header lines and the body, built from the
+// seven byte strings the sender is given (Windows-1252). Line breaks of the body all become
+// CR LF; a message that is not plain 7-bit text with short lines says what it is (MIME,
+// quoted-printable, encoded words). Dot-stuffing is the last step on the wire.
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QByteArrayView>
+#include <ctime>
+#include <optional>
+
+namespace mail {
+
+struct MessageFields
+{
+    QByteArray fromAddress;
+    QByteArray toAddress;
+    QByteArray fromName;
+    QByteArray toName;
+    QByteArray subject;
+    QByteArray body;
+};
+
+struct Message
+{
+    // Each line with its CR LF; the last one is followed by the empty line that ends the header.
+    QByteArrayList headerLines;
+    // CR LF line breaks, quoted-printable when the header says so; not yet dot-stuffed.
+    QByteArray body;
+};
+
+// The zone as +HHMM or -HHMM for an offset in minutes east of UTC; "+0000" when unknown.
+QByteArray zoneText(std::optional<long> minutesEast);
+
+// "Date: 3 Feb 2001 09:05 +0100" and CR LF: local time at `when`, with the offset in force at
+// that moment and English month names whatever the locale.
+QByteArray dateLine(std::time_t when);
+
+// Every lone CR, lone LF and CR LF becomes CR LF.
+QByteArray crlfLines(QByteArrayView text);
+
+// Doubles the period that begins a line (at the start and after every CR LF).
+QByteArray dotStuffed(QByteArrayView text);
+
+// Quoted-printable of CR LF text: CR LF stays a hard line break, lines are cut at 76 characters
+// with soft breaks.
+QByteArray quotedPrintable(QByteArrayView crlfText);
+
+// A display name as it goes into From or To: as given, as a quoted string when it holds a
+// character with a meaning in an address, as encoded words when it has bytes above 127.
+QByteArray displayName(QByteArrayView name);
+
+// Whether the message needs MIME: a byte above 127 in the body or a header value, or a line
+// over 998 bytes.
+bool needsMime(const MessageFields& fields);
+
+Message composeMessage(const MessageFields& fields, std::time_t when);
+
+} // namespace mail

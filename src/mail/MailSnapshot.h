@@ -1,0 +1,24 @@
+#pragma once
+// The recipe as it stood in its window when the user chose to e-mail it, and the message text
+// made of it and the user's note.
+
+#include <QString>
+
+namespace mail {
+
+// The main window owns one, fills it from the active recipe window's visible fields (unsaved
+// edits included) and then shows the mail dialog, which reads it when the user sends.
+struct MailSnapshot
+{
+    QString MailDate;        // the recipe window's Edit1
+    QString MailName;        // Edit2
+    QString MailFrom;        // Edit3
+    QString MailIngredients; // Memo1, CR LF text
+    QString MailDirections;  // Memo2, CR LF text
+};
+
+// The note, then "Recipe from Marjolet", the name with its date and source, the ingredients and
+// the directions, joined with CR LF; no line break after the directions.
+QString recipeMessageText(const QString& note, const MailSnapshot& recipe);
+
+} // namespace mail

@@ -1,0 +1,36 @@
+#pragma once
+// The program's SMTP client: one message to one recipient over one connection, in a single
+// blocking call.
+
+#include <QByteArray>
+#include <chrono>
+#include <ctime>
+#include <functional>
+
+namespace platform {
+class Dialogs;
+}
+
+namespace mail {
+
+struct SmtpOptions
+{
+    // The dialog always uses port 25; tests talk to servers on other loopback ports.
+    quint16 port = 25;
+    std::chrono::milliseconds connectTimeout{30'000};
+    std::chrono::milliseconds sendTimeout{60'000}; // each send of a text
+    std::chrono::milliseconds replyTimeout{60'000};
+    // The server may take its time once the message is in (RFC 5321: 10 minutes).
+    std::chrono::milliseconds endOfDataTimeout{600'000};
+    // The clock of the Date line.
+    std::function<std::time_t()> now = [] { return std::time(nullptr); };
+};
+
+// Sends the message; every argument is Windows-1252 bytes, the body with CR LF line breaks.
+// Each failure is shown in an error box of its own before false is returned. True once the
+// server has accepted the message, whatever happens at QUIT.
+bool SendMail(platform::Dialogs& dialogs, const QByteArray& server, const QByteArray& fromAddress,
+              const QByteArray& toAddress, const QByteArray& fromName, const QByteArray& toName,
+              const QByteArray& subject, const QByteArray& body, const SmtpOptions& options = {});
+
+} // namespace mail

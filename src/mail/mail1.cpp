@@ -1,0 +1,154 @@
+#include "mail/mail1.h"
+
+#include "mail/MailIni.h"
+#include "platform/Dialogs.h"
+#include "platform/Help.h"
+#include "platform/Hints.h"
+#include "platform/IoError.h"
+#include "platform/ProgramDir.h"
+#include "platform/ansi.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+
+namespace {
+
+constexpr int kHelpContext = 1002;
+
+// While the message goes out: both buttons disabled and the busy cursor, undone on every path.
+class Busy
+{
+public:
+    Busy(QWidget* a, QWidget* b) : a_(a), b_(b)
+    {
+        a_->setEnabled(false);
+        b_->setEnabled(false);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~Busy()
+    {
+        QApplication::restoreOverrideCursor();
+        a_->setEnabled(true);
+        b_->setEnabled(true);
+    }
+
+private:
+    QWidget* a_;
+    QWidget* b_;
+};
+
+QIcon envelopeIcon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(60, 60, 90), 2));
+    p.setBrush(QColor(250, 245, 225));
+    p.drawRect(3, 8, 26, 17);
+    p.drawPolyline(QPolygon({QPoint(3, 8), QPoint(16, 18), QPoint(29, 8)}));
+    return QIcon(pixmap);
+}
+
+QByteArray bytes(const QString& text)
+{
+    return platform::ansi::encode(text);
+}
+
+} // namespace
+
+Tmail::Tmail(platform::Dialogs& dialogs, const ::mail::MailSnapshot& snapshot, QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs), snapshot_(snapshot)
+{
+    setupUi(this);
+    FormCreate();
+}
+
+void Tmail::FormCreate()
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(427, 285);
+    setWindowIcon(envelopeIcon());
+    platform::help::setContext(this, kHelpContext, platform::helpFile());
+    platform::hints::setWindowShowsHints(this, true);
+    platform::hints::setHint(Edit1, QStringLiteral("Your out-going (SMTP) mail server name"));
+    platform::hints::setHint(Edit2, QStringLiteral("Your e-mail address"));
+    platform::hints::setHint(Edit3, QStringLiteral("Recipient's e-mail address"));
+    platform::hints::setHint(Edit4, QStringLiteral("Your name"));
+    platform::hints::setHint(Edit5, QStringLiteral("Recipient's name"));
+    platform::hints::setHint(Edit6, QStringLiteral("Message's subject or topic"));
+    platform::hints::setHint(Memo1, QStringLiteral("Add a message to send besides the recipe"));
+    // Neither button is the default or the cancel button.
+    for (QPushButton* button : {Button1, Button2}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    connect(Button1, &QPushButton::clicked, this, &Tmail::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &Tmail::Button2Click);
+}
+
+void Tmail::showEvent(QShowEvent* event)
+{
+    if (QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void Tmail::keyPressEvent(QKeyEvent* event)
+{
+    // Enter and Escape press nothing here.
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void Tmail::FormShow()
+{
+    platform::runCommand(dialogs_, [this] {
+        platform::enterProgramDir();
+        const std::optional<QStringList> values = ::mail::readMailIni();
+        if (!values)
+            return;
+        platform::FieldEdit* edits[] = {Edit1, Edit2, Edit3, Edit4, Edit5};
+        for (int i = 0; i < 5; ++i)
+            edits[i]->setText(values->at(i));
+    });
+}
+
+void Tmail::Button1Click()
+{
+    Busy busy(Button1, Button2);
+    platform::runCommand(dialogs_, [this] {
+        const QString text = ::mail::recipeMessageText(Memo1->text(), snapshot_);
+        const bool sent = ::mail::SendMail(
+            dialogs_, bytes(Edit1->text()), bytes(Edit2->text()), bytes(Edit3->text()),
+            bytes(Edit4->text()), bytes(Edit5->text()), bytes(Edit6->text()), bytes(text), smtp_);
+        if (!sent) {
+            dialogs_.error(QStringLiteral("Send was a failure, please double check your "
+                                          "out-going (SMTP) mail server or your internet "
+                                          "connections."));
+            return;
+        }
+        platform::enterProgramDir();
+        if (!::mail::writeMailIni(
+                {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), Edit5->text()}))
+            dialogs_.error(QStringLiteral(
+                "Send was successful but we are unable to save your e-mail information."));
+        accept();
+    });
+}
+
+void Tmail::Button2Click()
+{
+    reject();
+}

@@ -1,0 +1,50 @@
+#pragma once
+// An SMTP peer of our own on a loopback port, run on a thread of its own (the sender blocks the
+// test's thread). It plays a script: the first step answers the connection, each later step
+// answers the next command (or the message, after a 354 to DATA). A step is the bytes to send,
+// optionally followed by "|" and what to do next:
+//   close     close the connection        reset     abort it (the peer sees a reset)
+//   silent    answer nothing more         dropdata  take a little of the message, then reset
+// Once the script is played it takes whatever comes until the client closes. Everything the
+// client sent is kept, byte for byte.
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <mutex>
+#include <thread>
+
+class ScriptedSmtpServer
+{
+public:
+    enum class Pieces { Whole, OneBytePerSegment, CodeThenRest };
+
+    explicit ScriptedSmtpServer(QByteArrayList script, Pieces pieces = Pieces::Whole);
+    ~ScriptedSmtpServer();
+
+    quint16 port() const { return port_; }
+    // Waits until the conversation is over and the server's sockets are closed.
+    void wait();
+    // What the client sent; call after wait().
+    QByteArray received() const;
+    bool accepted() const { return accepted_; }
+
+private:
+    void run();
+    bool readUnit(int fd, bool data, QByteArray& buffer);
+    void sendReply(int fd, const QByteArray& bytes, quint16 clientPort);
+
+    QByteArrayList script_;
+    Pieces pieces_;
+    int listener_ = -1;
+    quint16 port_ = 0;
+    bool accepted_ = false;
+    mutable std::mutex mutex_;
+    QByteArray received_;
+    std::thread thread_;
+};
+
+// A loopback port where nothing listens.
+quint16 closedLoopbackPort();
+
+// The number of open file descriptors of this process.
+int openDescriptors();
