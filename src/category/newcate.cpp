@@ -82,6 +82,14 @@ Tcategory::Tcategory(platform::Dialogs& dialogs, QWidget* parent)
     FormCreate();
 }
 
+Tcategory::~Tcategory()
+{
+    // QDialog's destructor hides the window, and the focus leaving a name editor still open
+    // would hand its edit on to ListView1Edited of a window already half destroyed: an edit
+    // open when the window goes away is dropped.
+    disconnect(delegate_, nullptr, this, nullptr);
+}
+
 void Tcategory::FormCreate()
 {
     platform::help::setContext(this, 1004, platform::helpFile());

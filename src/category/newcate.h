@@ -25,6 +25,7 @@ class Tcategory : public QDialog, private Ui::category
     Q_OBJECT
 public:
     Tcategory(platform::Dialogs& dialogs, QWidget* parent = nullptr);
+    ~Tcategory() override;
 
     // The form's handlers, each reached from the controls named in its name.
     void FormCreate();

@@ -312,6 +312,20 @@ private slots:
         QVERIFY(dialogs.shown.isEmpty());
     }
 
+    // The main window destroys the dialog at exit; a name still being typed then renames
+    // nothing and shows no box.
+    void destroyingTheWindowWithAnEditOpenRenamesNothing()
+    {
+        mkdir(QStringLiteral("Soups"));
+        open();
+        startEditing(QStringLiteral("Soups"));
+        typeText(editor(), QStringLiteral("Stews"));
+        form.reset();
+        QVERIFY(QFileInfo(path(QStringLiteral("Soups"))).isDir());
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("Stews"))));
+        QVERIFY(dialogs.shown.isEmpty());
+    }
+
     void enterWithoutChangesRenamesNothing()
     {
         open();

@@ -9,7 +9,7 @@ cleanup() {
     [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
     [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
-    rm -rf "$work"
+    rm -rf "$work" "$work.log"
 }
 trap cleanup EXIT
 
@@ -64,9 +64,18 @@ wait_file() {
     fail "$1 was not written"
 }
 
+# Waits for the program to end, and fails unless it ended with status 0 (a crash at exit, or a
+# sanitizer's report, ends it otherwise).
 wait_exit() {
+    local status=0
     for _ in $(seq 1 100); do
-        kill -0 "$app_pid" 2>/dev/null || { app_pid=; return 0; }
+        if ! kill -0 "$app_pid" 2>/dev/null; then
+            wait "$app_pid" || status=$?
+            app_pid=
+            ((status == 0)) || fail "the program ended with status $status:
+$(cat "$work.log")"
+            return 0
+        fi
         sleep 0.1
     done
     fail "the program did not end"

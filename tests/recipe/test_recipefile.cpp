@@ -9,16 +9,17 @@ Q_DECLARE_METATYPE(RecipeFields)
 
 namespace {
 
-QByteArray bytes(const char* data, int size)
+// The bytes of a literal that holds NULs, without its terminating NUL.
+template <qsizetype N> QByteArray bytes(const char (&data)[N])
 {
-    return QByteArray(data, size);
+    return QByteArray(data, N - 1);
 }
 
-const QByteArray kTea = bytes("\0\0Tea\0\0Water\r\nMint\0\0Boil\0\0\0\0", 28);
+const QByteArray kTea = bytes("\0\0Tea\0\0Water\r\nMint\0\0Boil\0\0\0\0");
 
 QByteArray withDate(const QByteArray& date)
 {
-    return date + bytes("\0\0n\0\0i\0\0d\0\0f\0\0", 15);
+    return date + bytes("\0\0n\0\0i\0\0d\0\0f\0\0");
 }
 
 } // namespace
@@ -49,33 +50,32 @@ private slots:
         // A NUL with the byte after it counts one unit.
         QByteArray pairs;
         for (int i = 0; i < 48; ++i)
-            pairs += bytes("\0a", 2);
+            pairs += bytes("\0a");
         QTest::newRow("date of 48 NUL pairs")
             << withDate(pairs) << true << QStringList{"", "n", "i", "d", "f"};
         QTest::newRow("date of 49 NUL pairs")
-            << withDate(pairs + bytes("\0a", 2)) << false << QStringList{};
-        QTest::newRow("A NUL B shows A") << bytes("A\0B\0\0n\0\0i\0\0d\0\0f\0\0", 18) << true
+            << withDate(pairs + bytes("\0a")) << false << QStringList{};
+        QTest::newRow("A NUL B shows A") << bytes("A\0B\0\0n\0\0i\0\0d\0\0f\0\0") << true
                                          << QStringList{"A", "n", "i", "d", "f"};
         QTest::newRow("three NULs: the third begins the next field")
-            << bytes("x\0\0\0y\0\0i\0\0d\0\0f\0\0", 18) << true
-            << QStringList{"x", "", "i", "d", "f"};
+            << bytes("x\0\0\0y\0\0i\0\0d\0\0f\0\0") << true << QStringList{"x", "", "i", "d", "f"};
         QTest::newRow("bytes after the fifth field ignored")
             << kTea + QByteArray("trailing junk") << true
             << QStringList{"", "Tea", "Water\r\nMint", "Boil", ""};
         QTest::newRow("file ends inside the date")
             << QByteArray("12 May") << false << QStringList{};
         QTest::newRow("byte 26 inside the date")
-            << bytes("12\x1a\0\0n\0\0", 8) << false << QStringList{};
+            << bytes("12\x1a\0\0n\0\0") << false << QStringList{};
         QTest::newRow("file ends inside the directions")
-            << bytes("1\0\0Soup\0\0Water\0\0Boil the wa", 27) << true
+            << bytes("1\0\0Soup\0\0Water\0\0Boil the wa") << true
             << QStringList{"1", "Soup", "Water", "Boil the wa", ""};
         QTest::newRow("byte 26 inside the directions ends them")
-            << bytes("1\0\0Soup\0\0Water\0\0Boil\x1a more\0\0from\0\0", 33) << true
+            << bytes("1\0\0Soup\0\0Water\0\0Boil\x1a more\0\0from\0\0") << true
             << QStringList{"1", "Soup", "Water", "Boil", ""};
         QTest::newRow("a NUL at the very end of the name")
-            << bytes("1\0\0Soup\0", 8) << true << QStringList{"1", "Soup", "", "", ""};
+            << bytes("1\0\0Soup\0") << true << QStringList{"1", "Soup", "", "", ""};
         QTest::newRow("Windows-1252 bytes")
-            << bytes("\0\0Cr\xe8me br\xfbl\xe9\x65\0\0\x80 5\0\0\0\0\0\0", 28) << true
+            << bytes("\0\0Cr\xe8me br\xfbl\xe9\x65\0\0\x80 5\0\0\0\0\0\0") << true
             << QStringList{"", QString::fromUtf8("Crème brûlée"), QString::fromUtf8("€ 5"), "", ""};
     }
 
