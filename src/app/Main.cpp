@@ -3,6 +3,7 @@
 #include "about/about.h"
 #include "app/ToolbarIcons.h"
 #include "category/newcate.h"
+#include "mail/mail1.h"
 #include "options/options.h"
 #include "platform/DesktopEntry.h"
 #include "platform/Dialogs.h"
@@ -110,7 +111,8 @@ std::vector<MenuTable> menuTables()
          "Internet related items",
          {
              {"Emailthisrecipetoafriend1", "Emailthisrecipetoafriend2",
-              "&E-mail this recipe to a friend...", "", "E-mail someone this recipe", nullptr},
+              "&E-mail this recipe to a friend...", "", "E-mail someone this recipe",
+              &M::Emailthisrecipetoafriend1Click},
          }},
         {"Window1",
          "Window2",
@@ -232,6 +234,13 @@ TOptionsDialog& TMainForm::OptionsDialog()
     if (!options_)
         options_ = std::make_unique<TOptionsDialog>(*this, PrintStyle, dialogs_, this);
     return *options_;
+}
+
+Tmail& TMainForm::mailDialog()
+{
+    if (!mail_)
+        mail_ = std::make_unique<Tmail>(dialogs_, Mail, this);
+    return *mail_;
 }
 
 Tcategory& TMainForm::category()
@@ -547,6 +556,20 @@ void TMainForm::NewCategory1Click()
 void TMainForm::HelpAboutItemClick()
 {
     AboutBox().exec();
+}
+
+void TMainForm::Emailthisrecipetoafriend1Click()
+{
+    TMDIChild* w = activeRecipe();
+    if (!w)
+        return;
+    // What is on screen goes into the message, saved or not.
+    Mail.MailDate = w->Edit1->text();
+    Mail.MailName = w->Edit2->text();
+    Mail.MailFrom = w->Edit3->text();
+    Mail.MailIngredients = w->Memo1->text();
+    Mail.MailDirections = w->Memo2->text();
+    mailDialog().exec();
 }
 
 void TMainForm::Option1Click()

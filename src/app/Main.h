@@ -4,6 +4,7 @@
 // work to the subsystem that does it.
 
 #include "app/ViewSettings.h"
+#include "mail/MailSnapshot.h"
 #include "options/ViewControl.h"
 #include "print/PrintStyle.h"
 #include "search/SearchState.h"
@@ -15,6 +16,7 @@ class QMdiArea;
 class QPrinter;
 class TAboutBox;
 class TOptionsDialog;
+class Tmail;
 class Tcategory;
 class QMenu;
 class QStatusBar;
@@ -40,6 +42,7 @@ public:
     // The process-wide values the commands share.
     print::PrintStyle PrintStyle;
     search::SearchState Search; // SearchText, IngredientsPos, DirectionsPos
+    mail::MailSnapshot Mail;    // MailDate, MailName, MailFrom, MailIngredients, MailDirections
 
     recipe::Documents& documents() const { return *documents_; }
     TMDIChild* activeRecipe() const;
@@ -49,6 +52,7 @@ public:
     TAboutBox& AboutBox();
     Tcategory& category();
     TOptionsDialog& OptionsDialog();
+    Tmail& mailDialog();
     // The printer chosen in the print and printer setup dialogs; it stays current for the run.
     QPrinter& printer();
 
@@ -79,6 +83,7 @@ public:
     void PrinterSetup1Click();
     void HelpAboutItemClick();
     void Option1Click();
+    void Emailthisrecipetoafriend1Click();
     void Undo1Click();
     void Cut1Click();
     void Copy1Click();
@@ -123,6 +128,7 @@ private:
     std::unique_ptr<TAboutBox> about_;
     std::unique_ptr<TOptionsDialog> options_;
     std::unique_ptr<Tcategory> category_;
+    std::unique_ptr<Tmail> mail_;
     QMenu* windowMenu_ = nullptr;
     QList<QAction*> windowList_;
     QMetaObject::Connection activeFormChange_;

@@ -963,6 +963,26 @@ private slots:
         QCOMPARE(readBytes(m.dir.file("mjl.ini")), QByteArray("110"));
     }
 
+    void emailTakesWhatIsOnScreen()
+    {
+        MainFixture m;
+        writeBytes(m.dir.file("tea.txt"), kTea);
+        TMDIChild* w = m.open(m.dir.file("tea.txt"));
+        w->Edit2->setText("Mint tea");
+        w->Memo2->setText("Boil.\r\nSteep.");
+        QString title;
+        whenModal([&](QWidget* d) {
+            title = d->windowTitle();
+            d->findChild<QPushButton*>("Button2")->click(); // Cancel E-mail
+        });
+        m.trigger("Emailthisrecipetoafriend2");
+        QCOMPARE(title, QStringLiteral("E-mail a Recipe"));
+        QCOMPARE(QStringList({m.form->Mail.MailDate, m.form->Mail.MailName, m.form->Mail.MailFrom,
+                              m.form->Mail.MailIngredients, m.form->Mail.MailDirections}),
+                 QStringList({"", "Mint tea", "", "Water\r\nMint", "Boil.\r\nSteep."}));
+        QVERIFY(!QFile::exists(m.dir.file("mail.ini")));
+    }
+
     void printAsksForTheDialogAndLeavesTheRecipeAlone()
     {
         MainFixture m;
