@@ -22,12 +22,21 @@ bool needsFilter(QStringView text)
     return false;
 }
 
-QString toDocumentText(const QString& crlf)
+// Whether every line break of the text is CR LF (no lone CR, no lone LF).
+bool onlyCrLf(QStringView text)
 {
-    QString text = crlf;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] == u'\r') {
+            if (i + 1 == n || p[i + 1] != u'\n')
+                return false;
+            ++i;
+        } else if (p[i] == u'\n') {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -72,12 +81,13 @@ QString Memo::text() const
 
 void Memo::setText(const QString& text)
 {
-    const QString plain = toDocumentText(text);
-    setPlainText(plain);
+    // The document takes CR LF, a lone CR and a lone LF each as one line break.
+    setPlainText(text);
     // When every line break was CR LF already, the CR LF text is the text given.
-    const bool allCrLf = plain.size() + plain.count(QLatin1Char('\n')) == text.size();
-    text_ = allCrLf ? text : toCrLf(plain);
-    textValid_ = true;
+    if (onlyCrLf(text)) {
+        text_ = text;
+        textValid_ = true;
+    }
 }
 
 bool Memo::isEmpty() const
@@ -136,7 +146,7 @@ void Memo::replaceSelection(const QString& text)
 {
     QTextCursor cursor = textCursor();
     document()->setUndoRedoEnabled(false);
-    cursor.insertText(toDocumentText(text));
+    cursor.insertText(text);
     document()->setUndoRedoEnabled(true);
     setTextCursor(cursor);
 }

@@ -239,7 +239,7 @@ bool Documents::WriteRecipe(TMDIChild* window, const QString& path)
         return false;
     }
     try {
-        file.write(recipeBytes(fieldsOf(*window)));
+        writeRecipeBytes(fieldsOf(*window), [&file](QByteArrayView piece) { file.write(piece); });
         file.commit();
     } catch (const platform::IoError& e) {
         dialogs_.systemError(e.text());

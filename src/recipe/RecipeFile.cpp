@@ -160,16 +160,19 @@ ReadOutcome parseRecipe(const QByteArray& bytes, RecipeFields& out)
     return read(in, out);
 }
 
+void writeRecipeBytes(const RecipeFields& f, const std::function<void(QByteArrayView)>& sink)
+{
+    static const char kClose[2] = {0, 0};
+    for (const QString* field : {&f.date, &f.name, &f.ingredients, &f.directions, &f.from}) {
+        sink(platform::ansi::encode(*field));
+        sink(QByteArrayView(kClose, 2));
+    }
+}
+
 QByteArray recipeBytes(const RecipeFields& f)
 {
     QByteArray out;
-    out.reserve(f.date.size() + f.name.size() + f.ingredients.size() + f.directions.size() +
-                f.from.size() + 10);
-    for (const QString* field : {&f.date, &f.name, &f.ingredients, &f.directions, &f.from}) {
-        out.append(platform::ansi::encode(*field));
-        out.append('\0');
-        out.append('\0');
-    }
+    writeRecipeBytes(f, [&out](QByteArrayView piece) { out.append(piece); });
     return out;
 }
 

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace recipe {
 
@@ -28,6 +29,9 @@ enum class ReadOutcome { Loaded, InvalidFormat };
 ReadOutcome readRecipe(int fd, RecipeFields& out);
 // The same over bytes in memory.
 ReadOutcome parseRecipe(const QByteArray& bytes, RecipeFields& out);
+
+// Hands the bytes of a recipe file for these fields to `sink`, piece by piece, in file order.
+void writeRecipeBytes(const RecipeFields& fields, const std::function<void(QByteArrayView)>& sink);
 
 // The bytes the writer puts into a file for these fields.
 QByteArray recipeBytes(const RecipeFields& fields);

@@ -180,7 +180,10 @@ private slots:
         std::unique_ptr<ScriptedSmtpServer> server;
         mail::SmtpOptions options;
         options.now = [] { return kSent; };
-        options.replyTimeout = std::chrono::milliseconds(1000);
+        // A reply fed one byte at a time waits on the client's reads each byte; on a busy machine
+        // with many sockets that can take a while, and no row of that kind tests a time-out.
+        options.replyTimeout = std::chrono::milliseconds(
+            pieces == ScriptedSmtpServer::Pieces::OneBytePerSegment ? 20000 : 1000);
         options.endOfDataTimeout = std::chrono::milliseconds(5000);
         QString serverName = QStringLiteral("127.0.0.1");
         if (host == Host::Server) {
