@@ -52,7 +52,7 @@ class TestSettingsFaults : public QObject
 {
     Q_OBJECT
 
-    enum Fault { AFolder, Unreadable, HundredMegabytes, LongLines };
+    enum Fault { AFolder, Unreadable, HundredMegabytes, LongLines, APipe };
 
 private slots:
     void initTestCase() { platform::help::install(*qApp); }
@@ -65,6 +65,8 @@ private slots:
         const State initial{true, true, true, 2500};
         QTest::newRow("mjl.ini is a folder") << int(AFolder) << initial << QByteArray();
         QTest::newRow("mjl.ini cannot be read") << int(Unreadable) << initial << QByteArray();
+        // Not read (opening it would wait for a writer forever), so made anew as "111".
+        QTest::newRow("mjl.ini is a named pipe") << int(APipe) << initial << QByteArray("011");
         // Only the first three bytes count, however much follows them.
         QTest::newRow("mjl.ini of 100 MB")
             << int(HundredMegabytes) << State{false, true, false, 5000} << QByteArray("110");
@@ -94,6 +96,9 @@ private slots:
                 setMode(dir.path(), 0755);
                 setMode(ini, 0000);
                 nobody.emplace();
+                break;
+            case APipe:
+                QVERIFY(::mkfifo(QFile::encodeName(ini).constData(), 0644) == 0);
                 break;
             case HundredMegabytes:
                 contents = "010" + QByteArray(100 << 20, '1');
