@@ -45,7 +45,8 @@ std::optional<ViewToggles> readViewSettingsFile()
         return std::nullopt;
     }
     QFile in(kFile);
-    if (!QFileInfo(kFile).isDir() && in.open(QIODevice::ReadOnly)) {
+    // Only a regular file is read: opening a named pipe would wait for a writer forever.
+    if (QFileInfo(kFile).isFile() && in.open(QIODevice::ReadOnly)) {
         const QByteArray head = in.read(3);
         if (in.error() == QFileDevice::NoError)
             return parseViewSettings(head);

@@ -1,0 +1,68 @@
+#pragma once
+// What the fault tests share: acting as an unprivileged user (root ignores permission bits, and
+// the tests may run as root), and the process's memory as the kernel counts it.
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// While it lives, the process acts as uid and gid 65534 ("nobody"), so permission bits bind even
+// when the tests run as root. A plain user stays who they are: the bits bind already.
+class AsNobody
+{
+public:
+    AsNobody()
+    {
+        if (::geteuid() != 0)
+            return;
+        if (::setegid(65534) != 0)
+            return;
+        if (::seteuid(65534) != 0) {
+            (void)::setegid(0);
+            return;
+        }
+        switched_ = true;
+    }
+    ~AsNobody()
+    {
+        if (switched_) {
+            (void)::seteuid(0);
+            (void)::setegid(0);
+        }
+    }
+    AsNobody(const AsNobody&) = delete;
+    AsNobody& operator=(const AsNobody&) = delete;
+    bool ok() const { return switched_ || ::geteuid() != 0; }
+
+private:
+    bool switched_ = false;
+};
+
+inline void setMode(const QString& path, mode_t mode)
+{
+    ::chmod(QFile::encodeName(path).constData(), mode);
+}
+
+// A field of /proc/self/status in KiB ("VmRSS", "VmHWM"); -1 when it cannot be read.
+inline qint64 statusKiB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+// Starts the peak resident size (VmHWM) afresh from the current one; false when the kernel does
+// not let it be reset.
+inline bool resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}

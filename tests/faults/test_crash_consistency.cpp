@@ -1,0 +1,218 @@
+// A save killed at each of its system calls in turn, and a save whose system calls fail one at a
+// time: the recipe file is always exactly the old one or exactly the new one.
+//
+// save_helper saves a recipe through the main window's Save command. A first run under strace
+// lists the system calls of the save (between its two markers); then, for each of them, the
+// helper runs again with strace killing it (SIGKILL) at that very call, or making that call fail.
+
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QByteArray kOld("\0\0Tea\0\0Water\r\nMint\0\0Boil\0\0\0\0", 28);
+const QByteArray kNew("\0\0Tea\0\0Water\r\nMint\0\0Boil, then steep for five minutes.\0\0\0\0", 58);
+const QString kTemporary = QStringLiteral("^\\.tea\\.txt\\.[A-Za-z0-9]{6}$");
+
+// One system call of the save: its name and which call of that name it is in the process.
+struct Call
+{
+    QString name;
+    int nth;
+};
+
+struct Run
+{
+    QString log;   // strace's output
+    QString boxes; // what the helper printed
+    bool killed = false;
+};
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+} // namespace
+
+class TestCrashConsistency : public QObject
+{
+    Q_OBJECT
+
+    QString strace_;
+    QTemporaryDir work_;
+    QList<Call> calls_;
+
+    QString folder() const { return work_.path() + "/recipes"; }
+    QString recipe() const { return folder() + "/tea.txt"; }
+    QString programDir() const { return work_.path() + "/program"; }
+
+    // A fresh folder holding the old recipe.
+    void reset()
+    {
+        QDir(folder()).removeRecursively();
+        QDir(programDir()).removeRecursively();
+        QDir().mkpath(folder());
+        QDir().mkpath(programDir());
+        writeBytes(recipe(), kOld);
+    }
+
+    Run run(const QStringList& inject)
+    {
+        const QString log = work_.path() + "/trace.log";
+        QFile::remove(log);
+        QProcess p;
+        QStringList args{"-f", "-qq", "-o", log};
+        for (const QString& i : inject)
+            args << "-e" << i;
+        args << QStringLiteral(SAVE_HELPER) << recipe() << programDir();
+        p.start(strace_, args);
+        p.waitForFinished(60000);
+        Run r;
+        r.boxes = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        QFile f(log);
+        if (f.open(QIODevice::ReadOnly))
+            r.log = QString::fromUtf8(f.readAll());
+        r.killed = r.log.contains(QLatin1String("+++ killed by SIGKILL"));
+        return r;
+    }
+
+    // The system calls between the markers and the end marker after them, each with its number
+    // among the process's calls of that name.
+    static QList<Call> callsOfTheSave(const QString& log)
+    {
+        static const QRegularExpression line(QStringLiteral("^(\\d+) +([a-z_0-9]+)\\("));
+        QHash<QString, int> seen;
+        QList<Call> out;
+        bool inSave = false;
+        for (const QString& l : log.split(QLatin1Char('\n'))) {
+            const auto match = line.match(l);
+            if (!match.hasMatch())
+                continue; // a resumed call, a signal, an exit
+            const QString name = match.captured(2);
+            const int nth = ++seen[match.captured(1) + QLatin1Char(' ') + name];
+            if (l.contains(QLatin1String("\"/mjl-save-begin\""))) {
+                inSave = true;
+                continue;
+            }
+            if (l.contains(QLatin1String("\"/mjl-save-end\""))) {
+                out.append({name, nth}); // the first call after the save
+                break;
+            }
+            if (inSave)
+                out.append({name, nth});
+        }
+        return out;
+    }
+
+    // What the user may find after the run, whatever happened to the process.
+    void checkTheFolder(const Run& r, const QString& what, bool mayLeaveTemporary, int& temporaries)
+    {
+        const QByteArray now = readBytes(recipe());
+        QVERIFY2(now == kOld || now == kNew,
+                 qPrintable(what + ": the recipe holds " + QString::fromLatin1(now.toHex())));
+        const QRegularExpression temporary(kTemporary);
+        for (const QString& name : entries(folder())) {
+            if (name == QLatin1String("tea.txt"))
+                continue;
+            QVERIFY2(mayLeaveTemporary && temporary.match(name).hasMatch(),
+                     qPrintable(what + ": left " + name + "\n" + r.log.right(2000)));
+            // What is left is the save's own temporary, holding part of the new recipe.
+            QVERIFY2(kNew.startsWith(readBytes(folder() + "/" + name)), qPrintable(what));
+            ++temporaries;
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        strace_ = QStandardPaths::findExecutable(QStringLiteral("strace"));
+        if (strace_.isEmpty())
+            QSKIP("strace is not installed (scripts/install-deps installs it)");
+        QVERIFY(work_.isValid());
+        reset();
+        const Run dry = run({});
+        if (!dry.log.contains(QLatin1String("/mjl-save-begin")))
+            QSKIP(qPrintable("strace cannot trace here:\n" + dry.log.left(500)));
+        QCOMPARE(dry.boxes, QString());
+        QCOMPARE(readBytes(recipe()), kNew);
+        calls_ = callsOfTheSave(dry.log);
+        QVERIFY(!calls_.isEmpty());
+        QStringList names;
+        for (const Call& c : calls_)
+            names << c.name;
+        // The save creates its temporary, writes it and puts it in place.
+        QVERIFY2(names.contains(QLatin1String("write")) && names.contains(QLatin1String("rename")),
+                 qPrintable(names.join(QLatin1Char(' '))));
+        qInfo("the save makes %d system calls: %s", int(calls_.size()) - 1,
+              qPrintable(names.join(QLatin1Char(' '))));
+    }
+
+    // Killed at each call, and at the first call after the save: the file is exactly the old one
+    // up to the rename and the new one after it. A process killed after its temporary was made
+    // leaves that temporary behind (nothing runs in a killed process to remove it); the test checks
+    // that it is the only thing left, and that it holds nothing but part of the new recipe.
+    void killedAtEachSystemCall()
+    {
+        int temporaries = 0;
+        int killedWithTemporary = 0;
+        bool renamed = false;
+        for (const Call& c : calls_) {
+            reset();
+            const QString what = QStringLiteral("killed at %1 #%2").arg(c.name).arg(c.nth);
+            const Run r =
+                run({QStringLiteral("inject=%1:signal=SIGKILL:when=%2").arg(c.name).arg(c.nth)});
+            QVERIFY2(r.killed,
+                     qPrintable(what + ": the helper was not killed\n" + r.log.right(2000)));
+            QVERIFY2(r.log.contains(QLatin1String("/mjl-save-begin")),
+                     qPrintable(what + ": killed before the save began"));
+            const int before = temporaries;
+            checkTheFolder(r, what, true, temporaries);
+            if (temporaries > before) {
+                ++killedWithTemporary;
+                qInfo("%s left the save's temporary file", qPrintable(what));
+            }
+            // Once the new file is in place it stays there.
+            const bool isNew = readBytes(recipe()) == kNew;
+            QVERIFY2(!renamed || isNew, qPrintable(what + ": the old file came back"));
+            renamed = renamed || isNew;
+        }
+        // Killed right after the save, the new file is in place.
+        QVERIFY(renamed);
+        QCOMPARE(readBytes(recipe()), kNew);
+        qInfo("%d of %d kills left the save's temporary file behind", killedWithTemporary,
+              int(calls_.size()));
+    }
+
+    // Each call failing in turn (EIO): the process lives on to clean up, so the file is old or
+    // new, nothing else is left, and a save that did not happen says so in a box.
+    void eachSystemCallFailing()
+    {
+        for (const Call& c : calls_) {
+            reset();
+            const QString what = QStringLiteral("%1 #%2 failing").arg(c.name).arg(c.nth);
+            const Run r =
+                run({QStringLiteral("inject=%1:error=EIO:when=%2").arg(c.name).arg(c.nth)});
+            QVERIFY2(!r.killed, qPrintable(what));
+            QVERIFY2(r.log.contains(QLatin1String("/mjl-save-end")),
+                     qPrintable(what + ": the helper did not finish\n" + r.log.right(2000)));
+            int temporaries = 0;
+            checkTheFolder(r, what, false, temporaries);
+            if (readBytes(recipe()) == kOld)
+                QVERIFY2(!r.boxes.isEmpty(), qPrintable(what + ": not saved, and no box said so"));
+            else
+                QVERIFY2(r.boxes.isEmpty(),
+                         qPrintable(what + ": saved, yet a box said " + r.boxes));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCrashConsistency)
+#include "test_crash_consistency.moc"
