@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -47,11 +48,17 @@ bool AtomicFile::open()
     if (exists && S_ISDIR(st.st_mode))
         return false;
     const qsizetype slash = target_.lastIndexOf('/');
-    QByteArray pattern = target_.left(slash + 1) + '.' + target_.mid(slash + 1) + ".XXXXXX";
-    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+    const QByteArray folder = slash > 0 ? target_.left(slash) : QByteArray("/");
+    fd_ = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    unnamed_ = fd_ >= 0;
+    if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        QByteArray pattern = target_.left(slash + 1) + '.' + target_.mid(slash + 1) + ".XXXXXX";
+        fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd_ >= 0)
+            temp_ = pattern;
+    }
     if (fd_ < 0)
         return false;
-    temp_ = pattern;
     // The new file keeps the old one's permissions, or gets those of a newly made file.
     const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~currentUmask());
     ::fchmod(fd_, mode);
@@ -74,17 +81,38 @@ void AtomicFile::write(QByteArrayView bytes)
     }
 }
 
+void AtomicFile::link()
+{
+    // A name beside the target, for the moment between linking and renaming.
+    const QByteArray procPath = "/proc/self/fd/" + QByteArray::number(fd_);
+    const qsizetype slash = target_.lastIndexOf('/');
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = target_.left(slash + 1) + '.' + target_.mid(slash + 1) + '.' +
+                                QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        if (::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, name.constData(),
+                     AT_SYMLINK_FOLLOW) == 0) {
+            temp_ = name;
+            return;
+        }
+        if (errno != EEXIST)
+            fail(errno);
+    }
+    fail(EEXIST);
+}
+
 void AtomicFile::commit()
 {
     if (::fsync(fd_) != 0)
         fail(errno);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0)
-        fail(errno);
+    if (unnamed_)
+        link();
     if (::rename(temp_.constData(), target_.constData()) != 0)
         fail(errno);
     temp_.clear();
+    // The new file is on disk (fsync) and in place (rename): the save has happened, whatever
+    // closing the descriptor says now.
+    ::close(fd_);
+    fd_ = -1;
 }
 
 void AtomicFile::fail(int error)

@@ -3,6 +3,10 @@
 // takes the target's place only once complete and on disk. Until then, and after any failure,
 // the old file stays byte for byte what it was, and no temporary file is left behind.
 //
+// The temporary file has no name while it is written (O_TMPFILE), so a process killed mid-save
+// leaves nothing behind; it is given a name only for the rename that puts it in place. Where
+// the file system cannot make unnamed files, a named temporary serves.
+//
 // Written with the system calls themselves rather than QSaveFile, which reports a short write on
 // a full device as "Unknown error": the user is told the system's own reason.
 
@@ -31,9 +35,12 @@ private:
     [[noreturn]] void fail(int error);
     void discard();
 
+    void link();
+
     QByteArray target_;
-    QByteArray temp_;
+    QByteArray temp_; // the temporary's name, once it has one
     int fd_ = -1;
+    bool unnamed_ = false;
 };
 
 } // namespace platform

@@ -28,7 +28,7 @@ class TestCategoryFaults : public QObject
 
     std::unique_ptr<MainFixture> m;
 
-    Tcategory* dialog() const { return m->form->category(); }
+    Tcategory* dialog() const { return &m->form->category(); }
     QTreeWidget* list() const
     {
         return dialog()->findChild<QTreeWidget*>(QStringLiteral("ListView1"));

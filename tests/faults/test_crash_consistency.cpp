@@ -18,7 +18,7 @@ namespace {
 
 const QByteArray kOld("\0\0Tea\0\0Water\r\nMint\0\0Boil\0\0\0\0", 28);
 const QByteArray kNew("\0\0Tea\0\0Water\r\nMint\0\0Boil, then steep for five minutes.\0\0\0\0", 58);
-const QString kTemporary = QStringLiteral("^\\.tea\\.txt\\.[A-Za-z0-9]{6}$");
+const QString kTemporary = QStringLiteral("^\\.tea\\.txt\\.[A-Za-z0-9]{1,8}$");
 
 // One system call of the save: its name and which call of that name it is in the process.
 struct Call
@@ -156,9 +156,10 @@ private slots:
     }
 
     // Killed at each call, and at the first call after the save: the file is exactly the old one
-    // up to the rename and the new one after it. A process killed after its temporary was made
-    // leaves that temporary behind (nothing runs in a killed process to remove it); the test checks
-    // that it is the only thing left, and that it holds nothing but part of the new recipe.
+    // up to the rename and the new one after it. The temporary has no name until just before the
+    // rename, so only a kill at the rename itself can leave it behind (nothing runs in a killed
+    // process to remove it); the test checks that it is then the only thing left, and that it
+    // holds the new recipe.
     void killedAtEachSystemCall()
     {
         int temporaries = 0;
@@ -174,7 +175,7 @@ private slots:
             QVERIFY2(r.log.contains(QLatin1String("/mjl-save-begin")),
                      qPrintable(what + ": killed before the save began"));
             const int before = temporaries;
-            checkTheFolder(r, what, true, temporaries);
+            checkTheFolder(r, what, c.name == QLatin1String("rename"), temporaries);
             if (temporaries > before) {
                 ++killedWithTemporary;
                 qInfo("%s left the save's temporary file", qPrintable(what));
