@@ -2,8 +2,8 @@
 // FillCategoryList (with the list shown, its relayout included) against a bare readdir loop that
 // does the same counting.
 
+#include "../support/BenchDialogs.h"
 #include "category/newcate.h"
-#include "platform/Dialogs.h"
 #include "platform/ProgramDir.h"
 
 #include <QApplication>
@@ -23,37 +23,6 @@ namespace {
 constexpr int kCategories = 10000;
 constexpr int kEntries = 10;
 constexpr int kRounds = 3;
-
-// Any box during the run is a failure of the benchmark.
-class NoDialogs : public platform::Dialogs
-{
-public:
-    int shown = 0;
-    platform::Answer message(platform::BoxKind, const QString& text, platform::Buttons,
-                             int) override
-    {
-        ++shown;
-        std::fprintf(stderr, "bench_category: unexpected box: %s\n", qPrintable(text));
-        return platform::Answer::Ok;
-    }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override
-    {
-        ++shown;
-        return std::nullopt;
-    }
-    std::optional<int> print(QPrinter&) override { return std::nullopt; }
-    void printerSetup(QPrinter&) override {}
-
-protected:
-    std::optional<QString> chooseOpenFile(const platform::FileDialogSpec&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> chooseSaveFile(const platform::FileDialogSpec&) override
-    {
-        return std::nullopt;
-    }
-};
 
 bool populate(const QByteArray& root)
 {
@@ -120,7 +89,7 @@ int main(int argc, char** argv)
     }
     platform::setProgramDirForTesting(dir.path());
 
-    NoDialogs dialogs;
+    BenchDialogs dialogs;
     Tcategory form(dialogs);
     form.show();
     QCoreApplication::processEvents();
@@ -146,7 +115,7 @@ int main(int argc, char** argv)
         }
     }
 
-    if (list->topLevelItemCount() != kCategories || dialogs.shown != 0 ||
+    if (list->topLevelItemCount() != kCategories || dialogs.boxes != 0 ||
         list->topLevelItem(0)->text(1) != QLatin1String("10")) {
         std::fprintf(stderr, "bench_category: the list does not show %d categories of %d\n",
                      kCategories, kEntries);

@@ -1,10 +1,10 @@
 // E-mails a recipe of 1 MB to an SMTP sink on loopback, and has curl's SMTP client send the
 // same message to the same sink, in one run. Prints the median of a few runs of each.
 
+#include "../support/BenchDialogs.h"
 #include "mail/MailMessage.h"
 #include "mail/MailSnapshot.h"
 #include "mail/Mailu.h"
-#include "platform/Dialogs.h"
 #include "platform/ansi.h"
 
 #include <QCoreApplication>
@@ -109,33 +109,6 @@ private:
     std::thread thread_;
 };
 
-class QuietDialogs : public platform::Dialogs
-{
-public:
-    platform::Answer message(platform::BoxKind, const QString& text, platform::Buttons,
-                             int) override
-    {
-        std::fprintf(stderr, "box: %s\n", qPrintable(text));
-        return platform::Answer::Ok;
-    }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<int> print(QPrinter&) override { return std::nullopt; }
-    void printerSetup(QPrinter&) override {}
-
-protected:
-    std::optional<QString> chooseOpenFile(const platform::FileDialogSpec&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> chooseSaveFile(const platform::FileDialogSpec&) override
-    {
-        return std::nullopt;
-    }
-};
-
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -169,7 +142,7 @@ int main(int argc, char** argv)
     }
 
     Sink sink;
-    QuietDialogs dialogs;
+    BenchDialogs dialogs;
     mail::SmtpOptions options;
     options.port = sink.port();
     const int runs = 7;

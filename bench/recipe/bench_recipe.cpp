@@ -1,9 +1,9 @@
 // Opening and saving a recipe whose directions are 20 MB, through the program's own commands,
 // against a minimal harness doing the same work with plain Qt in the same run.
 
+#include "../support/BenchDialogs.h"
 #include "app/Main.h"
 #include "platform/AtomicFile.h"
-#include "platform/Dialogs.h"
 #include "platform/ProgramDir.h"
 #include "recipe/Childwin.h"
 #include "recipe/Documents.h"
@@ -19,32 +19,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-// Answers the open dialog with one path and nothing else.
-class BenchDialogs : public platform::Dialogs
-{
-public:
-    QString path;
-    platform::Answer message(platform::BoxKind, const QString& text, platform::Buttons,
-                             int) override
-    {
-        std::fprintf(stderr, "unexpected box: %s\n", qPrintable(text));
-        return platform::Answer::Ok;
-    }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<int> print(QPrinter&) override { return std::nullopt; }
-    void printerSetup(QPrinter&) override {}
-
-protected:
-    std::optional<QString> chooseOpenFile(const platform::FileDialogSpec&) override { return path; }
-    std::optional<QString> chooseSaveFile(const platform::FileDialogSpec&) override
-    {
-        return std::nullopt;
-    }
-};
 
 long peakKiB()
 {
@@ -81,7 +55,7 @@ int main(int argc, char** argv)
     }
 
     BenchDialogs dialogs;
-    dialogs.path = path;
+    dialogs.openPath = path;
     const long before = peakKiB();
     TMainForm form(dialogs);
     QElapsedTimer clock;
