@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench fuzz fuzz-smoke clean
 
 all: build
 
@@ -25,6 +25,16 @@ test: build
 bench: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
 	@scripts/run-benchmarks $(BUILD_DIR)
+
+# libFuzzer harnesses (fuzz/): a clang build of their own in build-fuzz, each harness run for
+# FUZZ_SECONDS seconds; any crash, leak, time-out or sanitizer report fails.
+FUZZ_SECONDS ?= 60
+
+fuzz: deps
+	@JOBS=$(JOBS) fuzz/run $(FUZZ_SECONDS)
+
+fuzz-smoke: deps
+	@JOBS=$(JOBS) fuzz/run 20
 
 clean:
 	@rm -rf $(BUILD_DIR)
