@@ -4,7 +4,7 @@ SANITIZE_DIR ?= build-asan
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test check-sanitizers bench clean
+.PHONY: all deps configure build run test check-sanitizers bench fuzz fuzz-smoke clean
 
 all: build
 
@@ -40,6 +40,16 @@ check-sanitizers: deps
 bench: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
 	@scripts/run-benchmarks $(BUILD_DIR)
+
+# libFuzzer harnesses (fuzz/): a clang build of their own in build-fuzz, each harness run for
+# FUZZ_SECONDS seconds; any crash, leak, time-out or sanitizer report fails.
+FUZZ_SECONDS ?= 60
+
+fuzz: deps
+	@JOBS=$(JOBS) fuzz/run $(FUZZ_SECONDS)
+
+fuzz-smoke: deps
+	@JOBS=$(JOBS) fuzz/run 20
 
 clean:
 	@rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

@@ -1,0 +1,106 @@
+// The Windows-1252 codec against a table written out here from the code page itself: every
+// byte decodes to its character and encodes back to itself; arbitrary UTF-16 (lone surrogates
+// included) encodes one byte per code unit, '?' for what the code page lacks; representable,
+// byteOf and fieldText agree with the table.
+
+#include "Check.h"
+
+#include "platform/ansi.h"
+
+#include <array>
+
+namespace {
+
+// Bytes 0x80 to 0x9F of Windows-1252; 0x81, 0x8D, 0x8F, 0x90 and 0x9D are undefined and
+// stand for the control characters of the same value.
+constexpr std::array<char16_t, 32> kCodePage = {
+    u'€', 0x0081, u'‚',   u'ƒ', u'„',   u'…',   u'†', u'‡',   u'ˆ', u'‰', u'Š',
+    u'‹', u'Œ',   0x008D, u'Ž', 0x008F, 0x0090, u'‘', u'’',   u'“', u'”', u'•',
+    u'–', u'—',   u'˜',   u'™', u'š',   u'›',   u'œ', 0x009D, u'ž', u'Ÿ'};
+
+char16_t charOf(uint8_t b)
+{
+    return b >= 0x80 && b < 0xA0 ? kCodePage[b - 0x80] : char16_t(b);
+}
+
+// The byte of a character, or -1 when the code page lacks it.
+int byteFor(char16_t u)
+{
+    for (int b = 0; b < 256; ++b) {
+        if (charOf(uint8_t(b)) == u)
+            return b;
+    }
+    return -1;
+}
+
+std::array<int, 65536> byteTable()
+{
+    std::array<int, 65536> table;
+    for (int u = 0; u < 65536; ++u)
+        table[size_t(u)] = byteFor(char16_t(u));
+    return table;
+}
+
+const std::array<int, 65536>& table()
+{
+    static const std::array<int, 65536> t = byteTable();
+    return t;
+}
+
+void checkEveryByte()
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all += char(b);
+    const QString text = platform::ansi::decode(all);
+    FUZZ_CHECK(text.size() == 256);
+    for (int b = 0; b < 256; ++b) {
+        FUZZ_CHECK(text[b].unicode() == charOf(uint8_t(b)));
+        FUZZ_CHECK(platform::ansi::representable(text[b]));
+        FUZZ_CHECK(uint8_t(platform::ansi::byteOf(text[b])) == b);
+    }
+    FUZZ_CHECK(platform::ansi::encode(text) == all);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    checkEveryByte();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    using namespace platform::ansi;
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+
+    // Bytes round-trip.
+    const QString decoded = decode(bytes);
+    FUZZ_CHECK(decoded.size() == bytes.size());
+    for (size_t i = 0; i < size; ++i)
+        FUZZ_CHECK(decoded[qsizetype(i)].unicode() == charOf(data[i]));
+    FUZZ_CHECK(encode(decoded) == bytes);
+
+    // The same input read as UTF-16 code units.
+    QString units;
+    for (size_t i = 0; i + 1 < size; i += 2)
+        units += QChar(char16_t(data[i] | data[i + 1] << 8));
+    const QByteArray encoded = encode(units);
+    FUZZ_CHECK(encoded.size() == units.size());
+    QString kept;
+    for (qsizetype i = 0; i < units.size(); ++i) {
+        const int b = table()[units[i].unicode()];
+        FUZZ_CHECK(representable(units[i]) == (b >= 0));
+        FUZZ_CHECK(uint8_t(encoded[i]) == (b >= 0 ? b : '?'));
+        FUZZ_CHECK(uint8_t(byteOf(units[i])) == (b >= 0 ? b : '?'));
+        const bool field = b > 0 && b != 26;
+        FUZZ_CHECK(fieldChar(units[i]) == field);
+        if (field)
+            kept += units[i];
+    }
+    FUZZ_CHECK(fieldText(units) == kept);
+    // What a field keeps always survives the trip through bytes.
+    FUZZ_CHECK(decode(encode(kept)) == kept);
+    return 0;
+}

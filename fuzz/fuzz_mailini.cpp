@@ -1,0 +1,81 @@
+// The mail settings reader against a plain reading of the rules: a byte 26 ends the file, a line
+// ends at LF (a CR before it goes with it), the first five lines are the five values, missing
+// ones empty; a value holds only what a one-line field may (Windows-1252 characters, no NUL,
+// byte 26, CR or LF). The reader works on mail.ini in the current directory, so each input is
+// written there, in a private folder made at start-up.
+
+#include "Check.h"
+
+#include "mail/MailIni.h"
+#include "platform/ansi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<QTemporaryDir> folder;
+
+QString oneLineValue(const QByteArray& line)
+{
+    QString value;
+    for (QChar c : platform::ansi::decode(line)) {
+        if (platform::ansi::fieldChar(c) && c != u'\r' && c != u'\n')
+            value += c;
+    }
+    return value;
+}
+
+QStringList reference(QByteArray bytes)
+{
+    if (const qsizetype eof = bytes.indexOf('\x1a'); eof >= 0)
+        bytes.truncate(eof);
+    QList<QByteArray> lines = bytes.split('\n');
+    if (bytes.endsWith('\n') || bytes.isEmpty())
+        lines.removeLast(); // the break after the last line begins no line
+    QStringList values;
+    for (qsizetype i = 0; i < 5; ++i)
+        values << (i < lines.size() ? oneLineValue(lines[i]) : QString());
+    return values;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // In memory where there is a tmpfs for it: every input is written and read twice.
+    const QString base = QFileInfo("/dev/shm").isWritable() ? "/dev/shm" : QDir::tempPath();
+    folder = std::make_unique<QTemporaryDir>(base + "/fuzz-mailini-XXXXXX");
+    if (!folder->isValid() || !QDir::setCurrent(folder->path()))
+        abort();
+    atexit([] { folder.reset(); });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    {
+        QFile file("mail.ini");
+        FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        FUZZ_CHECK(file.write(bytes) == bytes.size());
+    }
+    const std::optional<QStringList> values = mail::readMailIni();
+    FUZZ_CHECK(values.has_value());
+    const QStringList expected = reference(bytes);
+    if (*values != expected) {
+        for (qsizetype i = 0; i < std::max(values->size(), expected.size()); ++i)
+            fprintf(stderr, "value %lld: read [%s], expected [%s]\n", (long long)i,
+                    fuzz::shown(values->value(i)).constData(),
+                    fuzz::shown(expected.value(i)).constData());
+        FUZZ_CHECK(!"the values are the reference's");
+    }
+
+    // What was read is written and read back unchanged.
+    FUZZ_CHECK(mail::writeMailIni(*values));
+    FUZZ_CHECK(mail::readMailIni() == values);
+    return 0;
+}
