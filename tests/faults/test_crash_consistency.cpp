@@ -133,6 +133,11 @@ class TestCrashConsistency : public QObject
 private slots:
     void initTestCase()
     {
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer's runtime makes system calls of its own that vary from run to run, so a
+        // call of the save cannot be named by its number; the normal build runs this test.
+        QSKIP("system calls are not numbered the same from run to run under AddressSanitizer");
+#endif
         strace_ = QStandardPaths::findExecutable(QStringLiteral("strace"));
         if (strace_.isEmpty())
             QSKIP("strace is not installed (scripts/install-deps installs it)");
