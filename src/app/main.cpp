@@ -4,11 +4,14 @@
 #include "platform/QtDialogs.h"
 
 #include <QApplication>
+#include <QFont>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(TMainForm::title());
+    // The forms are laid out for the classic 8-point dialog font.
+    QApplication::setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     platform::hints::install(app);
     platform::help::install(app);
 

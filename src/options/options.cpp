@@ -31,6 +31,14 @@ TOptionsDialog::TOptionsDialog(options::ViewControl& view, print::PrintStyle& pr
     setFixedSize(427, 177);
     for (QLabel* label : {Label1, Label2, Label3, Label4, Label5, Label6})
         label->adjustSize();
+    // A check box whose caption is wider in this desktop's font than its place grows, as far as
+    // the line between the columns, so the caption is never cut.
+    for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3}) {
+        const int room = Bevel2->x() - box->x();
+        const int wanted = std::min(box->sizeHint().width(), room);
+        if (wanted > box->width())
+            box->resize(wanted, box->height());
+    }
 
     // No default button and no cancel button: Enter and Escape press nothing.
     for (QPushButton* button : {Button1, Button2, Button3}) {

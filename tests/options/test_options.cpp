@@ -248,8 +248,15 @@ private slots:
         QWidget* c = dialog->findChild<QWidget*>(name);
         QVERIFY(c);
         QCOMPARE(c->pos(), geometry.topLeft());
-        if (!geometry.size().isEmpty())
+        if (name.startsWith(QLatin1String("CheckBox"))) {
+            // At least its place; wider where the font needs it, up to the column line.
+            QCOMPARE(c->height(), geometry.height());
+            QVERIFY(c->width() >= geometry.width());
+            QVERIFY(c->x() + c->width() <= 136);
+            QVERIFY(c->width() >= std::min(c->sizeHint().width(), 136 - c->x()));
+        } else if (!geometry.size().isEmpty()) {
             QCOMPARE(c->size(), geometry.size());
+        }
         if (auto* label = qobject_cast<QLabel*>(c))
             QCOMPARE(label->text(), text);
         else if (auto* button = qobject_cast<QAbstractButton*>(c))
