@@ -26,14 +26,16 @@ test: build
 # The whole test suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer in a
 # build folder of its own; any report, a leak included, fails the test it comes from. The
 # helper processes the tests start (the staged program of the end-to-end test) are the
-# sanitized build and inherit these settings.
+# sanitized build and inherit these settings. -O1 with line tables only keeps the build quick
+# and the reports readable.
 SANITIZE_ENV = \
 	ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:print_stacktrace=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp
 
 check-sanitizers: deps
-	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_CXX_COMPILER=g++ -DMARJOLET_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_COMPILER=g++ -DMARJOLET_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@cd $(SANITIZE_DIR) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS) --timeout 600
 
