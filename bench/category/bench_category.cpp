@@ -3,6 +3,7 @@
 // does the same counting.
 
 #include "../support/BenchDialogs.h"
+#include "../support/Peak.h"
 #include "category/newcate.h"
 #include "platform/ProgramDir.h"
 
@@ -121,6 +122,7 @@ int main(int argc, char** argv)
                      kCategories, kEntries);
         return 1;
     }
-    std::printf("BENCH list 10,000 categories|%.4f|%.4f|-\n", ours, base);
+    // The readdir loop allocates next to nothing: the peak is the listing's.
+    std::printf("BENCH list 10,000 categories|%.4f|%.4f|%ld\n", ours, base, peakKiB());
     return 0;
 }

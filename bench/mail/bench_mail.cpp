@@ -2,6 +2,7 @@
 // same message to the same sink, in one run. Prints the median of a few runs of each.
 
 #include "../support/BenchDialogs.h"
+#include "../support/Peak.h"
 #include "mail/MailMessage.h"
 #include "mail/MailSnapshot.h"
 #include "mail/Mailu.h"
@@ -170,6 +171,8 @@ int main(int argc, char** argv)
     }
     if (sink.messages() != 2 * runs)
         return 1;
-    std::printf("BENCH e-mail 1 MB to loopback|%.4f|%.4f|-\n", median(ours), median(curl));
+    // curl runs in a process of its own: this process's peak is ours and the sink's.
+    std::printf("BENCH e-mail 1 MB to loopback|%.4f|%.4f|%ld\n", median(ours), median(curl),
+                peakKiB());
     return 0;
 }

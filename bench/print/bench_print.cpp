@@ -1,6 +1,7 @@
 // Prints a recipe of 200 pages to a PDF file through the printer text device, and the same text
 // through QTextDocument::print, in the same run.
 
+#include "../support/Peak.h"
 #include "platform/textdevice/PainterSurface.h"
 #include "platform/textdevice/TextDevice.h"
 #include "print/RecipePrint.h"
@@ -109,8 +110,10 @@ int main(int argc, char** argv)
     const print::RecipeText r = recipe(lines);
     int ourPages = 0;
     const double oursSeconds = seconds([&] { ourPages = printOurs(r, ours); });
+    const long peak = peakKiB();
     const double baseSeconds = seconds([&] { printBaseline(r, baseline); });
     std::fprintf(stderr, "bench_print: %d lines of directions\n", lines);
-    std::printf("BENCH print %d pages to PDF|%.3f|%.3f|-\n", ourPages, oursSeconds, baseSeconds);
+    std::printf("BENCH print %d pages to PDF|%.3f|%.3f|%ld\n", ourPages, oursSeconds, baseSeconds,
+                peak);
     return 0;
 }

@@ -2,6 +2,7 @@
 // against a minimal harness doing the same work with plain Qt in the same run.
 
 #include "../support/BenchDialogs.h"
+#include "../support/Peak.h"
 #include "app/Main.h"
 #include "platform/AtomicFile.h"
 #include "platform/ProgramDir.h"
@@ -19,13 +20,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-long peakKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 QByteArray directions(qsizetype bytes)
 {

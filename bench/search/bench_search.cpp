@@ -1,6 +1,7 @@
 // Find of a word whose only occurrence ends 10 MB of ingredients, against a plain loop that
 // searches the same CR LF text with the same A-to-Z folding.
 
+#include "../support/Peak.h"
 #include "ScriptedDialogs.h"
 
 #include "platform/Memo.h"
@@ -70,6 +71,7 @@ int main(int argc, char** argv)
     timer.start();
     search::find(state, memo1, memo2, dialogs);
     const double ours = timer.nsecsElapsed() / 1e9;
+    const long peak = peakKiB();
     if (memo1.selectionStart() != at || memo1.selectionLength() != Word.size() ||
         !dialogs.messages().isEmpty()) {
         std::fprintf(stderr, "Find selected %lld+%lld, expected %lld+%lld\n",
@@ -89,7 +91,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::printf("BENCH find 10 MB, match at end|%.4f|%.4f|-\n", ours, baseline);
+    std::printf("BENCH find 10 MB, match at end|%.4f|%.4f|%ld\n", ours, baseline, peak);
     std::fflush(stdout);
     std::fprintf(stderr, "ratio ours/baseline: %.2f\n", ours / baseline);
     return 0;
