@@ -42,12 +42,12 @@ QByteArray encode(QStringView text)
     // Windows-1252 agrees with Latin-1 except for 0x80 to 0x9F: text without those characters,
     // and without any beyond Latin-1, takes Qt's fast conversion.
     const char16_t* s = text.utf16();
-    bool latin1 = true;
+    unsigned other = 0; // written without branches, so the compiler can vectorise the loop
     for (qsizetype i = 0, n = text.size(); i < n; ++i) {
-        const char16_t u = s[i];
-        latin1 &= !((u >= 0x80 && u < 0xA0) || u > 0xFF);
+        const unsigned u = s[i];
+        other |= unsigned(u - 0x80u < 0x20u) | unsigned(u > 0xFFu);
     }
-    if (latin1)
+    if (!other)
         return text.toLatin1();
 
     QByteArray out(text.size(), Qt::Uninitialized);
