@@ -1,12 +1,16 @@
 #include "ScriptedSmtpServer.h"
 
 #include <QDir>
-#include <QFile>
+#include <algorithm>
 #include <arpa/inet.h>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,9 +18,12 @@ namespace {
 
 constexpr int kPatienceMs = 15000; // no step of a conversation waits longer than this
 
-int loopbackListener(quint16& port)
+// `receiveBuffer`, when set, is the size asked for the receive buffer of every connection.
+int loopbackListener(quint16& port, int receiveBuffer = 0)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (receiveBuffer > 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -41,23 +48,34 @@ void resetAndClose(int fd)
     ::close(fd);
 }
 
-// Bytes that the client's socket has received and its program has not yet read, from the
-// kernel's table of TCP sockets; -1 when the socket is not listed.
-long unreadByClient(quint16 clientPort, quint16 serverPort)
+// Bytes that the client's socket has received and its program has not yet read. The client is
+// this very process, so its socket is one of our descriptors: `fd` keeps it once found. -1 when
+// it is not (or no longer) there.
+long unreadByClient(quint16 clientPort, quint16 serverPort, int& fd)
 {
-    QFile table(QStringLiteral("/proc/net/tcp"));
-    if (!table.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray local = QByteArray("0100007F:") +
-                             QByteArray::number(clientPort, 16).toUpper().rightJustified(4, '0');
-    const QByteArray remote = QByteArray("0100007F:") +
-                              QByteArray::number(serverPort, 16).toUpper().rightJustified(4, '0');
-    for (const QByteArray& line : table.readAll().split('\n')) {
-        const QList<QByteArray> f = line.simplified().split(' ');
-        if (f.size() > 4 && f[1] == local && f[2] == remote)
-            return f[4].split(':').value(1).toLong(nullptr, 16);
+    auto isClient = [&](int candidate) {
+        sockaddr_in local{}, peer{};
+        socklen_t localLength = sizeof local, peerLength = sizeof peer;
+        return ::getsockname(candidate, reinterpret_cast<sockaddr*>(&local), &localLength) == 0 &&
+               local.sin_family == AF_INET && ntohs(local.sin_port) == clientPort &&
+               ::getpeername(candidate, reinterpret_cast<sockaddr*>(&peer), &peerLength) == 0 &&
+               ntohs(peer.sin_port) == serverPort;
+    };
+    if (fd < 0 || !isClient(fd)) {
+        fd = -1;
+        const QStringList open =
+            QDir(QStringLiteral("/proc/self/fd"))
+                .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
+        for (const QString& name : open)
+            if (isClient(name.toInt())) {
+                fd = name.toInt();
+                break;
+            }
+        if (fd < 0)
+            return -1;
     }
-    return -1;
+    int unread = 0;
+    return ::ioctl(fd, FIONREAD, &unread) == 0 ? unread : -1;
 }
 
 } // namespace
@@ -65,7 +83,11 @@ long unreadByClient(quint16 clientPort, quint16 serverPort)
 ScriptedSmtpServer::ScriptedSmtpServer(QByteArrayList script, Pieces pieces)
     : script_(std::move(script)), pieces_(pieces)
 {
-    listener_ = loopbackListener(port_);
+    // A server that stops reading should fill the client's socket buffers soon.
+    const bool stalls = std::any_of(script_.cbegin(), script_.cend(),
+                                    [](const QByteArray& step) { return step.endsWith("|stall"); });
+    listener_ = loopbackListener(port_, stalls ? 4096 : 0);
+    release_ = ::eventfd(0, EFD_CLOEXEC);
     thread_ = std::thread([this] { run(); });
 }
 
@@ -76,8 +98,15 @@ ScriptedSmtpServer::~ScriptedSmtpServer()
 
 void ScriptedSmtpServer::wait()
 {
-    if (thread_.joinable())
+    if (thread_.joinable()) {
+        const quint64 one = 1;
+        if (::write(release_, &one, sizeof one) < 0)
+            qWarning("cannot end the stall: %s", strerror(errno));
         thread_.join();
+    }
+    if (release_ >= 0)
+        ::close(release_);
+    release_ = -1;
 }
 
 QByteArray ScriptedSmtpServer::received() const
@@ -88,6 +117,7 @@ QByteArray ScriptedSmtpServer::received() const
 
 void ScriptedSmtpServer::sendReply(int fd, const QByteArray& bytes, quint16 clientPort)
 {
+    int clientFd = -1;
     QByteArrayList pieces;
     switch (pieces_) {
     case Pieces::Whole:
@@ -110,9 +140,41 @@ void ScriptedSmtpServer::sendReply(int fd, const QByteArray& bytes, quint16 clie
         // Let the client take this piece before the next is sent, so that it really does
         // receive the reply in pieces.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (unreadByClient(clientPort, port_) > 0 && std::chrono::steady_clock::now() < deadline)
+        while (unreadByClient(clientPort, port_, clientFd) > 0 &&
+               std::chrono::steady_clock::now() < deadline)
             std::this_thread::yield();
     }
+}
+
+void ScriptedSmtpServer::flood(int fd, const QByteArray& bytes)
+{
+    QByteArray chunk;
+    while (chunk.size() < 65536)
+        chunk += bytes;
+    for (qint64 sent = 0; sent < kFloodBytes;) {
+        const ssize_t n = ::send(fd, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL);
+        if (n <= 0)
+            return; // the client has gone
+        sent += n;
+    }
+}
+
+void ScriptedSmtpServer::trickle(int fd, const QByteArray& bytes)
+{
+    for (char c : bytes) {
+        if (::send(fd, &c, 1, MSG_NOSIGNAL) != 1)
+            return;
+        // The pause between two bytes, cut short when the client closes or sends anything.
+        pollfd p{fd, POLLIN | POLLRDHUP, 0};
+        if (::poll(&p, 1, kTrickleMs) != 0)
+            return;
+    }
+}
+
+void ScriptedSmtpServer::stall(int fd)
+{
+    pollfd p{release_, POLLIN, 0};
+    ::poll(&p, 1, kPatienceMs);
 }
 
 // Reads one command line, or the whole message up to its end of data.
@@ -147,8 +209,12 @@ void ScriptedSmtpServer::run()
     if (fd < 0)
         return;
     accepted_ = true;
+    lastSent_ = std::chrono::steady_clock::now();
     const int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    // No send of the server's blocks for ever on a client that has stopped reading.
+    const timeval patience{kPatienceMs / 1000, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
     const quint16 clientPort = ntohs(peer.sin_port);
 
     QByteArray buffer;
@@ -165,7 +231,18 @@ void ScriptedSmtpServer::run()
         const qsizetype bar = step.indexOf('|');
         const QByteArray bytes = bar < 0 ? step : step.left(bar);
         const QByteArray then = bar < 0 ? QByteArray() : step.mid(bar + 1);
+        if (then == "flood" || then == "trickle") {
+            lastSent_ = std::chrono::steady_clock::now();
+            if (then == "flood")
+                flood(fd, bytes);
+            else
+                trickle(fd, bytes);
+            ::close(fd);
+            return;
+        }
         sendReply(fd, bytes, clientPort);
+        if (!bytes.isEmpty())
+            lastSent_ = std::chrono::steady_clock::now();
         {
             std::lock_guard lock(mutex_);
             dataNext = received_.endsWith("DATA\r\n") && bytes.startsWith("354");
@@ -186,6 +263,11 @@ void ScriptedSmtpServer::run()
                 received_.append(chunk, n);
             }
             resetAndClose(fd);
+            return;
+        }
+        if (then == "stall") {
+            stall(fd);
+            ::close(fd);
             return;
         }
         if (then == "silent")

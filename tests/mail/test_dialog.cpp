@@ -2,6 +2,7 @@
 // it to a real SMTP server (Debian's aiosmtpd) on 127.0.0.1.
 
 #include "MailTests.h"
+#include "RealSmtpServer.h"
 #include "ScriptedSmtpServer.h"
 
 #include "mail/MailMessage.h"
@@ -24,46 +25,6 @@ const QString kSmtpFailure = QStringLiteral("Error: Error SMTP Send Failure");
 const QString kSendFailed = QStringLiteral(
     "Error: Send was a failure, please double check your out-going (SMTP) mail server or your "
     "internet connections.");
-
-// aiosmtpd, started for one test and ended with it; it stores each message in a folder.
-class RealSmtpServer
-{
-public:
-    RealSmtpServer()
-    {
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QStringLiteral("/usr/bin/python3"),
-                       {QStringLiteral(MAIL_TEST_DIR "/smtp_server.py"), folder_.path()});
-        if (process_.waitForStarted(10000) && process_.waitForReadyRead(20000))
-            port_ = quint16(process_.readLine().trimmed().toUInt());
-    }
-    ~RealSmtpServer()
-    {
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
-    quint16 port() const { return port_; }
-    QByteArray stored(int n) const
-    {
-        return readBytes(folder_.filePath(QStringLiteral("message-%1.eml").arg(n)));
-    }
-    QByteArray envelope(int n) const
-    {
-        return readBytes(folder_.filePath(QStringLiteral("message-%1.envelope").arg(n)));
-    }
-    int count() const
-    {
-        return int(QDir(folder_.path()).entryList({QStringLiteral("*.eml")}, QDir::Files).size());
-    }
-
-private:
-    QTemporaryDir folder_;
-    QProcess process_;
-    quint16 port_ = 0;
-};
 
 QByteArray decodeQuotedPrintable(const QByteArray& in)
 {

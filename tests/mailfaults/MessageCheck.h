@@ -1,0 +1,42 @@
+#pragma once
+// Reads a message the way a mail program does (RFC 5322 header, RFC 2047 encoded words, RFC 2045
+// quoted-printable) and holds it against the values the sender was given. Written apart from the
+// sender's own encoders, so that a fault in one is not repeated in the other.
+
+#include "mail/MailMessage.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <optional>
+
+namespace mailcheck {
+
+// The Date line of every message the tests send: the clock stands at 2001-02-03 09:05, TZ UTC.
+constexpr std::time_t kSent = 981191100;
+inline const QByteArray kDateLine = QByteArrayLiteral("Date: 3 Feb 2001 09:05 +0000\r\n");
+
+// The text with every CR LF, lone CR and lone LF made a CR LF.
+QByteArray crlf(QByteArrayView text);
+
+// Quoted-printable decoded, or nothing when the text breaks a rule an encoder must keep: a line
+// over 76 characters, a lone CR or LF, "=" not followed by two upper-case hex digits or a line
+// break, a byte other than a printable one or a blank, a blank at the end of a line.
+std::optional<QByteArray> decodeQuotedPrintable(QByteArrayView text);
+
+// A display name or subject as it stands in an unfolded header: encoded words (windows-1252,
+// "Q") decoded, a quoted string unquoted, anything else as it is; nothing when malformed.
+std::optional<QByteArray> decodePhrase(QByteArrayView value);
+
+// Empty when `data`, a message as a server keeps it (the transparency periods removed, ending
+// with the CR LF that comes before the end of data), reads back as `fields`: the header in its
+// order with the MIME lines exactly when the message needs them, every value decoding to what
+// was given, and the body decoding to the given body with its line breaks made CR LF. A plain
+// 7-bit message must be byte for byte what was given. Else what is wrong.
+QString check(const QByteArray& data, const mail::MessageFields& fields);
+
+// The message's data out of what a client sent in one SMTP conversation, the transparency
+// periods removed, as a server keeps it; nothing when there is no whole message.
+std::optional<QByteArray> dataOfConversation(const QByteArray& received);
+
+} // namespace mailcheck
