@@ -9,18 +9,10 @@ namespace {
 // Selects the next occurrence in the ingredients, else in the directions.
 bool selectNext(SearchState& state, platform::Memo& ingredients, platform::Memo& directions)
 {
-    const qsizetype n = state.SearchText.size();
-    if (n == 0)
-        return false;
-    if (scanMemo(ingredients, state.SearchText, state.IngredientsPos)) {
-        selectMatch(ingredients, state.IngredientsPos, n);
-        return true;
-    }
-    if (scanMemo(directions, state.SearchText, state.DirectionsPos)) {
-        selectMatch(directions, state.DirectionsPos, n);
-        return true;
-    }
-    return false;
+    const Found found = findNext(state, ingredients, directions);
+    if (found)
+        selectMatch(*found.memo, *found.pos, state.SearchText.size());
+    return bool(found);
 }
 
 } // namespace

@@ -18,4 +18,15 @@ void selectMatch(platform::Memo& memo, qsizetype end, qsizetype length)
     memo.select(end - length, length);
 }
 
+Found findNext(SearchState& state, platform::Memo& ingredients, platform::Memo& directions)
+{
+    if (state.SearchText.isEmpty())
+        return {};
+    if (scanMemo(ingredients, state.SearchText, state.IngredientsPos))
+        return {&ingredients, &state.IngredientsPos};
+    if (scanMemo(directions, state.SearchText, state.DirectionsPos))
+        return {&directions, &state.DirectionsPos};
+    return {};
+}
+
 } // namespace search

@@ -37,17 +37,10 @@ void replaceMatch(platform::Memo& memo, qsizetype& pos, const QString& searchTex
 bool replaceNext(SearchState& state, platform::Memo& ingredients, platform::Memo& directions,
                  const QString& replacement)
 {
-    if (state.SearchText.isEmpty())
-        return false;
-    if (scanMemo(ingredients, state.SearchText, state.IngredientsPos)) {
-        replaceMatch(ingredients, state.IngredientsPos, state.SearchText, replacement);
-        return true;
-    }
-    if (scanMemo(directions, state.SearchText, state.DirectionsPos)) {
-        replaceMatch(directions, state.DirectionsPos, state.SearchText, replacement);
-        return true;
-    }
-    return false;
+    const Found found = findNext(state, ingredients, directions);
+    if (found)
+        replaceMatch(*found.memo, *found.pos, state.SearchText, replacement);
+    return bool(found);
 }
 
 } // namespace
