@@ -154,4 +154,24 @@ QIcon toolbarIcon(const QString& button)
     return QIcon::fromTheme(QLatin1String(it->theme), drawn(it->fallback));
 }
 
+QIcon programIcon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(60, 60, 60), 2));
+    p.setBrush(QColor(190, 70, 40));
+    p.drawRoundedRect(QRectF(5, 12, 22, 15), 4, 4); // the pot
+    p.drawLine(1, 15, 5, 15);                       // its handles
+    p.drawLine(27, 15, 31, 15);
+    p.setBrush(QColor(120, 120, 120));
+    p.drawRect(QRectF(4, 9, 24, 3)); // the lid
+    p.setPen(QPen(QColor(170, 170, 170), 1.5));
+    p.drawLine(12, 6, 13, 2); // steam
+    p.drawLine(19, 6, 20, 2);
+    p.end();
+    return QIcon(pixmap);
+}
+
 } // namespace app

@@ -11,4 +11,7 @@ namespace app {
 // `button` is the button's name (SpeedButton1, OpenBtn, ...).
 QIcon toolbarIcon(const QString& button);
 
+// The program's own picture, on its windows: a cooking pot.
+QIcon programIcon();
+
 } // namespace app

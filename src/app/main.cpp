@@ -1,4 +1,5 @@
 #include "app/Main.h"
+#include "app/ToolbarIcons.h"
 #include "platform/Help.h"
 #include "platform/Hints.h"
 #include "platform/QtDialogs.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(TMainForm::title());
     // The forms are laid out for the classic 8-point dialog font.
     QApplication::setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    QApplication::setWindowIcon(app::programIcon());
     platform::hints::install(app);
     platform::help::install(app);
 

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# A recipe file made by hand, opened through the real open dialog; Ctrl+F finds a word through
+# the real input box, typing replaces the selection, Ctrl+S saves to the same file, and closing
+# asks nothing. The file on disk holds exactly the edited recipe.
+set -euo pipefail
+here=$(dirname "$0")
+source "$here/x_session.sh"
+
+start_display
+start_program "$1"
+main=$(wait_window '^Marjolet  Ver 0\.9b$')
+xdotool windowfocus --sync "$main" 2>/dev/null || true
+settle
+
+printf '\0\0Tea\0\0Water\r\nMint\0\0Boil\0\0\0\0' >"$work/tea.txt"
+
+xdotool key ctrl+o
+wait_window '^Open File$' >/dev/null
+settle
+xdotool key ctrl+a
+xdotool type --delay 20 "$work/tea.txt"
+xdotool key Return
+settle
+xdotool windowfocus --sync "$main" 2>/dev/null || true
+settle
+
+xdotool key ctrl+f
+wait_window '^Find in Recipe$' >/dev/null
+settle
+xdotool type --delay 20 'MINT'
+xdotool key Return
+settle
+xdotool windowfocus --sync "$main" 2>/dev/null || true
+settle
+# The match is selected in the ingredients: typing replaces it.
+xdotool type --delay 20 'Sage'
+xdotool key ctrl+s
+settle
+
+xdotool key alt+f
+settle
+xdotool key x
+wait_exit
+
+expected=$(printf '\0\0Tea\0\0Water\r\nSage\0\0Boil\0\0\0\0' | od -An -tx1)
+actual=$(od -An -tx1 <"$work/tea.txt")
+[[ "$expected" == "$actual" ]] || fail "the file holds other bytes:
+$actual
+expected:
+$expected"
+echo "PASS: opened, found, edited and saved through the real dialogs, byte for byte"
