@@ -31,6 +31,14 @@ TOptionsDialog::TOptionsDialog(options::ViewControl& view, print::PrintStyle& pr
     setFixedSize(427, 177);
     for (QLabel* label : {Label1, Label2, Label3, Label4, Label5, Label6})
         label->adjustSize();
+    // The title style's label ends before its list: where this desktop's font makes it wider
+    // than the room it had, it starts further left (never over the size field).
+    const int labelRoom = ComboBox3->x() - 3 - Label6->x();
+    if (Label6->width() > labelRoom) {
+        const int left =
+            std::max(SpinEdit1->geometry().right() + 4, ComboBox3->x() - 3 - Label6->width());
+        Label6->move(left, Label6->y());
+    }
     // A check box whose caption is wider in this desktop's font than its place grows, as far as
     // the line between the columns, so the caption is never cut.
     for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3}) {

@@ -247,8 +247,15 @@ private slots:
         open();
         QWidget* c = dialog->findChild<QWidget*>(name);
         QVERIFY(c);
-        QCOMPARE(c->pos(), geometry.topLeft());
-        if (name.startsWith(QLatin1String("CheckBox"))) {
+        if (name != QLatin1String("Label6"))
+            QCOMPARE(c->pos(), geometry.topLeft());
+        if (name == QLatin1String("Label6")) {
+            // Where the font allows, at its place; else moved left so it ends before its list.
+            QCOMPARE(c->y(), geometry.y());
+            QVERIFY(c->x() <= geometry.x());
+            // (or, in a font too wide even for that, as far left as the size field allows)
+            QVERIFY(c->x() == geometry.x() || c->geometry().right() < 288 || c->x() == 228);
+        } else if (name.startsWith(QLatin1String("CheckBox"))) {
             // At least its place; wider where the font needs it, up to the column line.
             QCOMPARE(c->height(), geometry.height());
             QVERIFY(c->width() >= geometry.width());
