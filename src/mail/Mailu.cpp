@@ -67,7 +67,11 @@ public:
             return false;
         int error = 0;
         socklen_t length = sizeof error;
-        return ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+        if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+            return false;
+        // A connection the server took and at once reset was made all the same: the dialogue
+        // then fails at its first receive, as with any other reset.
+        return error == 0 || error == ECONNRESET || error == EPIPE;
     }
 
     // Sends every byte of the text; a short send goes on with the rest. A send error, a peer
