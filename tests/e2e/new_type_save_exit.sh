@@ -8,8 +8,7 @@ source "$here/x_session.sh"
 start_display
 start_program "$1"
 main=$(wait_window '^Marjolet  Ver 0\.9b$')
-xdotool windowfocus --sync "$main" 2>/dev/null || true
-settle
+refocus "$main"
 [[ "$(cat "$work/mjl.ini")" == "111" ]] || fail "mjl.ini does not hold 111"
 
 xdotool key ctrl+n
@@ -35,21 +34,9 @@ xdotool type --delay 20 "$work/lemonade"
 xdotool key Return
 wait_file "$work/lemonade.txt"
 settle
-# Without a window manager nobody hands the focus back to the main window when the dialog
-# closes; do what the window manager would.
-xdotool windowfocus --sync "$main" 2>/dev/null || true
-settle
+refocus "$main"
 
-# Exit from the File menu, with the keyboard.
-xdotool key alt+f
-settle
-xdotool key x
-wait_exit
+exit_from_menu
 
-expected=$(printf '12 Jan 2025\0\0Lemonade\0\0003 lemons\r\nsugar\0\0Squeeze.\0\0Aunt May\0\0' | od -An -tx1)
-actual=$(od -An -tx1 <"$work/lemonade.txt")
-[[ "$expected" == "$actual" ]] || fail "the file holds other bytes:
-$actual
-expected:
-$expected"
+expect_bytes "$work/lemonade.txt" '12 Jan 2025\0\0Lemonade\0\0003 lemons\r\nsugar\0\0Squeeze.\0\0Aunt May\0\0'
 echo "PASS: the recipe typed through the real dialogs was saved byte for byte"

@@ -9,8 +9,7 @@ source "$here/x_session.sh"
 start_display
 start_program "$1"
 main=$(wait_window '^Marjolet  Ver 0\.9b$')
-xdotool windowfocus --sync "$main" 2>/dev/null || true
-settle
+refocus "$main"
 
 printf '\0\0Tea\0\0Water\r\nMint\0\0Boil\0\0\0\0' >"$work/tea.txt"
 
@@ -21,8 +20,7 @@ xdotool key ctrl+a
 xdotool type --delay 20 "$work/tea.txt"
 xdotool key Return
 settle
-xdotool windowfocus --sync "$main" 2>/dev/null || true
-settle
+refocus "$main"
 
 xdotool key ctrl+f
 wait_window '^Find in Recipe$' >/dev/null
@@ -30,22 +28,13 @@ settle
 xdotool type --delay 20 'MINT'
 xdotool key Return
 settle
-xdotool windowfocus --sync "$main" 2>/dev/null || true
-settle
+refocus "$main"
 # The match is selected in the ingredients: typing replaces it.
 xdotool type --delay 20 'Sage'
 xdotool key ctrl+s
 settle
 
-xdotool key alt+f
-settle
-xdotool key x
-wait_exit
+exit_from_menu
 
-expected=$(printf '\0\0Tea\0\0Water\r\nSage\0\0Boil\0\0\0\0' | od -An -tx1)
-actual=$(od -An -tx1 <"$work/tea.txt")
-[[ "$expected" == "$actual" ]] || fail "the file holds other bytes:
-$actual
-expected:
-$expected"
+expect_bytes "$work/tea.txt" '\0\0Tea\0\0Water\r\nSage\0\0Boil\0\0\0\0'
 echo "PASS: opened, found, edited and saved through the real dialogs, byte for byte"

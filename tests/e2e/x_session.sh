@@ -85,3 +85,29 @@ $(cat "$work.log")"
 settle() {
     sleep 0.4
 }
+
+# Gives the focus back to a window, as a window manager would when a dialog over it closes
+# (plain Xvfb has none).
+refocus() {
+    xdotool windowfocus --sync "$1" 2>/dev/null || true
+    settle
+}
+
+# Exit from the File menu, with the keyboard, and wait for the program to end cleanly.
+exit_from_menu() {
+    xdotool key alt+f
+    settle
+    xdotool key x
+    wait_exit
+}
+
+# Fails unless FILE holds exactly the bytes that printf makes of FORMAT.
+expect_bytes() {
+    local file=$1 format=$2 expected actual
+    expected=$(printf "$format" | od -An -tx1)
+    actual=$(od -An -tx1 <"$file")
+    [[ "$expected" == "$actual" ]] || fail "$file holds other bytes:
+$actual
+expected:
+$expected"
+}
