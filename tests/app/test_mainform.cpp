@@ -456,7 +456,7 @@ private slots:
     void cancelledSaveAsChangesNothing()
     {
         MainFixture m;
-        TMDIChild* w = m.newRecipe("", "Stew", "", "", "");
+        TMDIChild* w = m.newRecipe({.name = "Stew"});
         m.dialogs.answerSave(std::nullopt);
         m.trigger("FileSaveItem");
         QCOMPARE(w->caption(), QStringLiteral("Untitled1"));
@@ -481,7 +481,7 @@ private slots:
     void closeQuestionYesSavesThatWindow()
     {
         MainFixture m;
-        TMDIChild* w = m.newRecipe("", "Soup", "", "", "");
+        TMDIChild* w = m.newRecipe({.name = "Soup"});
         const QString path = m.dir.file("soup.txt");
         m.dialogs.answer(platform::Answer::Yes);
         m.dialogs.answerSave(path);
@@ -494,7 +494,7 @@ private slots:
     void proposedNameCannotLeaveTheFolder()
     {
         MainFixture m;
-        m.newRecipe("", "../../etc/x", "", "", "");
+        m.newRecipe({.name = "../../etc/x"});
         m.dialogs.answerSave(std::nullopt);
         m.trigger("FileSaveAsItem");
         QCOMPARE(m.dialogs.shown.last().file.fileName, QStringLiteral("..-..-etc-x"));
@@ -578,7 +578,7 @@ private slots:
         MainFixture m;
         QCOMPARE(QDir::currentPath(), m.dir.path()); // start-up made the program directory current
         QDir(m.dir.path()).mkdir("desserts");
-        m.newRecipe("", "Flan", "", "", "");
+        m.newRecipe({.name = "Flan"});
         m.dialogs.answerSave(m.dir.file("desserts/Flan.txt"));
         m.trigger("FileSaveItem");
         QCOMPARE(m.dialogs.shown.last().file.directory, m.dir.path());
@@ -760,7 +760,7 @@ private slots:
     {
         MainFixture m;
         m.show();
-        m.newRecipe("", "", "banana", "", "");
+        m.newRecipe({.ingredients = "banana"});
         m.form->item("Edit")->setVisible(false); // as when the menu is hidden
         m.dialogs.answerInput(QStringLiteral("ana"));
         QTest::keyClick(m.form.get(), Qt::Key_F, Qt::ControlModifier);
@@ -851,7 +851,7 @@ private slots:
         MainFixture m;
         m.show();
         m.trigger("FileNewItem");
-        m.newRecipe("", "Tea & Cake", "", "", "");
+        m.newRecipe({.name = "Tea & Cake"});
         m.active()->setCaption("Tea & Cake");
         QMenu* menu = m.form->item("Window1")->menu();
         QMetaObject::invokeMethod(menu, "aboutToShow");
@@ -977,8 +977,8 @@ private slots:
         });
         m.trigger("Emailthisrecipetoafriend2");
         QCOMPARE(title, QStringLiteral("E-mail a Recipe"));
-        QCOMPARE(QStringList({m.form->Mail.MailDate, m.form->Mail.MailName, m.form->Mail.MailFrom,
-                              m.form->Mail.MailIngredients, m.form->Mail.MailDirections}),
+        const recipe::RecipeFields& sent = m.form->Mail;
+        QCOMPARE(QStringList({sent.date, sent.name, sent.from, sent.ingredients, sent.directions}),
                  QStringList({"", "Mint tea", "", "Water\r\nMint", "Boil.\r\nSteep."}));
         QVERIFY(!QFile::exists(m.dir.file("mail.ini")));
     }
@@ -986,8 +986,12 @@ private slots:
     void printAsksForTheDialogAndLeavesTheRecipeAlone()
     {
         MainFixture m;
-        TMDIChild* w = m.newRecipe("1 May 2001", "Pancakes", "eggs", "Whisk.", "old cookbook");
-        RememberFields(*w);
+        TMDIChild* w = m.newRecipe({.date = "1 May 2001",
+                                    .name = "Pancakes",
+                                    .ingredients = "eggs",
+                                    .directions = "Whisk.",
+                                    .from = "old cookbook"});
+        w->rememberFields();
         m.dialogs.answerPrint(std::nullopt);
         m.trigger("Print1");
         m.dialogs.answerPrinterSetup();
