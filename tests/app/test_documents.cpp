@@ -16,9 +16,11 @@ private slots:
             QCOMPARE(m.active()->caption(), QStringLiteral("Untitled%1").arg(i));
         }
         TMDIChild* tenth = m.active();
+        m.dialogs.answer(platform::Answer::Ok);
         m.trigger("FileNewItem");
         writeBytes(m.dir.file("tea.txt"), kTea);
         m.dialogs.answerOpen(m.dir.file("tea.txt"));
+        m.dialogs.answer(platform::Answer::Ok);
         m.trigger("FileOpenItem");
         QCOMPARE(m.dialogs.messages(), QStringList({kTooMany, kTooMany}));
         QCOMPARE(m.windows(), 10);
@@ -135,7 +137,8 @@ private slots:
         MainFixture m;
         const QString path = m.dir.file("recipe.txt");
         writeBytes(path, file);
-        TMDIChild* w = m.open(path);
+        TMDIChild* w =
+            m.open(path, loads ? QList<platform::Answer>() : QList{platform::Answer::Ok});
         if (loads) {
             QVERIFY(w);
             QVERIFY(m.dialogs.messages().isEmpty());
@@ -325,6 +328,7 @@ private slots:
         TMDIChild* w = m.open(path);
         QVERIFY(w);
         w->Memo2->setText("Boil, then steep for five minutes.");
+        m.dialogs.answer(platform::Answer::Ok);
         m.trigger("FileSaveItem");
         QCOMPARE(m.dialogs.messages(), QStringList({kCannotSave}));
         QCOMPARE(readBytes(path), kTea);
@@ -347,6 +351,7 @@ private slots:
         QVERIFY(w);
         const QString big(200 * 1024, 'x');
         w->Memo2->setText(big);
+        m.dialogs.answer(platform::Answer::Ok);
         m.trigger("FileSaveItem");
         const QString expected =
             full.mounted() ? platform::systemText(ENOSPC) : platform::systemText(EFBIG);
@@ -359,6 +364,7 @@ private slots:
 
         // The close question's save fails the same way: the window stays open.
         m.dialogs.answer(platform::Answer::Yes);
+        m.dialogs.answer(platform::Answer::Ok);
         m.trigger("FileCloseItem");
         QCOMPARE(m.windows(), 1);
         QCOMPARE(w->Memo2->text(), big);
@@ -412,6 +418,7 @@ private slots:
         w->Edit3->setText("from a friend");
         m.dialogs.clear();
         m.dialogs.answer(platform::Answer::Yes);
+        m.dialogs.answer(platform::Answer::Ok);
         QVERIFY(!m.form->close());
         QCOMPARE(m.dialogs.messages(), QStringList({kAskSave, kCannotSave}));
         QCOMPARE(m.windows(), 1); // the untouched one closed, this one stays

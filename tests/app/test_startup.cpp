@@ -223,6 +223,7 @@ private slots:
         QCOMPARE(dialogs.messages(), QStringList({kCannotWriteIni, kCannotWriteIni}));
         QCOMPARE(dialogs.shown[0].buttons, platform::Buttons::AbortRetry);
         QVERIFY(dialogs.unexpected.isEmpty());
+        QCOMPARE(dialogs.pending(), 0);
         QVERIFY(form.SpeedPanel->isHidden());
         QVERIFY(!form.item("toolbar")->isChecked());
         QVERIFY(!QFile::exists(locked + "/mjl.ini"));

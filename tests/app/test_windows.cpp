@@ -83,6 +83,7 @@ private slots:
         QTest::keyClick(m.form.get(), Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(m.dialogs.shown.size(), 1);
         QCOMPARE(m.active()->Memo1->selectionStart(), 1);
+        m.dialogs.answer(platform::Answer::Ok);
         QTest::keyClick(m.form.get(), Qt::Key_F3);
         QCOMPARE(m.dialogs.messages(), QStringList({"Information: No more matches were found"}));
     }
