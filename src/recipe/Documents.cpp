@@ -172,23 +172,71 @@ void Documents::OpenRecipe()
     const auto path = dialogs_.openFile({kOpenTitle, kOpenFilter, kExtension, QDir::currentPath()});
     if (!path)
         return;
-    TMDIChild* window = NewRecipeWindow(*path);
+    openPath(*path, IfOpen::OpenAgain);
+}
+
+TMDIChild* Documents::openPath(const QString& path, IfOpen ifOpen)
+{
+    if (ifOpen == IfOpen::BringToFront) {
+        if (TMDIChild* open = windowFor(path)) {
+            bringToFront(open);
+            return open;
+        }
+    }
+    TMDIChild* window = NewRecipeWindow(path);
     if (!window)
-        return;
-    switch (LoadRecipe(window, *path)) {
+        return nullptr;
+    switch (LoadRecipe(window, path)) {
     case LoadOutcome::Invalid:
-        return; // the window is gone
+        return nullptr; // the window is gone
     case LoadOutcome::Loaded:
         // Bound to the file only once it has loaded, so an unread file is never overwritten.
         window->Tag = 1;
         window->setCaption(window->Edit2->text());
-        window->Label6 = *path;
-        return;
+        window->Label6 = path;
+        break;
     case LoadOutcome::Aborted:
     case LoadOutcome::Failed:
         window->setCaption(window->Edit2->text());
-        return;
+        break;
     }
+    return window;
+}
+
+TMDIChild* Documents::windowFor(const QString& path) const
+{
+    struct stat wanted
+    {
+    };
+    const bool known = ::stat(QFile::encodeName(path).constData(), &wanted) == 0;
+    const QString clean = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    for (TMDIChild* window : windows_) {
+        if (window->Tag == 0 || window->Label6.isEmpty())
+            continue;
+        struct stat st
+        {
+        };
+        if (known && ::stat(QFile::encodeName(window->Label6).constData(), &st) == 0) {
+            if (st.st_dev == wanted.st_dev && st.st_ino == wanted.st_ino)
+                return window;
+        } else if (QDir::cleanPath(QDir::current().absoluteFilePath(window->Label6)) == clean) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+void Documents::bringToFront(TMDIChild* window)
+{
+    QMdiSubWindow* frame = window->frame();
+    if (!frame)
+        return;
+    if (frame->isMinimized())
+        frame->showNormal();
+    area_.setActiveSubWindow(frame);
+    QWidget* main = area_.window();
+    main->raise();
+    main->activateWindow();
 }
 
 SaveOutcome Documents::SaveChanges(TMDIChild* window)

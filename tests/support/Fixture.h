@@ -41,6 +41,14 @@ struct MainFixture
             }
             form->close();
         }
+        // Every box the program showed was expected, and every answer was used. A test that
+        // failed already says why; these would only add noise to it.
+        if (!QTest::currentTestFailed()) {
+            QVERIFY2(dialogs.unexpected.isEmpty(),
+                     qPrintable("unexpected: " + dialogs.unexpected.join(QLatin1String(" / "))));
+            QVERIFY2(dialogs.pending() == 0,
+                     qPrintable(QStringLiteral("%1 answers left unused").arg(dialogs.pending())));
+        }
     }
 
     void show()
@@ -78,9 +86,12 @@ struct MainFixture
         return w;
     }
 
-    TMDIChild* open(const QString& path)
+    // `boxes` answers the boxes that come after the open dialog, in order.
+    TMDIChild* open(const QString& path, const QList<platform::Answer>& boxes = {})
     {
         dialogs.answerOpen(path);
+        for (platform::Answer a : boxes)
+            dialogs.answer(a);
         const int before = windows();
         trigger("FileOpenItem");
         return windows() > before ? active() : nullptr;
