@@ -151,8 +151,14 @@ int main(int argc, char** argv)
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
-        if (!mail::SendMail(dialogs, "127.0.0.1", from, to, "Ann Cook", "Bob Friend",
-                            "Recipe from Marjolet", body, options))
+        if (!mail::SendMail(dialogs, "127.0.0.1",
+                            {.fromAddress = from,
+                             .toAddress = to,
+                             .fromName = "Ann Cook",
+                             .toName = "Bob Friend",
+                             .subject = "Recipe from Marjolet",
+                             .body = body},
+                            options))
             return 1;
         ours.push_back(t.nsecsElapsed() / 1e9);
 

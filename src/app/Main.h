@@ -68,7 +68,7 @@ public:
     void applyToolbar(bool shown) override;
     void applyHints(bool on) override;
     void applyStatusBar(bool shown) override;
-    void writeViewSettingsFile(bool toolbar, bool hints, bool statusBar) override;
+    void writeViewSettingsFile(const platform::ViewToggles& toggles) override;
     app::ViewToggles viewToggles() const;
 
     // The commands.

@@ -241,8 +241,8 @@ private slots:
         mail::SmtpOptions options;
         options.port = server.port();
         options.now = [] { return kSent; };
-        QVERIFY(mail::SendMail(dialogs, "localhost", "", "friend@example.net", "", "Bob", "", "",
-                               options));
+        QVERIFY(mail::SendMail(dialogs, "localhost",
+                               {.toAddress = "friend@example.net", .toName = "Bob"}, options));
         server.wait();
         QCOMPARE(openDescriptors(), descriptors);
         QCOMPARE(dialogs.shown.size(), 0);

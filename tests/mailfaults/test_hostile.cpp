@@ -4,8 +4,8 @@
 // is meant to see, the dialog as a failed (or a successful) send leaves it, and no descriptor
 // left open.
 
+#include "MailDialogFixture.h"
 #include "MailFaults.h"
-#include "MailTests.h"
 #include "MessageCheck.h"
 #include "ScriptedSmtpServer.h"
 
