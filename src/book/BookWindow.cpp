@@ -138,13 +138,14 @@ void BookWindow::fillCategories()
 
     const QSignalBlocker block(Categories);
     Categories->clear();
-    auto* all = new QTreeWidgetItem(Categories, {QStringLiteral("All recipes"),
-                                                 QString::number(index.size())});
+    auto* all = new QTreeWidgetItem(Categories,
+                                    {QStringLiteral("All recipes"), QString::number(index.size())});
     QTreeWidgetItem* again = all;
     for (int i : order) {
         const Index::Folder& folder = index.folder(folders[size_t(i)]);
         auto* row = new QTreeWidgetItem(
-            Categories, {folder.name, folder.listable ? QString::number(folder.recipes) : QString()});
+            Categories,
+            {folder.name, folder.listable ? QString::number(folder.recipes) : QString()});
         row->setData(0, kFolderRole, folder.fileName);
         if (chosen.isValid() && chosen.toByteArray() == folder.fileName)
             again = row;

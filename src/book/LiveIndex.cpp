@@ -24,7 +24,10 @@ LiveIndex::LiveIndex(const QString& programDir, QObject* parent)
     loader_ = std::make_unique<Loader>(programDir, watch_.get());
     connect(loader_.get(), &Loader::found, this, qOverload<>(&LiveIndex::apply));
     connect(watch_.get(), &FolderWatch::changed, this, &LiveIndex::folderChanged);
-    connect(watch_.get(), &FolderWatch::overflowed, this, [this] { loader_->loadAll(); });
+    connect(watch_.get(), &FolderWatch::overflowed, this, [this] {
+        upToDate_ = false;
+        loader_->loadAll();
+    });
     tell_.setSingleShot(true);
     tell_.setInterval(kTellEveryMs);
     connect(&tell_, &QTimer::timeout, this, [this] {
@@ -54,7 +57,7 @@ int LiveIndex::total() const
 
 bool LiveIndex::loading() const
 {
-    return !loader_->idle();
+    return !upToDate_;
 }
 
 bool LiveIndex::fresh(const QByteArray& folder, const QByteArray& fileName, quint64 seq)
@@ -77,6 +80,7 @@ void LiveIndex::apply()
     }
     dirty_ = true;
     if (idle && loader_->idle()) {
+        upToDate_ = true;
         tell_.stop();
         dirty_ = false;
         emit changed();
@@ -140,12 +144,14 @@ void LiveIndex::folderChanged(const QByteArray& folder, const QByteArray& name, 
                 tell_.start();
         } else {
             index_.addFolder(name, QFile::decodeName(name));
+            upToDate_ = false;
             loader_->loadFolder(name);
         }
         return;
     }
     if (isDir || (folder.isEmpty() && loader_->ownFile(name)))
         return; // folders inside a category are not looked into
+    upToDate_ = false;
     loader_->loadFile(folder, name);
 }
 

@@ -25,9 +25,10 @@ public:
     Index& index() { return index_; }
     const Index& index() const { return index_; }
 
-    // Loading progress: work done out of work known; equal when idle.
+    // Loading progress: work done out of work known.
     int done() const;
     int total() const;
+    // Until everything asked of the loader so far is in the index.
     bool loading() const;
 
 signals:
@@ -47,6 +48,7 @@ private:
     QHash<QByteArray, quint64> seen_; // the number of the last look at each file
     QTimer tell_;
     bool dirty_ = false;
+    bool upToDate_ = false; // everything asked of the loader has been taken in
 };
 
 } // namespace book

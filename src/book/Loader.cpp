@@ -53,8 +53,8 @@ Loader::~Loader()
 
 bool Loader::ownFile(const QByteArray& fileName) const
 {
-    return hidden(fileName.constData()) || fileName.endsWith(".ini") ||
-           fileName.endsWith(".hlp") || (!programFile_.isEmpty() && fileName == programFile_);
+    return hidden(fileName.constData()) || fileName.endsWith(".ini") || fileName.endsWith(".hlp") ||
+           (!programFile_.isEmpty() && fileName == programFile_);
 }
 
 QByteArray Loader::pathOf(const QByteArray& folder, const QByteArray& fileName) const
@@ -210,7 +210,8 @@ void Loader::deliver(Found&& f)
         told_ = true;
     }
     if (tell)
-        QMetaObject::invokeMethod(this, [this] { emit found(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { emit found(); }, Qt::QueuedConnection);
 }
 
 std::vector<Found> Loader::take()

@@ -8,8 +8,7 @@ namespace book {
 
 ResultsModel::ResultsModel(const Index& index, QObject* parent)
     : QAbstractTableModel(parent), index_(index)
-{
-}
+{}
 
 void ResultsModel::setResults(std::vector<int> ids)
 {
