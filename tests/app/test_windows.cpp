@@ -243,7 +243,7 @@ private slots:
     {
         MainFixture m;
         m.show();
-        TMDIChild* w = m.newRecipe("", "", "banana", "ananas", "");
+        TMDIChild* w = m.newRecipe({.ingredients = "banana", .directions = "ananas"});
         // The pixels a selection is painted with, in either colour group.
         auto selectionPixels = [](QWidget* memo) {
             const QImage image = memo->grab().toImage();
