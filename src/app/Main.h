@@ -42,7 +42,7 @@ public:
     // The process-wide values the commands share.
     print::PrintStyle PrintStyle;
     search::SearchState Search; // SearchText, IngredientsPos, DirectionsPos
-    mail::MailSnapshot Mail;    // MailDate, MailName, MailFrom, MailIngredients, MailDirections
+    mail::MailSnapshot Mail;    // the recipe the mail dialog sends
 
     recipe::Documents& documents() const { return *documents_; }
     TMDIChild* activeRecipe() const;

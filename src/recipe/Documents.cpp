@@ -251,7 +251,7 @@ SaveOutcome Documents::SaveChanges(TMDIChild* window)
         return SaveAsChanges(window);
     }
     window->setCaption(window->Edit2->text());
-    RememberFields(*window);
+    window->rememberFields();
     return SaveOutcome::Saved;
 }
 
@@ -268,13 +268,8 @@ SaveOutcome Documents::SaveAsChanges(TMDIChild* window)
     window->Tag = 1;
     window->setCaption(window->Edit2->text());
     window->Label6 = *path;
-    RememberFields(*window);
+    window->rememberFields();
     return SaveOutcome::Saved;
-}
-
-RecipeFields Documents::fieldsOf(const TMDIChild& w)
-{
-    return {w.Edit1->text(), w.Edit2->text(), w.Memo1->text(), w.Memo2->text(), w.Edit3->text()};
 }
 
 bool Documents::WriteRecipe(TMDIChild* window, const QString& path)
@@ -287,7 +282,7 @@ bool Documents::WriteRecipe(TMDIChild* window, const QString& path)
         return false;
     }
     try {
-        writeRecipeBytes(fieldsOf(*window), [&file](QByteArrayView piece) { file.write(piece); });
+        writeRecipeBytes(window->fields(), [&file](QByteArrayView piece) { file.write(piece); });
         file.commit();
     } catch (const platform::IoError& e) {
         dialogs_.systemError(e.text());
@@ -302,7 +297,7 @@ LoadOutcome Documents::LoadRecipe(TMDIChild* window, const QString& path)
     while ((fd = openRegular(path)) < 0) {
         if (dialogs_.message(platform::BoxKind::Error, kCannotRead,
                              platform::Buttons::AbortRetry) != platform::Answer::Retry) {
-            RememberFields(*window);
+            window->rememberFields();
             return LoadOutcome::Aborted;
         }
     }
@@ -322,12 +317,8 @@ LoadOutcome Documents::LoadRecipe(TMDIChild* window, const QString& path)
             frame->close();
         return LoadOutcome::Invalid;
     }
-    window->Edit1->setText(fields.date);
-    window->Edit2->setText(fields.name);
-    window->Memo1->setText(fields.ingredients);
-    window->Memo2->setText(fields.directions);
-    window->Edit3->setText(fields.from);
-    RememberFields(*window);
+    window->setFields(fields);
+    window->rememberFields();
     return LoadOutcome::Loaded;
 }
 

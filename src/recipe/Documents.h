@@ -71,9 +71,6 @@ public:
     // Gives a window's frame its own fixed size again (after tiling changed it).
     static void restoreSize(TMDIChild* window);
 
-    // The five fields of a window as the file holds them.
-    static RecipeFields fieldsOf(const TMDIChild& window);
-
 signals:
     // A window was made, closed or activated: the commands' state must be looked at again.
     void windowsChanged();

@@ -187,7 +187,7 @@ private slots:
     void cancelledSaveAsChangesNothing()
     {
         MainFixture m;
-        TMDIChild* w = m.newRecipe("", "Stew", "", "", "");
+        TMDIChild* w = m.newRecipe({.name = "Stew"});
         m.dialogs.answerSave(std::nullopt);
         m.trigger("FileSaveItem");
         QCOMPARE(w->caption(), QStringLiteral("Untitled1"));
@@ -212,7 +212,7 @@ private slots:
     void closeQuestionYesSavesThatWindow()
     {
         MainFixture m;
-        TMDIChild* w = m.newRecipe("", "Soup", "", "", "");
+        TMDIChild* w = m.newRecipe({.name = "Soup"});
         const QString path = m.dir.file("soup.txt");
         m.dialogs.answer(platform::Answer::Yes);
         m.dialogs.answerSave(path);
@@ -225,7 +225,7 @@ private slots:
     void proposedNameCannotLeaveTheFolder()
     {
         MainFixture m;
-        m.newRecipe("", "../../etc/x", "", "", "");
+        m.newRecipe({.name = "../../etc/x"});
         m.dialogs.answerSave(std::nullopt);
         m.trigger("FileSaveAsItem");
         QCOMPARE(m.dialogs.shown.last().file.fileName, QStringLiteral("..-..-etc-x"));
@@ -274,7 +274,7 @@ private slots:
         MainFixture m;
         QCOMPARE(QDir::currentPath(), m.dir.path()); // start-up made the program directory current
         QDir(m.dir.path()).mkdir("desserts");
-        m.newRecipe("", "Flan", "", "", "");
+        m.newRecipe({.name = "Flan"});
         m.dialogs.answerSave(m.dir.file("desserts/Flan.txt"));
         m.trigger("FileSaveItem");
         QCOMPARE(m.dialogs.shown.last().file.directory, m.dir.path());

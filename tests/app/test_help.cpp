@@ -117,8 +117,8 @@ private slots:
         });
         m.trigger("Emailthisrecipetoafriend2");
         QCOMPARE(title, QStringLiteral("E-mail a Recipe"));
-        QCOMPARE(QStringList({m.form->Mail.MailDate, m.form->Mail.MailName, m.form->Mail.MailFrom,
-                              m.form->Mail.MailIngredients, m.form->Mail.MailDirections}),
+        const recipe::RecipeFields& sent = m.form->Mail;
+        QCOMPARE(QStringList({sent.date, sent.name, sent.from, sent.ingredients, sent.directions}),
                  QStringList({"", "Mint tea", "", "Water\r\nMint", "Boil.\r\nSteep."}));
         QVERIFY(!QFile::exists(m.dir.file("mail.ini")));
     }
@@ -126,8 +126,12 @@ private slots:
     void printAsksForTheDialogAndLeavesTheRecipeAlone()
     {
         MainFixture m;
-        TMDIChild* w = m.newRecipe("1 May 2001", "Pancakes", "eggs", "Whisk.", "old cookbook");
-        RememberFields(*w);
+        TMDIChild* w = m.newRecipe({.date = "1 May 2001",
+                                    .name = "Pancakes",
+                                    .ingredients = "eggs",
+                                    .directions = "Whisk.",
+                                    .from = "old cookbook"});
+        w->rememberFields();
         m.dialogs.answerPrint(std::nullopt);
         m.trigger("Print1");
         m.dialogs.answerPrinterSetup();

@@ -77,7 +77,7 @@ private slots:
     {
         MainFixture m;
         m.show();
-        m.newRecipe("", "", "banana", "", "");
+        m.newRecipe({.ingredients = "banana"});
         m.form->item("Edit")->setVisible(false); // as when the menu is hidden
         m.dialogs.answerInput(QStringLiteral("ana"));
         QTest::keyClick(m.form.get(), Qt::Key_F, Qt::ControlModifier);
@@ -169,7 +169,7 @@ private slots:
         MainFixture m;
         m.show();
         m.trigger("FileNewItem");
-        m.newRecipe("", "Tea & Cake", "", "", "");
+        m.newRecipe({.name = "Tea & Cake"});
         m.active()->setCaption("Tea & Cake");
         QMenu* menu = m.form->item("Window1")->menu();
         QMetaObject::invokeMethod(menu, "aboutToShow");

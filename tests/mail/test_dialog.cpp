@@ -182,8 +182,11 @@ private slots:
         RealSmtpServer server;
         QVERIFY2(server.port() != 0, "aiosmtpd did not start");
         DialogFixture f;
-        f.snapshot = {"3 Feb 2001", "Pancakes", "Grandma", "2 eggs\r\n.5 l milk\r\n.",
-                      "Mix.\r\n.\r\n..twice\r\nFry."};
+        f.snapshot = {.date = "3 Feb 2001",
+                      .name = "Pancakes",
+                      .ingredients = "2 eggs\r\n.5 l milk\r\n.",
+                      .directions = "Mix.\r\n.\r\n..twice\r\nFry.",
+                      .from = "Grandma"};
         f.dialog->setSmtpOptionsForTesting(optionsFor(server.port()));
         f.dialog->show();
         f.fill(QStringLiteral("127.0.0.1"), QStringLiteral("ann@example.org"),
@@ -226,9 +229,12 @@ private slots:
         RealSmtpServer server;
         QVERIFY2(server.port() != 0, "aiosmtpd did not start");
         DialogFixture f;
-        f.snapshot = {QStringLiteral("f\u00e9vrier"), QStringLiteral("Cr\u00e8me br\u00fbl\u00e9e"),
-                      QStringLiteral("Ren\u00e9e"), QStringLiteral("4 \u0153ufs\r\n.sucre = 80 g"),
-                      QStringLiteral("Cuire \u00e0 150 \u00b0C.\r\n.\r\n") + QString(1200, 'z')};
+        f.snapshot = {.date = QStringLiteral("f\u00e9vrier"),
+                      .name = QStringLiteral("Cr\u00e8me br\u00fbl\u00e9e"),
+                      .ingredients = QStringLiteral("4 \u0153ufs\r\n.sucre = 80 g"),
+                      .directions =
+                          QStringLiteral("Cuire \u00e0 150 \u00b0C.\r\n.\r\n") + QString(1200, 'z'),
+                      .from = QStringLiteral("Ren\u00e9e")};
         f.dialog->setSmtpOptionsForTesting(optionsFor(server.port()));
         f.dialog->show();
         f.fill(QStringLiteral("127.0.0.1"), QStringLiteral("ann@example.org"),

@@ -164,7 +164,7 @@ private slots:
         DialogFixture f;
         f.snapshot = pancakes();
         if (bigBody)
-            f.snapshot.MailDirections = QString(8 << 20, QLatin1Char('y'));
+            f.snapshot.directions = QString(8 << 20, QLatin1Char('y'));
         f.dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.dialog.get()));
         f.memo()->setText(QStringLiteral("Hello"));

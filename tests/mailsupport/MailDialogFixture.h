@@ -49,6 +49,9 @@ struct DialogFixture
 // The message the scripted tests send.
 inline mail::MailSnapshot pancakes()
 {
-    return {QStringLiteral("3 Feb 2001"), QStringLiteral("Pancakes"), QStringLiteral("Grandma"),
-            QStringLiteral("Flour\r\nMilk"), QStringLiteral("Mix.\r\n.\r\nBake.")};
+    return {.date = QStringLiteral("3 Feb 2001"),
+            .name = QStringLiteral("Pancakes"),
+            .ingredients = QStringLiteral("Flour\r\nMilk"),
+            .directions = QStringLiteral("Mix.\r\n.\r\nBake."),
+            .from = QStringLiteral("Grandma")};
 }

@@ -36,7 +36,7 @@ struct MainFixture
         if (form) {
             // Close what is left without asking.
             for (TMDIChild* w : form->documents().windows()) {
-                RememberFields(*w);
+                w->rememberFields();
                 w->chngd = 0;
             }
             form->close();
@@ -73,16 +73,11 @@ struct MainFixture
     int windows() const { return form->documents().count(); }
     TMDIChild* active() const { return form->activeRecipe(); }
 
-    TMDIChild* newRecipe(const QString& date, const QString& name, const QString& ingredients,
-                         const QString& directions, const QString& from)
+    TMDIChild* newRecipe(const recipe::RecipeFields& fields)
     {
         trigger("FileNewItem");
         TMDIChild* w = active();
-        w->Edit1->setText(date);
-        w->Edit2->setText(name);
-        w->Memo1->setText(ingredients);
-        w->Memo2->setText(directions);
-        w->Edit3->setText(from);
+        w->setFields(fields);
         return w;
     }
 
@@ -97,10 +92,11 @@ struct MainFixture
         return windows() > before ? active() : nullptr;
     }
 
+    // The five fields in file order.
     QStringList fields(TMDIChild* w) const
     {
-        return {w->Edit1->text(), w->Edit2->text(), w->Memo1->text(), w->Memo2->text(),
-                w->Edit3->text()};
+        const recipe::RecipeFields f = w->fields();
+        return {f.date, f.name, f.ingredients, f.directions, f.from};
     }
 
     QStringList copies(TMDIChild* w) const
