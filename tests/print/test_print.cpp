@@ -11,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -71,6 +72,16 @@ class TestPrint : public QObject
     ScriptedDialogs dialogs;
 
 private slots:
+    // The tests print to files and to schedulers of their own: a printer of the machine's must
+    // never get a job from them, nor be the printer a QPrinter starts on.
+    void initTestCase()
+    {
+        QVERIFY2(QPrinterInfo::availablePrinterNames().isEmpty(),
+                 qPrintable("the machine's printers are visible: " +
+                            QPrinterInfo::availablePrinterNames().join(", ") +
+                            " (ctest hides them)"));
+        QCOMPARE(QPrinterInfo::defaultPrinterName(), QString());
+    }
     void init() { dialogs.clear(); }
     void cleanup()
     {
