@@ -198,6 +198,38 @@ private slots:
         }
     }
 
+    // A paragraph far longer than a line, of narrow and wide characters: each line is cut after
+    // the last character that fits, as reading it character by character finds it, and the
+    // characters measured on the way stay in proportion to the paragraph's, not to its square.
+    void longParagraphIsCutWhereItsCharactersFit()
+    {
+        QString text;
+        for (int i = 0; i < 20000; ++i)
+            text += (i * 7919) % 11 < 3 ? QLatin1Char('W') : QLatin1Char('a' + i % 26);
+        QStringList expected{QString()};
+        int x = 0;
+        for (const QChar c : text) {
+            const int width = c == QLatin1Char('W') ? 30 : 10;
+            if (x + width > 1000) {
+                expected << QString();
+                x = 0;
+            }
+            expected.last() += c;
+            x += width;
+        }
+
+        RecordingSurface surface(QSize(1000, 1000000));
+        surface.wide = QStringLiteral("W");
+        TextDevice device(surface);
+        device.setFont({QStringLiteral("Mono"), Qt::black, 10});
+        QVERIFY(device.open());
+        device.write(text);
+        QVERIFY(device.close());
+        QCOMPARE(surface.lines(), expected);
+        QVERIFY2(surface.measured <= 4 * text.size(),
+                 qPrintable(QString::number(surface.measured)));
+    }
+
     void fontStaysSetAfterAJob()
     {
         RecordingSurface surface;
