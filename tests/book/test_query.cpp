@@ -15,6 +15,16 @@ using recipe::RecipeFields;
 
 namespace {
 
+RecipeFields fields(const char* date, const char* name, const char* ingredients,
+                    const char* directions, const char* from)
+{
+    return {.date = QString::fromUtf8(date),
+            .name = QString::fromUtf8(name),
+            .ingredients = QString::fromUtf8(ingredients),
+            .directions = QString::fromUtf8(directions),
+            .from = QString::fromUtf8(from)};
+}
+
 struct Fixture
 {
     const char* category; // "" for the program directory
@@ -24,18 +34,17 @@ struct Fixture
 const std::vector<Fixture>& fixtures()
 {
     static const std::vector<Fixture> all = {
-        {"", {"", "Crème brûlée", "cream\r\nsugar\r\neggs", "Bake in a water bath", "Łódź"}},
-        {"Soups",
-         {"12/03/2001", "Coconut soup", "coconut milk\r\nlemongrass",
-          "Simmer gently;\r\nadd the coconut milk at the end", "Aunt Mary"}},
-        {"Soups", {"", "Leek soup", "leeks\r\npotatoes", "Boil the\r\nwater, add leeks", ""}},
-        {"Soups", {"", "Bread", "flour, water", "Dip in soup", ""}},
-        {"Desserts",
-         {"", "Coconut macaroons", "shredded coconut\r\negg whites", "Bake until golden", ""}},
-        {"Desserts", {"", "Smørrebrød", "rye bread\r\nBUTTER", "Spread", "København"}},
-        {"Desserts", {"", "Æbleskiver", "apples", "Fry", ""}},
-        {"Desserts", {"", "Straße cake", "flour", "Bake", "Großmutter"}},
-        {"", {"", "Thai curry", "COCONUT MILK\r\nchicken", "Stir", ""}},
+        {"", fields("", "Crème brûlée", "cream\r\nsugar\r\neggs", "Bake in a water bath", "Łódź")},
+        {"Soups", fields("12/03/2001", "Coconut soup", "coconut milk\r\nlemongrass",
+                         "Simmer gently;\r\nadd the coconut milk at the end", "Aunt Mary")},
+        {"Soups", fields("", "Leek soup", "leeks\r\npotatoes", "Boil the\r\nwater, add leeks", "")},
+        {"Soups", fields("", "Bread", "flour, water", "Dip in soup", "")},
+        {"Desserts", fields("", "Coconut macaroons", "shredded coconut\r\negg whites",
+                            "Bake until golden", "")},
+        {"Desserts", fields("", "Smørrebrød", "rye bread\r\nBUTTER", "Spread", "København")},
+        {"Desserts", fields("", "Æbleskiver", "apples", "Fry", "")},
+        {"Desserts", fields("", "Straße cake", "flour", "Bake", "Großmutter")},
+        {"", fields("", "Thai curry", "COCONUT MILK\r\nchicken", "Stir", "")},
     };
     return all;
 }
@@ -200,7 +209,8 @@ private slots:
         book::Index live;
         const int soups = live.addFolder("Soups", "Soups");
         const auto put = [&](const char* file, const char* name, const char* directions) {
-            live.put(book::makeRecipe("Soups", file, file, {"", name, "", directions, ""}, order));
+            live.put(
+                book::makeRecipe("Soups", file, file, fields("", name, "", directions, ""), order));
         };
         put("a", "Borscht", "beets");
         put("b", "Gazpacho", "tomatoes");
@@ -233,13 +243,14 @@ private slots:
             const QString name =
                 QStringLiteral("Recipe %1").arg((i * 7919) % 6000, 4, 10, QLatin1Char('0'));
             const QString text = i % 3 ? QStringLiteral("crème") : QStringLiteral("creme fraîche");
-            const RecipeFields f{"", i % 10 ? name : name + " fraiche", text, "", ""};
+            const RecipeFields f{.name = i % 10 ? name : name + " fraiche", .ingredients = text};
             big.put(book::makeRecipe("C", QByteArray::number(i), {}, f, order));
             plainBig.recipes.push_back(f);
             plainBig.category.push_back("C");
         }
         for (const char* typed : {"fraiche", "CREME", "\"e fr\"", "recipe 59", ""}) {
-            const QStringList ours = names(big, big.search(book::parseQuery(QString::fromUtf8(typed))));
+            const QStringList ours =
+                names(big, big.search(book::parseQuery(QString::fromUtf8(typed))));
             QCOMPARE(ours, reference::search(plainBig, QString::fromUtf8(typed)));
         }
         QCOMPARE(names(big, big.search(book::parseQuery(u"fraiche"))).first(),
