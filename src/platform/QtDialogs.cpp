@@ -4,8 +4,10 @@
 #include "platform/InputBox.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -20,6 +22,34 @@ QWidget* owner()
         return modal;
     return QApplication::activeWindow();
 }
+
+// A message box that a question can be put in: a Yes/No question has no third answer, so
+// neither Escape nor the frame's close button may end it (Qt's box would answer No to both and
+// throw away whatever the question was about); it stays until Yes or No is pressed.
+class MessageBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+    bool mustAnswer = false;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (mustAnswer && event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (mustAnswer) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+};
 
 std::optional<QString> runFileDialog(const FileDialogSpec& options, QFileDialog::AcceptMode mode)
 {
@@ -60,7 +90,7 @@ QStringList qtNameFilters(const QString& filter)
 Answer QtDialogs::message(BoxKind kind, const QString& text, Buttons buttons, int helpContext)
 {
     countBox();
-    QMessageBox box(owner());
+    MessageBox box(owner());
     box.setWindowTitle(boxCaption(kind));
     box.setText(text);
     box.setIcon(kind == BoxKind::Error         ? QMessageBox::Critical
@@ -75,7 +105,7 @@ Answer QtDialogs::message(BoxKind kind, const QString& text, Buttons buttons, in
     case Buttons::YesNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::No);
+        box.mustAnswer = true;
         break;
     case Buttons::AbortRetry:
         box.setStandardButtons(QMessageBox::Abort | QMessageBox::Retry);
