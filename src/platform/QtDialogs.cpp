@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -15,6 +16,22 @@
 
 namespace platform {
 namespace {
+
+// Qt's print dialog keeps its print range group ("Print all", "Pages from ... to ...", "Pages",
+// odd or even pages) whatever its options say, and a range past the last page prints nothing.
+// A recipe always prints whole: the group is hidden each time the dialog shows.
+class WholePrintDialog : public QPrintDialog
+{
+public:
+    using QPrintDialog::QPrintDialog;
+    void setVisible(bool visible) override
+    {
+        QPrintDialog::setVisible(visible);
+        if (visible)
+            if (auto* range = findChild<QGroupBox*>(QStringLiteral("gbPrintRange")))
+                range->hide();
+    }
+};
 
 QWidget* owner()
 {
@@ -144,7 +161,8 @@ std::optional<QString> QtDialogs::input(const QString& caption, const QString& p
 std::optional<int> QtDialogs::print(QPrinter& printer)
 {
     countBox();
-    QPrintDialog dialog(&printer, owner());
+    printer.setPrintRange(QPrinter::AllPages);
+    WholePrintDialog dialog(&printer, owner());
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
