@@ -80,6 +80,10 @@ void Tmail::FormCreate()
     platform::hints::setHint(Edit5, QStringLiteral("Recipient's name"));
     platform::hints::setHint(Edit6, QStringLiteral("Message's subject or topic"));
     platform::hints::setHint(Memo1, QStringLiteral("Add a message to send besides the recipe"));
+    // The message and mail.ini go out in Windows-1252: the fields take only what it has.
+    for (platform::FieldEdit* edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6})
+        edit->setChars(platform::FieldChars::Windows1252);
+    Memo1->setChars(platform::FieldChars::Windows1252);
     // Neither button is the default or the cancel button.
     for (QPushButton* button : {Button1, Button2}) {
         button->setAutoDefault(false);
