@@ -172,9 +172,8 @@ std::optional<sockaddr_in> lookUp(const QByteArray& server, quint16 port)
 
 } // namespace
 
-bool SendMail(platform::Dialogs& dialogs, const QByteArray& server, const QByteArray& fromAddress,
-              const QByteArray& toAddress, const QByteArray& fromName, const QByteArray& toName,
-              const QByteArray& subject, const QByteArray& body, const SmtpOptions& options)
+bool SendMail(platform::Dialogs& dialogs, const QByteArray& server, const MessageFields& fields,
+              const SmtpOptions& options)
 {
     Socket socket;
     if (!socket.valid()) {
@@ -191,8 +190,7 @@ bool SendMail(platform::Dialogs& dialogs, const QByteArray& server, const QByteA
         return false;
     }
 
-    const Message message =
-        composeMessage({fromAddress, toAddress, fromName, toName, subject, body}, options.now());
+    const Message message = composeMessage(fields, options.now());
     const milliseconds sendTime = options.sendTimeout;
     const milliseconds replyTime = options.replyTimeout;
     auto command = [&](const QByteArray& text) {
@@ -205,8 +203,8 @@ bool SendMail(platform::Dialogs& dialogs, const QByteArray& server, const QByteA
     try {
         socket.readReply(replyTime); // the greeting is not judged
         command("HELO nimbra\r\n");
-        command("MAIL FROM:<" + fromAddress + ">\r\n");
-        command("RCPT TO:<" + toAddress + ">\r\n");
+        command("MAIL FROM:<" + fields.fromAddress + ">\r\n");
+        command("RCPT TO:<" + fields.toAddress + ">\r\n");
         socket.sendText("DATA\r\n", sendTime);
         socket.readReply(replyTime);
         if (!socket.reply().startsWith("35"))

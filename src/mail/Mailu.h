@@ -2,6 +2,8 @@
 // The program's SMTP client: one message to one recipient over one connection, in a single
 // blocking call.
 
+#include "mail/MailMessage.h"
+
 #include <QByteArray>
 #include <chrono>
 #include <ctime>
@@ -26,11 +28,10 @@ struct SmtpOptions
     std::function<std::time_t()> now = [] { return std::time(nullptr); };
 };
 
-// Sends the message; every argument is Windows-1252 bytes, the body with CR LF line breaks.
-// Each failure is shown in an error box of its own before false is returned. True once the
-// server has accepted the message, whatever happens at QUIT.
-bool SendMail(platform::Dialogs& dialogs, const QByteArray& server, const QByteArray& fromAddress,
-              const QByteArray& toAddress, const QByteArray& fromName, const QByteArray& toName,
-              const QByteArray& subject, const QByteArray& body, const SmtpOptions& options = {});
+// Sends the message to the outgoing mail server `server`; every value is Windows-1252 bytes, the
+// body with CR LF line breaks. Each failure is shown in an error box of its own before false is
+// returned. True once the server has accepted the message, whatever happens at QUIT.
+bool SendMail(platform::Dialogs& dialogs, const QByteArray& server, const MessageFields& message,
+              const SmtpOptions& options = {});
 
 } // namespace mail

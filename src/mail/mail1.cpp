@@ -59,7 +59,7 @@ QByteArray bytes(const QString& text)
 
 } // namespace
 
-Tmail::Tmail(platform::Dialogs& dialogs, const ::mail::MailSnapshot& snapshot, QWidget* parent)
+Tmail::Tmail(platform::Dialogs& dialogs, const mail::MailSnapshot& snapshot, QWidget* parent)
     : QDialog(parent), dialogs_(dialogs), snapshot_(snapshot)
 {
     setupUi(this);
@@ -120,12 +120,14 @@ void Tmail::FormShow()
 {
     platform::runCommand(dialogs_, [this] {
         platform::enterProgramDir();
-        const std::optional<QStringList> values = ::mail::readMailIni();
-        if (!values)
+        const std::optional<mail::MailSettings> settings = mail::readMailIni(mail::mailIniPath());
+        if (!settings)
             return;
-        platform::FieldEdit* edits[] = {Edit1, Edit2, Edit3, Edit4, Edit5};
-        for (int i = 0; i < 5; ++i)
-            edits[i]->setText(values->at(i));
+        Edit1->setText(settings->server);
+        Edit2->setText(settings->fromAddress);
+        Edit3->setText(settings->toAddress);
+        Edit4->setText(settings->fromName);
+        Edit5->setText(settings->toName);
     });
 }
 
@@ -133,10 +135,15 @@ void Tmail::Button1Click()
 {
     Busy busy(Button1, Button2);
     platform::runCommand(dialogs_, [this] {
-        const QString text = ::mail::recipeMessageText(Memo1->text(), snapshot_);
-        const bool sent = ::mail::SendMail(
-            dialogs_, bytes(Edit1->text()), bytes(Edit2->text()), bytes(Edit3->text()),
-            bytes(Edit4->text()), bytes(Edit5->text()), bytes(Edit6->text()), bytes(text), smtp_);
+        const QString text = mail::recipeMessageText(Memo1->text(), snapshot_);
+        const bool sent = mail::SendMail(dialogs_, bytes(Edit1->text()),
+                                         {.fromAddress = bytes(Edit2->text()),
+                                          .toAddress = bytes(Edit3->text()),
+                                          .fromName = bytes(Edit4->text()),
+                                          .toName = bytes(Edit5->text()),
+                                          .subject = bytes(Edit6->text()),
+                                          .body = bytes(text)},
+                                         smtp_);
         if (!sent) {
             dialogs_.error(QStringLiteral("Send was a failure, please double check your "
                                           "out-going (SMTP) mail server or your internet "
@@ -144,8 +151,11 @@ void Tmail::Button1Click()
             return;
         }
         platform::enterProgramDir();
-        if (!::mail::writeMailIni(
-                {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), Edit5->text()}))
+        if (!mail::writeMailIni(mail::mailIniPath(), {.server = Edit1->text(),
+                                                      .fromAddress = Edit2->text(),
+                                                      .toAddress = Edit3->text(),
+                                                      .fromName = Edit4->text(),
+                                                      .toName = Edit5->text()}))
             dialogs_.error(QStringLiteral(
                 "Send was successful but we are unable to save your e-mail information."));
         accept();

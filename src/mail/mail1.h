@@ -13,17 +13,17 @@ namespace platform {
 class Dialogs;
 }
 
-class Tmail : public QDialog, private Ui::mail
+class Tmail : public QDialog, private Ui::Tmail
 {
     Q_OBJECT
 public:
     // Created once at start-up; `snapshot` is the main window's, filled before each showing.
     // Show it with exec().
-    Tmail(platform::Dialogs& dialogs, const ::mail::MailSnapshot& snapshot,
+    Tmail(platform::Dialogs& dialogs, const mail::MailSnapshot& snapshot,
           QWidget* parent = nullptr);
 
     // Tests send to a server on another port, with shorter time-outs.
-    void setSmtpOptionsForTesting(const ::mail::SmtpOptions& options) { smtp_ = options; }
+    void setSmtpOptionsForTesting(const mail::SmtpOptions& options) { smtp_ = options; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -36,6 +36,6 @@ private:
     void Button2Click();
 
     platform::Dialogs& dialogs_;
-    const ::mail::MailSnapshot& snapshot_;
-    ::mail::SmtpOptions smtp_;
+    const mail::MailSnapshot& snapshot_;
+    mail::SmtpOptions smtp_;
 };

@@ -184,8 +184,11 @@ ReadOutcome read(Source& in, RecipeFields& out)
         fields[i] = readField(in, form);
     if (!fields[4])
         return ReadOutcome::InvalidFormat;
-    out = RecipeFields{std::move(*fields[0]), std::move(*fields[1]), std::move(*fields[2]),
-                       std::move(*fields[3]), std::move(*fields[4])};
+    out = RecipeFields{.date = std::move(*fields[0]),
+                       .name = std::move(*fields[1]),
+                       .ingredients = std::move(*fields[2]),
+                       .directions = std::move(*fields[3]),
+                       .from = std::move(*fields[4])};
     return ReadOutcome::Loaded;
 }
 

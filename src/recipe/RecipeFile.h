@@ -13,23 +13,15 @@
 // the fields after it empty; bytes after the fifth field are ignored. A file beginning with the
 // mark is UTF-8, and bytes in it that are not well-formed UTF-8 make it no recipe at all.
 
+#include "recipe/RecipeFields.h"
+
 #include <QByteArray>
-#include <QString>
 #include <functional>
 
 namespace recipe {
 
 // The most characters the date can hold and still be read back.
 inline constexpr int kDateMostCharacters = 48;
-
-struct RecipeFields
-{
-    QString date;
-    QString name;
-    QString ingredients; // CR LF line breaks
-    QString directions;  // CR LF line breaks
-    QString from;
-};
 
 enum class ReadOutcome { Loaded, InvalidFormat };
 

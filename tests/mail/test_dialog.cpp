@@ -15,7 +15,13 @@
 #include <QProcess>
 #include <QTimer>
 #include <QtTest>
+#include <atomic>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -145,8 +151,11 @@ private slots:
         RealSmtpServer server;
         QVERIFY2(server.port() != 0, "aiosmtpd did not start");
         DialogFixture f;
-        f.snapshot = {"3 Feb 2001", "Pancakes", "Grandma", "2 eggs\r\n.5 l milk\r\n.",
-                      "Mix.\r\n.\r\n..twice\r\nFry."};
+        f.snapshot = {.date = "3 Feb 2001",
+                      .name = "Pancakes",
+                      .ingredients = "2 eggs\r\n.5 l milk\r\n.",
+                      .directions = "Mix.\r\n.\r\n..twice\r\nFry.",
+                      .from = "Grandma"};
         f.dialog->setSmtpOptionsForTesting(optionsFor(server.port()));
         f.dialog->show();
         f.fill(QStringLiteral("127.0.0.1"), QStringLiteral("ann@example.org"),
@@ -189,9 +198,12 @@ private slots:
         RealSmtpServer server;
         QVERIFY2(server.port() != 0, "aiosmtpd did not start");
         DialogFixture f;
-        f.snapshot = {QStringLiteral("f\u00e9vrier"), QStringLiteral("Cr\u00e8me br\u00fbl\u00e9e"),
-                      QStringLiteral("Ren\u00e9e"), QStringLiteral("4 \u0153ufs\r\n.sucre = 80 g"),
-                      QStringLiteral("Cuire \u00e0 150 \u00b0C.\r\n.\r\n") + QString(1200, 'z')};
+        f.snapshot = {.date = QStringLiteral("f\u00e9vrier"),
+                      .name = QStringLiteral("Cr\u00e8me br\u00fbl\u00e9e"),
+                      .ingredients = QStringLiteral("4 \u0153ufs\r\n.sucre = 80 g"),
+                      .directions =
+                          QStringLiteral("Cuire \u00e0 150 \u00b0C.\r\n.\r\n") + QString(1200, 'z'),
+                      .from = QStringLiteral("Ren\u00e9e")};
         f.dialog->setSmtpOptionsForTesting(optionsFor(server.port()));
         f.dialog->show();
         f.fill(QStringLiteral("127.0.0.1"), QStringLiteral("ann@example.org"),
@@ -332,6 +344,63 @@ private slots:
         f.edit(1)->setText(QStringLiteral("kept"));
         f.dialog->show();
         QCOMPARE(f.edit(1)->text(), QStringLiteral("kept"));
+        QVERIFY(f.dialogs.shown.isEmpty());
+    }
+
+    // Only a regular file is read, and only its first 64 KiB. A named pipe is passed by at
+    // once: a writer stands ready on it the whole time, so a dialog that waited on the pipe
+    // would read the writer's line instead.
+    void mailIniThatIsNoPlainFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("edits");
+        const QStringList old{"old", "old", "old", "old", "old"};
+        QTest::newRow("a named pipe") << "pipe" << old;
+        QTest::newRow("a folder") << "folder" << old;
+        QTest::newRow("1 MB, one long line")
+            << "long" << QStringList{"smtp.example.org", QString(65536 - 18, 'x'), "", "", ""};
+    }
+    void mailIniThatIsNoPlainFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, edits);
+        DialogFixture f;
+        const QByteArray ini = QFile::encodeName(f.dir.file(QStringLiteral("mail.ini")));
+        std::atomic<bool> done = false;
+        std::thread writer;
+        if (kind == "pipe") {
+            QVERIFY(::mkfifo(ini.constData(), 0644) == 0);
+            writer = std::thread([&] {
+                sigset_t pipe;
+                sigemptyset(&pipe);
+                sigaddset(&pipe, SIGPIPE);
+                pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+                while (!done) {
+                    // Succeeds only while someone has the pipe open for reading.
+                    const int fd = ::open(ini.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                    if (fd >= 0) {
+                        (void)!::write(fd, "hung\r\n", 6);
+                        ::close(fd);
+                    }
+                    std::this_thread::yield();
+                }
+            });
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkdir(QString::fromLocal8Bit(ini)));
+        } else {
+            writeBytes(QString::fromLocal8Bit(ini),
+                       "smtp.example.org\r\n" + QByteArray(1 << 20, 'x') + "\r\nthird\r\n");
+        }
+        for (int i = 1; i <= 5; ++i)
+            f.edit(i)->setText(QStringLiteral("old"));
+        f.dialog->show();
+        done = true;
+        if (writer.joinable())
+            writer.join();
+        QStringList shown;
+        for (int i = 1; i <= 5; ++i)
+            shown << f.edit(i)->text();
+        QCOMPARE(shown, edits);
         QVERIFY(f.dialogs.shown.isEmpty());
     }
 

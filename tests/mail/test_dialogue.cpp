@@ -171,7 +171,7 @@ private slots:
         DialogFixture f;
         f.snapshot = pancakes();
         if (bigBody)
-            f.snapshot.MailDirections = QString(8 << 20, QLatin1Char('y'));
+            f.snapshot.directions = QString(8 << 20, QLatin1Char('y'));
         f.dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.dialog.get()));
         f.memo()->setText(QStringLiteral("Hello"));
@@ -241,8 +241,8 @@ private slots:
         mail::SmtpOptions options;
         options.port = server.port();
         options.now = [] { return kSent; };
-        QVERIFY(mail::SendMail(dialogs, "localhost", "", "friend@example.net", "", "Bob", "", "",
-                               options));
+        QVERIFY(mail::SendMail(dialogs, "localhost",
+                               {.toAddress = "friend@example.net", .toName = "Bob"}, options));
         server.wait();
         QCOMPARE(openDescriptors(), descriptors);
         QCOMPARE(dialogs.shown.size(), 0);

@@ -260,7 +260,11 @@ private slots:
     {
         QFETCH(QStringList, fields);
         QFETCH(QByteArray, file);
-        const RecipeFields in{fields[0], fields[1], fields[2], fields[3], fields[4]};
+        const RecipeFields in{.date = fields[0],
+                              .name = fields[1],
+                              .ingredients = fields[2],
+                              .directions = fields[3],
+                              .from = fields[4]};
         QCOMPARE(recipe::recipeBytes(in), file);
         RecipeFields out;
         QCOMPARE(recipe::parseRecipe(file, out), ReadOutcome::Loaded);
@@ -276,7 +280,11 @@ private slots:
         }
         all.remove(QChar(0));
         all += QString::fromUtf8("€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ");
-        const RecipeFields in{all.left(40), all, all + "\r\n" + all, all, all};
+        const RecipeFields in{.date = all.left(40),
+                              .name = all,
+                              .ingredients = all + "\r\n" + all,
+                              .directions = all,
+                              .from = all};
         RecipeFields out;
         QCOMPARE(recipe::parseRecipe(recipe::recipeBytes(in), out), ReadOutcome::Loaded);
         QCOMPARE(listOf(out), listOf(in));
@@ -294,7 +302,11 @@ private slots:
         for (char32_t c : {0x10000u, 0x1F95Fu, 0x1F468u, 0x2A6D6u, 0xE0001u, 0x10FFFDu})
             all += QString::fromUcs4(&c, 1);
         const QString date = text(kDumpling).repeated(24) + text(u8"łódź").repeated(6);
-        const RecipeFields in{date, all, all + "\r\n" + all, all, all};
+        const RecipeFields in{.date = date,
+                              .name = all,
+                              .ingredients = all + "\r\n" + all,
+                              .directions = all,
+                              .from = all};
         const QByteArray file = recipe::recipeBytes(in);
         QVERIFY(file.startsWith(kMark));
         RecipeFields out;
