@@ -1,8 +1,8 @@
 // The mail settings reader against a plain reading of the rules: a byte 26 ends the file, a line
 // ends at LF (a CR before it goes with it), the first five lines are the five values, missing
-// ones empty; a value holds only what a one-line field may (Windows-1252 characters, no NUL,
-// byte 26, CR or LF). Each input is written to mail.ini in a private folder made at start-up;
-// only its first 64 KiB are read.
+// ones empty; a value holds only what a one-line mail field may (Windows-1252 characters, no
+// control character, no byte 26). Each input is written to mail.ini in a private folder made at
+// start-up; only its first 64 KiB are read.
 
 #include "Check.h"
 
@@ -23,7 +23,7 @@ QString oneLineValue(const QByteArray& line)
 {
     QString value;
     for (QChar c : platform::ansi::decode(line)) {
-        if (platform::ansi::fieldChar(c) && c != u'\r' && c != u'\n')
+        if (platform::ansi::fieldChar(c) && c.category() != QChar::Other_Control)
             value += c;
     }
     return value;

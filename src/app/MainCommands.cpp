@@ -189,7 +189,7 @@ void TMainForm::WindowTileItemClick()
     const int height = std::max(1, area.height() / int(frames.size()));
     for (int i = 0; i < frames.size(); ++i) {
         frames[i]->showNormal();
-        frames[i]->setFixedSize(area.width(), height);
+        frames[i]->resize(area.width(), height);
         frames[i]->move(0, i * height);
     }
 }

@@ -13,9 +13,9 @@ constexpr int kLines = 5;
 
 QString fieldValue(const QByteArray& line)
 {
+    // What a one-line mail field may hold: no control character, no line break.
     QString text = platform::ansi::fieldText(platform::ansi::decode(line));
-    text.remove(QLatin1Char('\r'));
-    text.remove(QLatin1Char('\n'));
+    text.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
     return text;
 }
 

@@ -22,8 +22,8 @@ struct MailSettings
 // Where the file lives: in the program directory.
 QString mailIniPath();
 
-// The five values (missing lines read as empty), without the characters a one-line field may
-// not hold; nothing when the file cannot be opened or is not a regular file. Only the first
+// The five values (missing lines read as empty), without the characters a one-line mail field
+// may not hold (control characters among them); nothing when the file cannot be opened or is not a regular file. Only the first
 // 64 KiB are read. IoError when a read fails after opening.
 std::optional<MailSettings> readMailIni(const QString& path);
 

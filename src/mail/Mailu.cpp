@@ -154,6 +154,12 @@ private:
     QByteArray reply_;
 };
 
+// A value that would end a command or a header line early, or be cut short at a NUL.
+bool breaksALine(QByteArrayView value)
+{
+    return value.contains('\r') || value.contains('\n') || value.contains('\0');
+}
+
 std::optional<sockaddr_in> lookUp(const QByteArray& server, quint16 port)
 {
     if (server.isEmpty() || server.contains('\0'))
@@ -175,6 +181,19 @@ std::optional<sockaddr_in> lookUp(const QByteArray& server, quint16 port)
 bool SendMail(platform::Dialogs& dialogs, const QByteArray& server, const MessageFields& fields,
               const SmtpOptions& options)
 {
+    // Nothing goes out that could add a command, a recipient or a header line of its own.
+    if (breaksALine(server)) {
+        dialogs.error(QStringLiteral("Invalid Hostname"));
+        return false;
+    }
+    for (QByteArrayView value :
+         {fields.fromAddress, fields.toAddress, fields.fromName, fields.toName, fields.subject}) {
+        if (breaksALine(value)) {
+            dialogs.error(QStringLiteral("Error SMTP Send Failure"));
+            return false;
+        }
+    }
+
     Socket socket;
     if (!socket.valid()) {
         dialogs.error(QStringLiteral("Invalid socket"));

@@ -80,6 +80,9 @@ void Tmail::FormCreate()
     platform::hints::setHint(Edit5, QStringLiteral("Recipient's name"));
     platform::hints::setHint(Edit6, QStringLiteral("Message's subject or topic"));
     platform::hints::setHint(Memo1, QStringLiteral("Add a message to send besides the recipe"));
+    // What the one-line fields hold goes into header lines and SMTP commands as it is.
+    for (platform::FieldEdit* edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6})
+        edit->setDropsControls(true);
     // The message and mail.ini go out in Windows-1252: the fields take only what it has.
     for (platform::FieldEdit* edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6})
         edit->setChars(platform::FieldChars::Windows1252);
@@ -150,12 +153,19 @@ void Tmail::Button1Click()
                                           "connections."));
             return;
         }
-        platform::enterProgramDir();
-        if (!mail::writeMailIni(mail::mailIniPath(), {.server = Edit1->text(),
-                                                      .fromAddress = Edit2->text(),
-                                                      .toAddress = Edit3->text(),
-                                                      .fromName = Edit4->text(),
-                                                      .toName = Edit5->text()}))
+        // The message has gone: whatever becomes of mail.ini, the dialog closes, so that it
+        // does not invite a second send of the same message.
+        bool saved = false;
+        try {
+            platform::enterProgramDir();
+            saved = mail::writeMailIni(mail::mailIniPath(), {.server = Edit1->text(),
+                                                             .fromAddress = Edit2->text(),
+                                                             .toAddress = Edit3->text(),
+                                                             .fromName = Edit4->text(),
+                                                             .toName = Edit5->text()});
+        } catch (const platform::IoError&) {
+        }
+        if (!saved)
             dialogs_.error(QStringLiteral(
                 "Send was successful but we are unable to save your e-mail information."));
         accept();

@@ -48,6 +48,22 @@ bool cutToFit(QString& text, int& cursor, qsizetype allowed, qsizetype (*measure
     return cut;
 }
 
+// The text without control characters (tab, escape, DEL and the like); `cursor` keeps its place.
+QString withoutControls(const QString& text, int& cursor)
+{
+    QString out;
+    out.reserve(text.size());
+    int moved = cursor;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].category() != QChar::Other_Control)
+            out.append(text[i]);
+        else if (i < cursor)
+            --moved;
+    }
+    cursor = moved;
+    return out;
+}
+
 } // namespace
 
 // Binds only what the user puts in: FieldEdit::setText passes it by.
@@ -62,6 +78,8 @@ public:
             return Acceptable;
         int cursor = pos;
         QString kept = keptText(input, edit_->chars_, true, &cursor);
+        if (edit_->dropsControls_)
+            kept = withoutControls(kept, cursor);
         QString message = kept.size() != input.size() ? leftOutText() : QString();
         // A text of no more code units than a limit cannot hold more characters than it.
         const int limit = edit_->limit_;

@@ -36,6 +36,10 @@ public:
     // Let Ctrl+A reach the window's shortcut (Save As) instead of selecting all.
     void setPassSelectAll(bool pass) { passSelectAll_ = pass; }
 
+    // Drop every control character the user puts in (tab, escape, DEL and the like), not only
+    // line breaks: for values that go into a header line or a command as they are.
+    void setDropsControls(bool drop) { dropsControls_ = drop; }
+
 protected:
     bool event(QEvent* e) override;
 
@@ -47,6 +51,7 @@ private:
     QString before_; // the text before the change being validated
     bool settingText_ = false;
     bool passSelectAll_ = false;
+    bool dropsControls_ = false;
 };
 
 // True when a key event is the Select All key and should be left to the window's shortcut.

@@ -52,6 +52,14 @@ Memo::Memo(QWidget* parent) : QPlainTextEdit(parent)
 {
     setTabChangesFocus(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Only the field with the focus shows its selection; the others keep theirs unseen, for
+    // the commands that work on it.
+    QPalette p = palette();
+    p.setBrush(QPalette::Inactive, QPalette::Highlight,
+               p.brush(QPalette::Inactive, QPalette::Base));
+    p.setBrush(QPalette::Inactive, QPalette::HighlightedText,
+               p.brush(QPalette::Inactive, QPalette::Text));
+    setPalette(p);
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
         textValid_ = false;
         text_.clear();

@@ -10,6 +10,7 @@
 #include "platform/ProgramDir.h"
 #include "platform/ansi.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QLabel>
 #include <QProcess>
@@ -116,6 +117,36 @@ private slots:
         // The one-line fields take nothing that would break mail.ini or the header.
         typeText(f.edit(4), QStringLiteral("Ann\nCo\u0151ok\r") + QChar(0) + QStringLiteral("!"));
         QCOMPARE(f.edit(4)->text(), QStringLiteral("AnnCook!"));
+    }
+
+    // Tab, escape and the other control characters, pasted or typed into the one-line fields,
+    // are dropped there and never reach the server; the note keeps its tab.
+    void controlCharactersStayOutOfTheFields()
+    {
+        DialogFixture f;
+        f.snapshot = pancakes();
+        ScriptedSmtpServer server(goodScript());
+        f.dialog->setSmtpOptionsForTesting(optionsFor(server.port()));
+        f.dialog->show();
+        const QString dirty = QStringLiteral("\tSub\x01ject\x1b[31m\x7f\u0081!");
+        const QString values[] = {"127.0.0.1", "cook@example.org", "friend@example.net", "Ann",
+                                  "Bob",       "Subject"};
+        for (int i = 0; i < 6; ++i) {
+            f.edit(i + 1)->clear();
+            QApplication::clipboard()->setText(values[i] + dirty);
+            f.edit(i + 1)->paste();
+            QCOMPARE(f.edit(i + 1)->text(), values[i] + QStringLiteral("Subject[31m!"));
+            f.edit(i + 1)->setText(values[i]);
+        }
+        typeText(f.edit(6), QStringLiteral("\t\x1b!"));
+        QCOMPARE(f.edit(6)->text(), QStringLiteral("Subject!"));
+        f.memo()->setText(QStringLiteral("a\tb"));
+        QTest::mouseClick(f.button(1), Qt::LeftButton);
+        server.wait();
+        QCOMPARE(f.dialogs.messages(), QStringList());
+        const QByteArray received = server.received();
+        QVERIFY(received.contains("\r\nSubject: Subject!\r\n"));
+        QVERIFY(received.contains("\r\na\tb\r\nRecipe from Marjolet\r\n"));
     }
 
     // Neither button is the default or the cancel button.
@@ -318,6 +349,9 @@ private slots:
         QTest::newRow("a lone CR and a NUL do not reach the fields")
             << QByteArray("a\rb\r\nc") + QByteArray(1, '\0') + "d\r\n"
             << QStringList{"ab", "cd", "", "", ""};
+        QTest::newRow("control characters do not reach the fields")
+            << QByteArray("a\tb\x1b[31m\x7f\r\n\x81x\r\n")
+            << QStringList{"ab[31m", "x", "", "", ""};
         QTest::newRow("windows-1252")
             << QByteArray("\x80\r\n\xe9\r\n") << QStringList{"\u20ac", "\u00e9", "", "", ""};
         QTest::newRow("empty file") << QByteArray() << QStringList{"", "", "", "", ""};
@@ -433,6 +467,37 @@ private slots:
         QCOMPARE(readBytes(folder + QStringLiteral("/mail.ini")), old);
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"mail.ini"}));
         platform::setProgramDirForTesting(f.dir.path());
+    }
+
+    // The message has gone, but writing mail.ini fails on a full device: the same box, the old
+    // file untouched, and the dialog closes rather than inviting a second send.
+    void mailIniOnAFullDevice()
+    {
+        DialogFixture f;
+        const QString folder = f.dir.file(QStringLiteral("full"));
+        FullDir full(folder, 4096);
+        if (!full.ok())
+            QFAIL(qPrintable(full.why()));
+        const QByteArray old("old.example.org\r\n\r\n\r\n\r\n\r\n");
+        writeBytes(folder + QStringLiteral("/mail.ini"), old);
+        platform::setProgramDirForTesting(folder);
+        f.snapshot = pancakes();
+        ScriptedSmtpServer server(goodScript());
+        f.dialog->setSmtpOptionsForTesting(optionsFor(server.port()));
+        f.dialog->show();
+        f.fill(QStringLiteral("127.0.0.1"));
+        f.edit(4)->setText(QString(5000, QLatin1Char('n'))); // more than the device takes
+        f.dialogs.answer(platform::Answer::Ok);
+        QTest::mouseClick(f.button(1), Qt::LeftButton);
+        server.wait();
+        platform::setProgramDirForTesting(f.dir.path());
+        QCOMPARE(f.dialogs.messages(),
+                 QStringList({"Error: Send was successful but we are unable to save your e-mail "
+                              "information."}));
+        QVERIFY(!f.dialog->isVisible());
+        QVERIFY(server.received().endsWith("QUIT\r\n"));
+        QCOMPARE(readBytes(folder + QStringLiteral("/mail.ini")), old);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"mail.ini"}));
     }
 };
 
