@@ -22,6 +22,17 @@ bool needsFilter(QStringView text)
     return false;
 }
 
+// Whether a key's text would type a character that a field does not take. Control characters
+// are not typed by a key at all (Ctrl+Z gives byte 26): such a key is a command for the memo.
+bool typesUnwanted(QStringView text)
+{
+    for (QChar c : text) {
+        if (c.unicode() >= 0x20 && !ansi::fieldChar(c))
+            return true;
+    }
+    return false;
+}
+
 // Whether every line break of the text is CR LF (no lone CR, no lone LF).
 bool onlyCrLf(QStringView text)
 {
@@ -64,6 +75,14 @@ Memo::Memo(QWidget* parent) : QPlainTextEdit(parent)
 {
     setTabChangesFocus(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Only the field with the focus shows its selection; the others keep theirs unseen, for
+    // the commands that work on it.
+    QPalette p = palette();
+    p.setBrush(QPalette::Inactive, QPalette::Highlight,
+               p.brush(QPalette::Inactive, QPalette::Base));
+    p.setBrush(QPalette::Inactive, QPalette::HighlightedText,
+               p.brush(QPalette::Inactive, QPalette::Text));
+    setPalette(p);
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
         textValid_ = false;
         text_.clear();
@@ -162,7 +181,7 @@ bool Memo::event(QEvent* e)
 
 void Memo::keyPressEvent(QKeyEvent* e)
 {
-    if (needsFilter(e->text())) {
+    if (typesUnwanted(e->text())) {
         const QString kept = ansi::fieldText(e->text());
         if (!kept.isEmpty() && !isReadOnly())
             insertPlainText(kept);

@@ -11,6 +11,9 @@
 namespace {
 
 const int kScrollRange = 350;
+// The client area at which the fields fit without a scroll bar; the frame adds whatever this
+// desktop style's title bar and borders take.
+const QSize kClientSize(450, 353);
 
 } // namespace
 
@@ -34,6 +37,11 @@ TMDIChild::TMDIChild(recipe::Documents& documents) : documents_(documents)
 void TMDIChild::FormCreate()
 {
     platform::help::setContext(this, 1001, platform::helpFile());
+}
+
+QSize TMDIChild::sizeHint() const
+{
+    return kClientSize;
 }
 
 QMdiSubWindow* TMDIChild::frame() const

@@ -68,7 +68,7 @@ public:
     // one stays open (its save failed or was cancelled).
     bool CloseAllWindows();
 
-    // Gives a window's frame its own fixed size again (after tiling changed it).
+    // Gives a window's frame its own size again (after tiling changed it).
     static void restoreSize(TMDIChild* window);
 
 signals:

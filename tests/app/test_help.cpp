@@ -6,7 +6,11 @@ class TestMainHelp : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { platform::help::install(*qApp); }
+    void initTestCase()
+    {
+        platform::hints::install(*qApp);
+        platform::help::install(*qApp);
+    }
 
     void statusBarShowsLongHintsAlsoWithTooltipsOff()
     {
@@ -19,6 +23,34 @@ private slots:
         QCOMPARE(m.form->StatusBar->currentMessage(), QStringLiteral("Open an existing file"));
         QStatusTipEvent none{QString()};
         QApplication::sendEvent(open, &none);
+        QCOMPARE(m.form->StatusBar->currentMessage(), QString());
+    }
+
+    void statusHintGoesWhenThePointerLeavesOrItsWindowCloses()
+    {
+        MainFixture m;
+        m.show();
+        const QString okHint =
+            QStringLiteral("Click here to apply your changes and close this dialog");
+        auto enter = [](QWidget* w) {
+            QEnterEvent e(QPointF(1, 1), QPointF(1, 1), w->mapToGlobal(QPointF(1, 1)));
+            QApplication::sendEvent(w, &e);
+        };
+        QStringList seen;
+        whenModal([&](QWidget* d) {
+            d->findChild<QCheckBox*>("CheckBox1")->click(); // OK is enabled once something differs
+            auto* ok = d->findChild<QPushButton*>("Button3");
+            enter(ok);
+            seen << m.form->StatusBar->currentMessage();
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(ok, &leave);
+            seen << m.form->StatusBar->currentMessage();
+            enter(ok);
+            seen << m.form->StatusBar->currentMessage();
+            ok->click(); // the dialog closes under the pointer
+        });
+        m.trigger("Options1");
+        QCOMPARE(seen, QStringList({okHint, QString(), okHint}));
         QCOMPARE(m.form->StatusBar->currentMessage(), QString());
     }
 

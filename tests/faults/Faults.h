@@ -45,6 +45,13 @@ inline void setMode(const QString& path, mode_t mode)
     ::chmod(QFile::encodeName(path).constData(), mode);
 }
 
+// Gives the file to that user and group, when this process may (as root); else leaves it alone.
+inline void setOwner(const QString& path, uid_t id)
+{
+    if (::geteuid() == 0)
+        (void)::chown(QFile::encodeName(path).constData(), id, gid_t(id));
+}
+
 // A field of /proc/self/status in KiB ("VmRSS", "VmHWM"); -1 when it cannot be read.
 inline qint64 statusKiB(const char* field)
 {

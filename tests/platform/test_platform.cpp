@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -209,12 +210,47 @@ private slots:
         QCOMPARE(caption, QStringLiteral("Error"));
         QCOMPARE(text, QStringLiteral("Disk full"));
         QCOMPARE(dialogs.boxesShown(), 1);
+    }
 
-        whenModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
-        QCOMPARE(dialogs.message(platform::BoxKind::Confirm, QStringLiteral("Go on?"),
-                                 platform::Buttons::YesNo),
-                 platform::Answer::No);
-        QCOMPARE(dialogs.boxesShown(), 2);
+    void realQuestionStaysUntilAnswered_data()
+    {
+        QTest::addColumn<int>("press");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("yes") << int(QMessageBox::Yes) << int(platform::Answer::Yes);
+        QTest::newRow("no") << int(QMessageBox::No) << int(platform::Answer::No);
+    }
+
+    // Escape and the frame's close button leave a Yes/No question open; only Yes or No ends it.
+    void realQuestionStaysUntilAnswered()
+    {
+        QFETCH(int, press);
+        QFETCH(int, answer);
+        platform::QtDialogs dialogs;
+        QString caption, buttons;
+        bool openAfterEscape = false, openAfterClose = false;
+        whenModal([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box);
+            caption = box->windowTitle();
+            for (QAbstractButton* b : box->buttons())
+                buttons += b->text();
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w,
+                            Qt::Key_Escape);
+            openAfterEscape = box->isVisible();
+            // What the window manager sends for the close button.
+            QCloseEvent close;
+            QApplication::sendEvent(box->windowHandle(), &close);
+            openAfterClose = box->isVisible();
+            box->button(QMessageBox::StandardButton(press))->click();
+        });
+        const platform::Answer got = dialogs.message(
+            platform::BoxKind::Confirm, QStringLiteral("Do you wish to save your changes?"),
+            platform::Buttons::YesNo);
+        QCOMPARE(caption, QStringLiteral("Confirm"));
+        QCOMPARE(buttons.remove(QLatin1Char('&')), QStringLiteral("YesNo"));
+        QVERIFY(openAfterEscape);
+        QVERIFY(openAfterClose);
+        QCOMPARE(int(got), answer);
     }
 
     void realInputBox()
