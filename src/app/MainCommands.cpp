@@ -40,7 +40,7 @@ template <typename LineOp, typename MemoOp> void editRequest(LineOp line, MemoOp
 
 void TMainForm::FileNewItemClick()
 {
-    documents_->FileNewItemClick();
+    documents_->newUntitled();
 }
 
 void TMainForm::FileOpenItemClick()
@@ -50,7 +50,7 @@ void TMainForm::FileOpenItemClick()
 
 void TMainForm::FileCloseItemClick()
 {
-    documents_->FileCloseItemClick();
+    documents_->closeActive();
 }
 
 void TMainForm::FileSaveItemClick()
