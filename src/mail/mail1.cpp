@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kHelpContext = 1002;
-
 // While the message goes out: both buttons disabled and the busy cursor, undone on every path.
 class Busy
 {
@@ -71,7 +69,7 @@ void Tmail::FormCreate()
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(427, 285);
     setWindowIcon(envelopeIcon());
-    platform::help::setContext(this, kHelpContext, platform::helpFile());
+    platform::help::setContext(this, platform::help::Context::Mail, platform::helpFile());
     platform::hints::setWindowShowsHints(this, true);
     platform::hints::setHint(Edit1, QStringLiteral("Your out-going (SMTP) mail server name"));
     platform::hints::setHint(Edit2, QStringLiteral("Your e-mail address"));

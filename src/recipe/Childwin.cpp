@@ -36,7 +36,7 @@ TMDIChild::TMDIChild(recipe::Documents& documents) : documents_(documents)
 
 void TMDIChild::FormCreate()
 {
-    platform::help::setContext(this, 1001, platform::helpFile());
+    platform::help::setContext(this, platform::help::Context::Recipe, platform::helpFile());
 }
 
 QSize TMDIChild::sizeHint() const
