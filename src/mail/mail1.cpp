@@ -131,8 +131,10 @@ void Tmail::Button1Click()
     platform::runCommand(dialogs_, [this] {
         const QString text = ::mail::recipeMessageText(Memo1->text(), snapshot_);
         const bool sent = ::mail::SendMail(
-            dialogs_, bytes(Edit1->text()), bytes(Edit2->text()), bytes(Edit3->text()),
-            bytes(Edit4->text()), bytes(Edit5->text()), bytes(Edit6->text()), bytes(text), smtp_);
+            dialogs_, bytes(Edit1->text()),
+            {bytes(Edit2->text()), bytes(Edit3->text()), bytes(Edit4->text()),
+             bytes(Edit5->text()), bytes(Edit6->text()), bytes(text)},
+            smtp_);
         if (!sent) {
             dialogs_.error(QStringLiteral("Send was a failure, please double check your "
                                           "out-going (SMTP) mail server or your internet "

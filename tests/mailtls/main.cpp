@@ -1,0 +1,11 @@
+#include "MailTlsTests.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    int failed = 0;
+    failed += runSecuredTests(argc, argv);
+    return failed;
+}
