@@ -33,6 +33,12 @@ struct Failure
     bool loginRefused = false;
 };
 
+// A value that would end a command or a header line early, or be cut short at a NUL.
+bool breaksALine(QByteArrayView value)
+{
+    return value.contains('\r') || value.contains('\n') || value.contains('\0');
+}
+
 std::optional<sockaddr_in> lookUp(const QByteArray& server, quint16 port)
 {
     if (server.isEmpty() || server.contains('\0'))
@@ -166,6 +172,15 @@ SendResult deliverMail(const QByteArray& server, const MessageFields& fields,
         result.error = message;
         return result;
     };
+    // Nothing goes out that could add a command, a recipient or a header line of its own.
+    if (breaksALine(server))
+        return fail(QStringLiteral("Invalid Hostname"));
+    for (QByteArrayView value :
+         {fields.fromAddress, fields.toAddress, fields.fromName, fields.toName, fields.subject}) {
+        if (breaksALine(value))
+            return fail(kSmtpFailure);
+    }
+
     SmtpConnection socket;
     if (!socket.valid())
         return fail(QStringLiteral("Invalid socket"));

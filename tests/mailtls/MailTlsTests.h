@@ -6,6 +6,7 @@
 int runSecuredTests(int argc, char** argv);
 int runSecuredDialogTests(int argc, char** argv);
 int runHostileTlsTests(int argc, char** argv);
+int runBesideTests(int argc, char** argv);
 
 inline const QString kSmtpFailure = QStringLiteral("Error: Error SMTP Send Failure");
 inline const QString kSendFailed = QStringLiteral(
