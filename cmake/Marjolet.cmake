@@ -2,7 +2,8 @@
 function(marjolet_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})
-    # Forms generated from .ui files are included by the library's public headers.
+    # Forms generated from .ui files are included by the library's public headers, so whoever
+    # links the library sees its generated headers too.
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src
         ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/include)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})

@@ -1,8 +1,8 @@
 // The mail settings reader against a plain reading of the rules: a byte 26 ends the file, a line
 // ends at LF (a CR before it goes with it), the first five lines are the five values, missing
-// ones empty; a value holds only what a one-line field may (Windows-1252 characters, no NUL,
-// byte 26, CR or LF). The reader works on mail.ini in the current directory, so each input is
-// written there, in a private folder made at start-up.
+// ones empty; a value holds only what a one-line mail field may (Windows-1252 characters, no
+// control character, no byte 26). Each input is written to mail.ini in a private folder made at
+// start-up; only its first 64 KiB are read.
 
 #include "Check.h"
 
@@ -23,7 +23,7 @@ QString oneLineValue(const QByteArray& line)
 {
     QString value;
     for (QChar c : platform::ansi::decode(line)) {
-        if (platform::ansi::fieldChar(c) && c != u'\r' && c != u'\n')
+        if (platform::ansi::fieldChar(c) && c.category() != QChar::Other_Control)
             value += c;
     }
     return value;
@@ -31,6 +31,7 @@ QString oneLineValue(const QByteArray& line)
 
 QStringList reference(QByteArray bytes)
 {
+    bytes.truncate(64 * 1024);
     if (const qsizetype eof = bytes.indexOf('\x1a'); eof >= 0)
         bytes.truncate(eof);
     QList<QByteArray> lines = bytes.split('\n');
@@ -63,8 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         FUZZ_CHECK(file.write(bytes) == bytes.size());
     }
-    const std::optional<QStringList> values = mail::readMailIni();
-    FUZZ_CHECK(values.has_value());
+    const std::optional<mail::MailSettings> settings = mail::readMailIni("mail.ini");
+    FUZZ_CHECK(settings.has_value());
+    const std::optional<QStringList> values =
+        QStringList{settings->server, settings->fromAddress, settings->toAddress,
+                    settings->fromName, settings->toName};
     const QStringList expected = reference(bytes);
     if (*values != expected) {
         for (qsizetype i = 0; i < std::max(values->size(), expected.size()); ++i)
@@ -75,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     // What was read is written and read back unchanged.
-    FUZZ_CHECK(mail::writeMailIni(*values));
-    FUZZ_CHECK(mail::readMailIni() == values);
+    FUZZ_CHECK(mail::writeMailIni("mail.ini", *settings));
+    FUZZ_CHECK(mail::readMailIni("mail.ini") == settings);
     return 0;
 }

@@ -111,7 +111,9 @@ std::optional<QByteArray> decodedBase64(const std::string& text)
 
 std::string trimmed(const std::string& s)
 {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+    auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+    };
     size_t a = 0, b = s.size();
     while (a < b && blank(s[a]))
         ++a;

@@ -166,9 +166,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     options.now = [] { return std::time_t(981187500); };
 
     std::thread server(serve, stream, piece);
-    const bool sent =
-        mail::SendMail(dialogs, "127.0.0.1", "cook@example.org", "friend@example.org", "Cook",
-                       "Friend", "Tea", "Water\r\nMint\r\n.\r\nBoil\r\n", options);
+    const bool sent = mail::SendMail(dialogs, "127.0.0.1",
+                                     {.fromAddress = "cook@example.org",
+                                      .toAddress = "friend@example.org",
+                                      .fromName = "Cook",
+                                      .toName = "Friend",
+                                      .subject = "Tea",
+                                      .body = "Water\r\nMint\r\n.\r\nBoil\r\n"},
+                                     options);
     server.join();
 
     FUZZ_CHECK(sent == expectedOutcome(stream));

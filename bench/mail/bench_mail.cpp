@@ -121,14 +121,15 @@ double median(std::vector<double> v)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    mail::MailSnapshot recipe{QStringLiteral("3 Feb 2001"), QStringLiteral("Big batch"),
-                              QStringLiteral("The bakery"), QString(), QString()};
+    mail::MailSnapshot recipe{.date = QStringLiteral("3 Feb 2001"),
+                              .name = QStringLiteral("Big batch"),
+                              .from = QStringLiteral("The bakery")};
     const QString line =
         QStringLiteral("Stir the batter gently for two minutes, then rest it.\r\n");
-    while (recipe.MailIngredients.size() < 200 * 1024)
-        recipe.MailIngredients += QStringLiteral("250 g flour\r\n.5 l milk\r\n");
-    while (recipe.MailIngredients.size() + recipe.MailDirections.size() < 1024 * 1024)
-        recipe.MailDirections += line;
+    while (recipe.ingredients.size() < 200 * 1024)
+        recipe.ingredients += QStringLiteral("250 g flour\r\n.5 l milk\r\n");
+    while (recipe.ingredients.size() + recipe.directions.size() < 1024 * 1024)
+        recipe.directions += line;
     const QByteArray body = platform::ansi::encode(mail::recipeMessageText({}, recipe));
 
     const QByteArray from = "cook@example.org", to = "friend@example.net";
@@ -151,8 +152,14 @@ int main(int argc, char** argv)
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
-        if (!mail::SendMail(dialogs, "127.0.0.1", from, to, "Ann Cook", "Bob Friend",
-                            "Recipe from Marjolet", body, options))
+        if (!mail::SendMail(dialogs, "127.0.0.1",
+                            {.fromAddress = from,
+                             .toAddress = to,
+                             .fromName = "Ann Cook",
+                             .toName = "Bob Friend",
+                             .subject = "Recipe from Marjolet",
+                             .body = body},
+                            options))
             return 1;
         ours.push_back(t.nsecsElapsed() / 1e9);
 

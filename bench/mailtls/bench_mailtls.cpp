@@ -45,7 +45,7 @@ int main(int argc, char** argv)
     while (recipe.MailIngredients.size() + recipe.MailDirections.size() < 1024 * 1024)
         recipe.MailDirections += line;
     const QByteArray body = platform::ansi::encode(mail::recipeMessageText({}, recipe));
-    const mail::MessageFields fields{"cook@example.org", "friend@example.net", "Ann Cook",
+    const mail::MessageFields fields{"cook@example.org", "friend@example.net",   "Ann Cook",
                                      "Bob Friend",       "Recipe from Marjolet", body};
     const mail::Message message = mail::composeMessage(fields, std::time(nullptr));
 
@@ -99,10 +99,10 @@ int main(int argc, char** argv)
         client.start(QStringLiteral("curl"),
                      {QStringLiteral("-s"), QStringLiteral("-S"), QStringLiteral("--ssl-reqd"),
                       QStringLiteral("--cacert"), ca, QStringLiteral("-K"), QStringLiteral("-"),
-                      QStringLiteral("smtp://localhost:%1").arg(port), QStringLiteral("--mail-from"),
-                      QString::fromLatin1(fields.fromAddress), QStringLiteral("--mail-rcpt"),
-                      QString::fromLatin1(fields.toAddress), QStringLiteral("--upload-file"),
-                      file});
+                      QStringLiteral("smtp://localhost:%1").arg(port),
+                      QStringLiteral("--mail-from"), QString::fromLatin1(fields.fromAddress),
+                      QStringLiteral("--mail-rcpt"), QString::fromLatin1(fields.toAddress),
+                      QStringLiteral("--upload-file"), file});
         client.write("user = \"" + kUser + ':' + kPassword + "\"\n");
         client.closeWriteChannel();
         client.waitForFinished(60000);
@@ -114,8 +114,7 @@ int main(int argc, char** argv)
     }
     server.terminate();
     server.waitForFinished(5000);
-    const int stored =
-        int(QDir(store).entryList({QStringLiteral("*.eml")}, QDir::Files).size());
+    const int stored = int(QDir(store).entryList({QStringLiteral("*.eml")}, QDir::Files).size());
     if (stored != 2 * runs) {
         std::fprintf(stderr, "the server stored %d messages of %d\n", stored, 2 * runs);
         return 1;

@@ -36,11 +36,12 @@ public:
     int pages = 0;
 };
 
-print::RecipeText recipe(int lines)
+recipe::RecipeFields sample(int lines)
 {
-    print::RecipeText r{QStringLiteral("Pancakes"), QStringLiteral("1 May 2001"),
-                        QStringLiteral("old cookbook"),
-                        QStringLiteral("2 eggs\r\n1 cup flour\r\n1 cup milk"), QString()};
+    recipe::RecipeFields r{.date = QStringLiteral("1 May 2001"),
+                           .name = QStringLiteral("Pancakes"),
+                           .ingredients = QStringLiteral("2 eggs\r\n1 cup flour\r\n1 cup milk"),
+                           .from = QStringLiteral("old cookbook")};
     for (int i = 0; i < lines; ++i)
         r.directions += QStringLiteral("Step %1: whisk the batter until smooth, then rest it a "
                                        "little while.\r\n")
@@ -49,7 +50,7 @@ print::RecipeText recipe(int lines)
 }
 
 // One job through the text device; the number of pages it took.
-int printOurs(const print::RecipeText& r, const QString& file)
+int printOurs(const recipe::RecipeFields& r, const QString& file)
 {
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -62,7 +63,7 @@ int printOurs(const print::RecipeText& r, const QString& file)
     return device.close() ? surface.pages : -1;
 }
 
-void printBaseline(const print::RecipeText& r, const QString& file)
+void printBaseline(const recipe::RecipeFields& r, const QString& file)
 {
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -98,16 +99,16 @@ int main(int argc, char** argv)
 
     // Find the number of directions lines that fills 200 pages.
     int lines = 200 * 40;
-    int pages = printOurs(recipe(lines), ours);
+    int pages = printOurs(sample(lines), ours);
     for (int attempt = 0; attempt < 6 && pages > 0 && pages != 200; ++attempt) {
         lines = std::max(1, int(qint64(lines) * 200 / pages) + (pages > 200 ? -1 : 1));
-        pages = printOurs(recipe(lines), ours);
+        pages = printOurs(sample(lines), ours);
     }
     if (pages <= 0) {
         std::fprintf(stderr, "bench_print: printing to %s failed\n", qPrintable(ours));
         return 1;
     }
-    const print::RecipeText r = recipe(lines);
+    const recipe::RecipeFields r = sample(lines);
     int ourPages = 0;
     const double oursSeconds = seconds([&] { ourPages = printOurs(r, ours); });
     const long peak = peakKiB();

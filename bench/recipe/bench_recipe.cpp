@@ -68,7 +68,7 @@ int main(int argc, char** argv)
 
     // Where the save's time goes, for whoever looks into it.
     clock.restart();
-    const recipe::RecipeFields fields = recipe::Documents::fieldsOf(*form.activeRecipe());
+    const recipe::RecipeFields fields = form.activeRecipe()->fields();
     const double tFields = clock.nsecsElapsed() / 1e9;
     clock.restart();
     const QByteArray bytes = recipe::recipeBytes(fields);
@@ -107,6 +107,6 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "peak before the main window: %ld KiB; file %lld KiB\n", before,
                  (long long)file.size() / 1024);
     for (TMDIChild* w : form.documents().windows())
-        RememberFields(*w);
+        w->rememberFields();
     return 0;
 }

@@ -154,9 +154,9 @@ bool TMainForm::statusBarShown() const
     return !StatusBar->isHidden();
 }
 
-void TMainForm::writeViewSettingsFile(bool toolbar, bool hints, bool statusBar)
+void TMainForm::writeViewSettingsFile(const platform::ViewToggles& toggles)
 {
-    app::writeViewSettingsFile({toolbar, hints, statusBar}, dialogs_);
+    app::writeViewSettingsFile(toggles, dialogs_);
 }
 
 void TMainForm::applyToolbar(bool shown)

@@ -42,7 +42,7 @@ public:
     // The process-wide values the commands share.
     print::PrintStyle PrintStyle;
     search::SearchState Search; // SearchText, IngredientsPos, DirectionsPos
-    mail::MailSnapshot Mail;    // MailDate, MailName, MailFrom, MailIngredients, MailDirections
+    mail::MailSnapshot Mail;    // the recipe the mail dialog sends
 
     recipe::Documents& documents() const { return *documents_; }
     TMDIChild* activeRecipe() const;
@@ -68,7 +68,7 @@ public:
     void applyToolbar(bool shown) override;
     void applyHints(bool on) override;
     void applyStatusBar(bool shown) override;
-    void writeViewSettingsFile(bool toolbar, bool hints, bool statusBar) override;
+    void writeViewSettingsFile(const platform::ViewToggles& toggles) override;
     app::ViewToggles viewToggles() const;
 
     // The commands.

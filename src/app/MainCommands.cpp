@@ -82,11 +82,7 @@ void TMainForm::Emailthisrecipetoafriend1Click()
     if (!w)
         return;
     // What is on screen goes into the message, saved or not.
-    Mail.MailDate = w->Edit1->text();
-    Mail.MailName = w->Edit2->text();
-    Mail.MailFrom = w->Edit3->text();
-    Mail.MailIngredients = w->Memo1->text();
-    Mail.MailDirections = w->Memo2->text();
+    Mail = w->fields();
     mailDialog().exec();
 }
 
@@ -102,9 +98,7 @@ void TMainForm::Print1Click()
     TMDIChild* w = activeRecipe();
     if (!w)
         return;
-    const print::RecipeText text{w->Edit2->text(), w->Edit1->text(), w->Edit3->text(),
-                                 w->Memo1->text(), w->Memo2->text()};
-    print::printRecipe(text, PrintStyle, printer(), dialogs_);
+    print::printRecipe(w->fields(), PrintStyle, printer(), dialogs_);
     if (printer_->printerState() != QPrinter::Idle) {
         // A printer that failed mid-job refuses every later one: start afresh on the same
         // printer, so the user can try again once the problem is fixed.

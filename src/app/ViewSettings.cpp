@@ -4,14 +4,15 @@
 #include "platform/Dialogs.h"
 #include "platform/IoError.h"
 #include "platform/ProgramDir.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "platform/SmallFile.h"
 
 namespace app {
 namespace {
 
-const QString kFile = QStringLiteral("mjl.ini");
+QString settingsPath()
+{
+    return platform::programDir() + QStringLiteral("/mjl.ini");
+}
 const QString kCannotWrite =
     QStringLiteral("File could not be written to!  Please make sure you have enough drive space.");
 
@@ -44,15 +45,17 @@ std::optional<ViewToggles> readViewSettingsFile()
     } catch (const platform::IoError&) {
         return std::nullopt;
     }
-    QFile in(kFile);
-    // Only a regular file is read: opening a named pipe would wait for a writer forever.
-    if (QFileInfo(kFile).isFile() && in.open(QIODevice::ReadOnly)) {
-        const QByteArray head = in.read(3);
-        if (in.error() == QFileDevice::NoError)
-            return parseViewSettings(head);
+    const QString path = settingsPath();
+    // Only the first three bytes count.
+    std::optional<QByteArray> head;
+    try {
+        head = platform::readSmallFile(path, 3);
+    } catch (const platform::IoError&) {
         return std::nullopt;
     }
-    platform::AtomicFile created(kFile);
+    if (head)
+        return parseViewSettings(*head);
+    platform::AtomicFile created(path);
     if (created.open()) {
         try {
             created.write("111");
@@ -68,7 +71,7 @@ void writeViewSettingsFile(const ViewToggles& toggles, platform::Dialogs& dialog
 {
     for (;;) {
         platform::enterProgramDir();
-        platform::AtomicFile out(kFile);
+        platform::AtomicFile out(settingsPath());
         if (out.open()) {
             out.write(viewSettingsBytes(toggles));
             out.commit();

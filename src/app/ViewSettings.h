@@ -3,6 +3,8 @@
 // the status bar. Reading is lenient: only the first three bytes count, a toggle is on only for
 // '1', and a byte 26 ends what is readable.
 
+#include "platform/ViewToggles.h"
+
 #include <QByteArray>
 #include <optional>
 
@@ -12,12 +14,7 @@ class Dialogs;
 
 namespace app {
 
-struct ViewToggles
-{
-    bool toolbar = true;
-    bool hints = true;
-    bool statusBar = true;
-};
+using platform::ViewToggles;
 
 // The toggles that these bytes mean.
 ViewToggles parseViewSettings(const QByteArray& bytes);

@@ -16,6 +16,9 @@ public:
 
     bool less(const QString& a, const QString& b) const;
 
+    // The key that orders `name` among others; equal keys fall back to the names' code points.
+    QCollatorSortKey sortKey(const QString& name) const { return collator_.sortKey(name); }
+
     // The permutation that puts `names` in order; sort keys are made once per name.
     std::vector<int> order(const std::vector<QString>& names) const;
 

@@ -1,64 +1,68 @@
 #include "mail/MailIni.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/IoError.h"
+#include "platform/ProgramDir.h"
+#include "platform/SmallFile.h"
 #include "platform/ansi.h"
-
-#include <QFile>
 
 namespace mail {
 namespace {
 
-const QString kFileName = QStringLiteral("mail.ini");
+constexpr qsizetype kReadLimit = 64 * 1024;
 constexpr int kLines = 5;
 
 QString fieldValue(const QByteArray& line)
 {
+    // What a one-line mail field may hold: no control character, no line break.
     QString text = platform::ansi::fieldText(platform::ansi::decode(line));
-    text.remove(QLatin1Char('\r'));
-    text.remove(QLatin1Char('\n'));
+    text.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
     return text;
 }
 
 } // namespace
 
-std::optional<QStringList> readMailIni()
+QString mailIniPath()
 {
-    QFile file(kFileName);
-    if (!file.open(QIODevice::ReadOnly))
+    return platform::programDir() + QStringLiteral("/mail.ini");
+}
+
+std::optional<MailSettings> readMailIni(const QString& path)
+{
+    std::optional<QByteArray> read = platform::readSmallFile(path, kReadLimit);
+    if (!read)
         return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw platform::IoError(file.errorString());
+    QByteArray& bytes = *read;
     const qsizetype eof = bytes.indexOf('\x1a');
     if (eof >= 0)
         bytes.truncate(eof);
 
-    QStringList values;
+    QString values[kLines];
     qsizetype start = 0;
-    while (values.size() < kLines && start < bytes.size()) {
+    for (int i = 0; i < kLines && start < bytes.size(); ++i) {
         qsizetype end = bytes.indexOf('\n', start);
         if (end < 0)
             end = bytes.size();
         QByteArray line = bytes.mid(start, end - start);
         if (line.endsWith('\r'))
             line.chop(1);
-        values << fieldValue(line);
+        values[i] = fieldValue(line);
         start = end + 1;
     }
-    while (values.size() < kLines)
-        values << QString();
-    return values;
+    return MailSettings{.server = values[0],
+                        .fromAddress = values[1],
+                        .toAddress = values[2],
+                        .fromName = values[3],
+                        .toName = values[4]};
 }
 
-bool writeMailIni(const QStringList& values)
+bool writeMailIni(const QString& path, const MailSettings& s)
 {
-    platform::AtomicFile file(kFileName);
+    platform::AtomicFile file(path);
     if (!file.open())
         return false;
     QByteArray bytes;
-    for (int i = 0; i < kLines; ++i)
-        bytes += platform::ansi::encode(values.value(i)) + "\r\n";
+    for (const QString* value : {&s.server, &s.fromAddress, &s.toAddress, &s.fromName, &s.toName})
+        bytes += platform::ansi::encode(*value) + "\r\n";
     file.write(bytes);
     file.commit();
     return true;

@@ -1,6 +1,6 @@
 #pragma once
 // What goes out between DATA and the end of data: the header lines and the body, built from the
-// seven byte strings the sender is given (Windows-1252). Line breaks of the body all become
+// values the sender is given (Windows-1252). Line breaks of the body all become
 // CR LF; a message that is not plain 7-bit text with short lines says what it is (MIME,
 // quoted-printable, encoded words). Dot-stuffing is the last step on the wire.
 

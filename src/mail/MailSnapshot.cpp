@@ -5,10 +5,10 @@ namespace mail {
 QString recipeMessageText(const QString& note, const MailSnapshot& r)
 {
     const QString crlf = QStringLiteral("\r\n");
-    return note + crlf + QStringLiteral("Recipe from Marjolet") + crlf + r.MailName +
-           QStringLiteral(" (") + r.MailDate + QStringLiteral(") ") + QStringLiteral("from ") +
-           r.MailFrom + crlf + QStringLiteral("Ingredients:") + crlf + r.MailIngredients + crlf +
-           QStringLiteral("Directions:") + crlf + r.MailDirections;
+    return note + crlf + QStringLiteral("Recipe from Marjolet") + crlf + r.name +
+           QStringLiteral(" (") + r.date + QStringLiteral(") ") + QStringLiteral("from ") + r.from +
+           crlf + QStringLiteral("Ingredients:") + crlf + r.ingredients + crlf +
+           QStringLiteral("Directions:") + crlf + r.directions;
 }
 
 } // namespace mail

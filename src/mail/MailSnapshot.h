@@ -2,20 +2,16 @@
 // The recipe as it stood in its window when the user chose to e-mail it, and the message text
 // made of it and the user's note.
 
+#include "recipe/RecipeFields.h"
+
 #include <QString>
 
 namespace mail {
 
-// The main window owns one, fills it from the active recipe window's visible fields (unsaved
-// edits included) and then shows the mail dialog, which reads it when the user sends.
-struct MailSnapshot
-{
-    QString MailDate;        // the recipe window's Edit1
-    QString MailName;        // Edit2
-    QString MailFrom;        // Edit3
-    QString MailIngredients; // Memo1, CR LF text
-    QString MailDirections;  // Memo2, CR LF text
-};
+// The snapshot is a recipe value: the main window owns one, fills it from the active recipe
+// window's visible fields (unsaved edits included) and then shows the mail dialog, which reads
+// it when the user sends.
+using MailSnapshot = recipe::RecipeFields;
 
 // The note, then "Recipe from Marjolet", the name with its date and source, the ingredients and
 // the directions, joined with CR LF; no line break after the directions.

@@ -1,5 +1,6 @@
 #include "mail/PasswordPrompt.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -37,7 +38,10 @@ std::optional<PasswordAnswer> askPassword(QWidget* parent, const QString& userNa
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     edit->setFocus();
-    if (dialog.exec() != QDialog::Accepted)
+    QApplication::setOverrideCursor(Qt::ArrowCursor); // over the busy cursor of the send
+    const int result = dialog.exec();
+    QApplication::restoreOverrideCursor();
+    if (result != QDialog::Accepted)
         return std::nullopt;
     return PasswordAnswer{edit->text(), remember->isChecked()};
 }

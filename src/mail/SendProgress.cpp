@@ -48,26 +48,15 @@ SendProgress::SendProgress(QWidget* parent, std::function<void()> cancel)
     connect(cancelButton_, &QPushButton::clicked, this, &SendProgress::reject);
 }
 
-void SendProgress::setStep(SendStep step)
+void SendProgress::setState(SendStep step, qint64 total, qint64 sent)
 {
-    step_->setText(stepText(step));
+    // Once cancelled, "Cancelling..." stays until the send has ended.
+    if (!cancelling_)
+        step_->setText(stepText(step));
     // Past the end of the message nothing can be called back.
     if (step == SendStep::Waiting)
         cancelButton_->setEnabled(false);
-}
-
-void SendProgress::setTotal(qint64 bytes)
-{
-    total_ = bytes;
-    sent_ = 0;
-    bar_->setValue(0);
-}
-
-void SendProgress::addSent(qint64 bytes)
-{
-    sent_ += bytes;
-    if (total_ > 0)
-        bar_->setValue(int(std::min<qint64>(sent_, total_) * 1000 / total_));
+    bar_->setValue(total > 0 ? int(std::min(sent, total) * 1000 / total) : 0);
 }
 
 void SendProgress::finish()
@@ -85,6 +74,7 @@ void SendProgress::reject()
     if (!cancelButton_->isEnabled())
         return;
     cancelButton_->setEnabled(false);
+    cancelling_ = true;
     step_->setText(QStringLiteral("Cancelling..."));
     if (cancel_)
         cancel_();

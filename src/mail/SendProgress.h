@@ -23,9 +23,8 @@ public:
     // `cancel` is called once when the user abandons the send.
     SendProgress(QWidget* parent, std::function<void()> cancel);
 
-    void setStep(SendStep step);
-    void setTotal(qint64 bytes);
-    void addSent(qint64 bytes);
+    // Where the send is: its step, and how many of the message's bytes have gone.
+    void setState(SendStep step, qint64 total, qint64 sent);
     // The send has ended: the window closes.
     void finish();
 
@@ -36,9 +35,8 @@ private:
     QProgressBar* bar_;
     QPushButton* cancelButton_;
     std::function<void()> cancel_;
-    qint64 total_ = 0;
-    qint64 sent_ = 0;
     bool finished_ = false;
+    bool cancelling_ = false;
 };
 
 } // namespace mail

@@ -2,7 +2,11 @@
 
 #include "mail/SendProgress.h"
 
-#include <QMetaObject>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <atomic>
 #include <exception>
 #include <sys/eventfd.h>
 #include <thread>
@@ -34,22 +38,31 @@ private:
     int fd_;
 };
 
+// What the sending thread tells, read by the user interface at each tick of its timer. The
+// sending thread touches nothing of Qt's objects.
+struct Shared
+{
+    std::atomic<int> step{int(SendStep::Connecting)};
+    std::atomic<qint64> total{0};
+    std::atomic<qint64> sent{0};
+    std::atomic<bool> done{false};
+};
+
+constexpr int kTickMs = 25;
+constexpr int kWindowAfterMs = 400;
+
 } // namespace
 
 SendResult sendWithProgress(QWidget* parent, const QByteArray& server, const MessageFields& fields,
                             const SmtpOptions& options)
 {
     CancelEvent cancel;
-    SendProgress progress(parent, [&cancel] { cancel.set(); });
-    // Everything the sending thread tells goes to the window through its event queue.
-    auto post = [&progress](auto call) {
-        QMetaObject::invokeMethod(&progress, call, Qt::QueuedConnection);
-    };
+    Shared shared;
     SendObserver observer;
     observer.cancelDescriptor = cancel.fd();
-    observer.step = [&](SendStep step) { post([&progress, step] { progress.setStep(step); }); };
-    observer.total = [&](qint64 bytes) { post([&progress, bytes] { progress.setTotal(bytes); }); };
-    observer.sent = [&](qint64 bytes) { post([&progress, bytes] { progress.addSent(bytes); }); };
+    observer.step = [&shared](SendStep step) { shared.step = int(step); };
+    observer.total = [&shared](qint64 bytes) { shared.total = bytes; };
+    observer.sent = [&shared](qint64 bytes) { shared.sent += bytes; };
 
     SendResult result;
     std::exception_ptr failure;
@@ -59,9 +72,40 @@ SendResult sendWithProgress(QWidget* parent, const QByteArray& server, const Mes
         } catch (...) {
             failure = std::current_exception();
         }
-        post([&progress] { progress.finish(); });
+        shared.done = true;
     });
-    progress.exec();
+
+    // A send that ends at once shows no window: until it has taken a moment the user interface
+    // goes on painting, and takes no input.
+    QEventLoop brief;
+    QTimer tick;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&tick, &QTimer::timeout, &brief, [&] {
+        if (shared.done || clock.elapsed() >= kWindowAfterMs)
+            brief.quit();
+    });
+    tick.start(kTickMs);
+    brief.exec(QEventLoop::ExcludeUserInputEvents);
+    tick.stop();
+
+    if (!shared.done) {
+        SendProgress progress(parent, [&cancel] { cancel.set(); });
+        QObject::connect(&tick, &QTimer::timeout, &progress, [&] {
+            const bool done = shared.done;
+            // The step first: the bytes it has sent are counted before it moves on.
+            const auto step = SendStep(shared.step.load());
+            progress.setState(step, shared.total, shared.sent);
+            if (done)
+                progress.finish();
+        });
+        tick.start(kTickMs);
+        // The window takes clicks: the pointer says that work goes on meanwhile.
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        progress.exec();
+        QApplication::restoreOverrideCursor();
+        tick.stop();
+    }
     sender.join();
     if (failure)
         std::rethrow_exception(failure);

@@ -1,10 +1,12 @@
 #include "mail/ServerSettings.h"
 
+#include "platform/AtomicFile.h"
+#include "platform/ProgramDir.h"
+#include "platform/SmallFile.h"
+
 #include <QByteArrayList>
 
 namespace mail {
-
-const QString kServerSettingsFile = QStringLiteral("mailserver.ini");
 
 quint16 usualPort(Security security)
 {
@@ -73,6 +75,29 @@ ServerSettings parseServerSettings(const QByteArray& bytes)
     userName.removeIf([](QChar c) { return c.unicode() < 32 || c.unicode() == 127; });
     settings.userName = userName;
     return settings;
+}
+
+QString serverSettingsPath()
+{
+    return platform::programDir() + QStringLiteral("/mailserver.ini");
+}
+
+std::optional<ServerSettings> readServerSettings(const QString& path)
+{
+    const std::optional<QByteArray> bytes = platform::readSmallFile(path, 64 * 1024);
+    if (!bytes)
+        return std::nullopt;
+    return parseServerSettings(*bytes);
+}
+
+bool writeServerSettings(const QString& path, const ServerSettings& settings)
+{
+    platform::AtomicFile file(path);
+    if (!file.open())
+        return false;
+    file.write(serverSettingsBytes(settings));
+    file.commit();
+    return true;
 }
 
 } // namespace mail

@@ -3,7 +3,7 @@
 // name. Kept in "mailserver.ini" beside mail.ini, four lines each ended by CR LF, in UTF-8:
 // the port, "None", "STARTTLS" or "SSL/TLS", "None" or "Password", and the user name. A file
 // that is missing means the defaults, which give exactly the plain dialogue of port 25. The
-// password is never kept here (see Keyring.h). Callers make the program directory current.
+// password is never kept here (see Keyring.h).
 
 #include <QByteArray>
 #include <QString>
@@ -34,6 +34,15 @@ QString authenticationName(Authentication authentication);
 QByteArray serverSettingsBytes(const ServerSettings& settings);
 ServerSettings parseServerSettings(const QByteArray& bytes);
 
-extern const QString kServerSettingsFile;
+// Where the file lives: in the program directory, beside mail.ini.
+QString serverSettingsPath();
+
+// Nothing when the file cannot be opened or is not a regular file; IoError when a read fails
+// after opening.
+std::optional<ServerSettings> readServerSettings(const QString& path);
+
+// Replaces the file atomically. False when it cannot be created (the old file is then
+// untouched); IoError when a write or the commit fails.
+bool writeServerSettings(const QString& path, const ServerSettings& settings);
 
 } // namespace mail

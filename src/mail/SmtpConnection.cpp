@@ -126,9 +126,11 @@ void SmtpConnection::close()
 void SmtpConnection::waitFor(short events, Clock::time_point deadline)
 {
     while (true) {
-        const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0)
+        // Rounded up: a time-out never ends before its full time.
+        const auto remaining = deadline - Clock::now();
+        if (remaining <= Clock::duration::zero())
             throw SmtpAbort{};
+        const auto left = std::chrono::ceil<milliseconds>(remaining).count();
         pollfd p[2] = {{fd_, events, 0}, {cancelFd_, POLLIN, 0}};
         const int n = ::poll(p, cancelFd_ >= 0 ? 2 : 1, int(std::min<long long>(left, 1'000'000)));
         if (n > 0 && cancelFd_ >= 0 && (p[1].revents & POLLIN))

@@ -3,6 +3,8 @@
 // to put each into effect, and the main window's writer of the view settings file. The tooltip
 // switch itself is platform::hints::enabled().
 
+#include "platform/ViewToggles.h"
+
 namespace options {
 
 class ViewControl
@@ -20,11 +22,11 @@ public:
     virtual void applyHints(bool on) = 0;
     virtual void applyStatusBar(bool shown) = 0;
 
-    // Writes mjl.ini from these three states: the same writer as the pop-up toggles', with its
+    // Writes mjl.ini from the three states: the same writer as the pop-up toggles', with its
     // Abort/Retry box when the file cannot be created (it returns normally after Abort). A
     // failure while writing raises platform::IoError. Its boxes go through the same
     // platform::Dialogs as the dialog's own.
-    virtual void writeViewSettingsFile(bool toolbar, bool hints, bool statusBar) = 0;
+    virtual void writeViewSettingsFile(const platform::ViewToggles& toggles) = 0;
 };
 
 } // namespace options

@@ -332,8 +332,9 @@ void TOptionsDialog::ApplyOptions()
 
 void TOptionsDialog::WriteViewSettings()
 {
-    view_.writeViewSettingsFile(CheckBox1->isChecked(), CheckBox2->isChecked(),
-                                CheckBox3->isChecked());
+    view_.writeViewSettingsFile({.toolbar = CheckBox1->isChecked(),
+                                 .hints = CheckBox2->isChecked(),
+                                 .statusBar = CheckBox3->isChecked()});
 }
 
 void TOptionsDialog::Button1Click()

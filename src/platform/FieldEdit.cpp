@@ -31,7 +31,8 @@ public:
         kept.reserve(input.size());
         int cursor = pos;
         for (qsizetype i = 0; i < input.size(); ++i) {
-            if (lineChar(input[i]))
+            const QChar c = input[i];
+            if (lineChar(c) && !(edit_->dropsControls_ && c.category() == QChar::Other_Control))
                 kept.append(input[i]);
             else if (i < pos)
                 --cursor;

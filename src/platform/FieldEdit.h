@@ -26,6 +26,10 @@ public:
     // Let Ctrl+A reach the window's shortcut (Save As) instead of selecting all.
     void setPassSelectAll(bool pass) { passSelectAll_ = pass; }
 
+    // Drop every control character the user puts in (tab, escape, DEL and the like), not only
+    // line breaks: for values that go into a header line or a command as they are.
+    void setDropsControls(bool drop) { dropsControls_ = drop; }
+
 protected:
     bool event(QEvent* e) override;
 
@@ -36,6 +40,7 @@ private:
 
     friend class FieldValidator;
     bool passSelectAll_ = false;
+    bool dropsControls_ = false;
 };
 
 // True when a key event is the Select All key and should be left to the window's shortcut.

@@ -47,7 +47,7 @@ private:
 
 } // namespace
 
-void writeRecipe(TextDevice& device, const RecipeText& fields, const PrintStyle& style)
+void writeRecipe(TextDevice& device, const recipe::RecipeFields& fields, const PrintStyle& style)
 {
     DeviceFont font = device.font();
     font.name = style.PrintFontName;
@@ -75,7 +75,7 @@ void writeRecipe(TextDevice& device, const RecipeText& fields, const PrintStyle&
     device.write(fields.directions + QStringLiteral("   "));
 }
 
-void printRecipeOn(Surface& surface, const RecipeText& fields, const PrintStyle& style,
+void printRecipeOn(Surface& surface, const recipe::RecipeFields& fields, const PrintStyle& style,
                    QPrinter& printer, platform::Dialogs& dialogs)
 {
     const std::optional<int> copies = dialogs.print(printer);
@@ -105,7 +105,7 @@ void printRecipeOn(Surface& surface, const RecipeText& fields, const PrintStyle&
     }
 }
 
-void printRecipe(const RecipeText& fields, const PrintStyle& style, QPrinter& printer,
+void printRecipe(const recipe::RecipeFields& fields, const PrintStyle& style, QPrinter& printer,
                  platform::Dialogs& dialogs)
 {
     platform::textdevice::PainterSurface surface(printer);

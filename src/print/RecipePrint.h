@@ -5,6 +5,7 @@
 // own.
 
 #include "print/PrintStyle.h"
+#include "recipe/RecipeFields.h"
 
 #include <QString>
 
@@ -20,22 +21,12 @@ class TextDevice;
 
 namespace print {
 
-// The five texts of a recipe as its window holds them; the memo texts break lines with CR LF.
-struct RecipeText
-{
-    QString name;
-    QString date;
-    QString from;
-    QString ingredients;
-    QString directions;
-};
-
 inline const QString printerErrorText =
     QStringLiteral("Printer error!  Please fix the problem and try this operation again.");
 
 // Print: the print dialog on `printer`, then one job per copy chosen, each on the printer and
 // each asking it for a single copy.
-void printRecipe(const RecipeText& fields, const PrintStyle& style, QPrinter& printer,
+void printRecipe(const recipe::RecipeFields& fields, const PrintStyle& style, QPrinter& printer,
                  platform::Dialogs& dialogs);
 
 // Printer Setup: the printer setup dialog on `printer`; its choice stays current.
@@ -43,11 +34,11 @@ void printerSetup(QPrinter& printer, platform::Dialogs& dialogs);
 
 // Print on any surface (the printer's, or a test's): the print dialog on `printer`, then one
 // job per copy on `surface`.
-void printRecipeOn(platform::textdevice::Surface& surface, const RecipeText& fields,
+void printRecipeOn(platform::textdevice::Surface& surface, const recipe::RecipeFields& fields,
                    const PrintStyle& style, QPrinter& printer, platform::Dialogs& dialogs);
 
 // Writes the five pieces of one copy to an open device.
-void writeRecipe(platform::textdevice::TextDevice& device, const RecipeText& fields,
+void writeRecipe(platform::textdevice::TextDevice& device, const recipe::RecipeFields& fields,
                  const PrintStyle& style);
 
 } // namespace print

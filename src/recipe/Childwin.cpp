@@ -78,11 +78,29 @@ void TMDIChild::FormClose(QCloseEvent* event)
     emit closed(this);
 }
 
-void RememberFields(TMDIChild& w)
+recipe::RecipeFields TMDIChild::fields() const
 {
-    w.Edit11 = w.Edit1->text();
-    w.Edit22 = w.Edit2->text();
-    w.Edit33 = w.Edit3->text();
-    w.Memo11 = w.Memo1->text();
-    w.Memo22 = w.Memo2->text();
+    return {.date = Edit1->text(),
+            .name = Edit2->text(),
+            .ingredients = Memo1->text(),
+            .directions = Memo2->text(),
+            .from = Edit3->text()};
+}
+
+void TMDIChild::setFields(const recipe::RecipeFields& f)
+{
+    Edit1->setText(f.date);
+    Edit2->setText(f.name);
+    Memo1->setText(f.ingredients);
+    Memo2->setText(f.directions);
+    Edit3->setText(f.from);
+}
+
+void TMDIChild::rememberFields()
+{
+    Edit11 = Edit1->text();
+    Edit22 = Edit2->text();
+    Edit33 = Edit3->text();
+    Memo11 = Memo1->text();
+    Memo22 = Memo2->text();
 }

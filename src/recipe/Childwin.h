@@ -2,6 +2,7 @@
 // The recipe window: five fields, their saved copies, and the flags that the document commands
 // keep. Closing it compares every field with its saved copy and asks whether to save.
 
+#include "recipe/RecipeFields.h"
 #include "ui_Childwin.h"
 
 #include <QString>
@@ -25,6 +26,12 @@ public:
     using Ui::TMDIChild::Edit3; // recipe from
     using Ui::TMDIChild::Memo1; // ingredients
     using Ui::TMDIChild::Memo2; // directions
+
+    // The five visible fields as one value, and set from one.
+    recipe::RecipeFields fields() const;
+    void setFields(const recipe::RecipeFields& fields);
+    // Copies the five visible fields into their saved copies.
+    void rememberFields();
 
     // The saved copies: the values last loaded from or written to the file.
     QString Edit11, Edit22, Edit33, Memo11, Memo22;
@@ -54,6 +61,3 @@ private:
     void FormClose(QCloseEvent* event);
     recipe::Documents& documents_;
 };
-
-// Copies the five visible fields of `window` into its saved copies.
-void RememberFields(TMDIChild& window);

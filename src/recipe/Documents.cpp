@@ -172,23 +172,71 @@ void Documents::OpenRecipe()
     const auto path = dialogs_.openFile({kOpenTitle, kOpenFilter, kExtension, QDir::currentPath()});
     if (!path)
         return;
-    TMDIChild* window = NewRecipeWindow(*path);
+    openPath(*path, IfOpen::OpenAgain);
+}
+
+TMDIChild* Documents::openPath(const QString& path, IfOpen ifOpen)
+{
+    if (ifOpen == IfOpen::BringToFront) {
+        if (TMDIChild* open = windowFor(path)) {
+            bringToFront(open);
+            return open;
+        }
+    }
+    TMDIChild* window = NewRecipeWindow(path);
     if (!window)
-        return;
-    switch (LoadRecipe(window, *path)) {
+        return nullptr;
+    switch (LoadRecipe(window, path)) {
     case LoadOutcome::Invalid:
-        return; // the window is gone
+        return nullptr; // the window is gone
     case LoadOutcome::Loaded:
         // Bound to the file only once it has loaded, so an unread file is never overwritten.
         window->Tag = 1;
         window->setCaption(window->Edit2->text());
-        window->Label6 = *path;
-        return;
+        window->Label6 = path;
+        break;
     case LoadOutcome::Aborted:
     case LoadOutcome::Failed:
         window->setCaption(window->Edit2->text());
-        return;
+        break;
     }
+    return window;
+}
+
+TMDIChild* Documents::windowFor(const QString& path) const
+{
+    struct stat wanted
+    {
+    };
+    const bool known = ::stat(QFile::encodeName(path).constData(), &wanted) == 0;
+    const QString clean = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    for (TMDIChild* window : windows_) {
+        if (window->Tag == 0 || window->Label6.isEmpty())
+            continue;
+        struct stat st
+        {
+        };
+        if (known && ::stat(QFile::encodeName(window->Label6).constData(), &st) == 0) {
+            if (st.st_dev == wanted.st_dev && st.st_ino == wanted.st_ino)
+                return window;
+        } else if (QDir::cleanPath(QDir::current().absoluteFilePath(window->Label6)) == clean) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+void Documents::bringToFront(TMDIChild* window)
+{
+    QMdiSubWindow* frame = window->frame();
+    if (!frame)
+        return;
+    if (frame->isMinimized())
+        frame->showNormal();
+    area_.setActiveSubWindow(frame);
+    QWidget* main = area_.window();
+    main->raise();
+    main->activateWindow();
 }
 
 SaveOutcome Documents::SaveChanges(TMDIChild* window)
@@ -203,7 +251,7 @@ SaveOutcome Documents::SaveChanges(TMDIChild* window)
         return SaveAsChanges(window);
     }
     window->setCaption(window->Edit2->text());
-    RememberFields(*window);
+    window->rememberFields();
     return SaveOutcome::Saved;
 }
 
@@ -220,13 +268,8 @@ SaveOutcome Documents::SaveAsChanges(TMDIChild* window)
     window->Tag = 1;
     window->setCaption(window->Edit2->text());
     window->Label6 = *path;
-    RememberFields(*window);
+    window->rememberFields();
     return SaveOutcome::Saved;
-}
-
-RecipeFields Documents::fieldsOf(const TMDIChild& w)
-{
-    return {w.Edit1->text(), w.Edit2->text(), w.Memo1->text(), w.Memo2->text(), w.Edit3->text()};
 }
 
 bool Documents::WriteRecipe(TMDIChild* window, const QString& path)
@@ -239,7 +282,7 @@ bool Documents::WriteRecipe(TMDIChild* window, const QString& path)
         return false;
     }
     try {
-        writeRecipeBytes(fieldsOf(*window), [&file](QByteArrayView piece) { file.write(piece); });
+        writeRecipeBytes(window->fields(), [&file](QByteArrayView piece) { file.write(piece); });
         file.commit();
     } catch (const platform::IoError& e) {
         dialogs_.systemError(e.text());
@@ -254,7 +297,7 @@ LoadOutcome Documents::LoadRecipe(TMDIChild* window, const QString& path)
     while ((fd = openRegular(path)) < 0) {
         if (dialogs_.message(platform::BoxKind::Error, kCannotRead,
                              platform::Buttons::AbortRetry) != platform::Answer::Retry) {
-            RememberFields(*window);
+            window->rememberFields();
             return LoadOutcome::Aborted;
         }
     }
@@ -274,12 +317,8 @@ LoadOutcome Documents::LoadRecipe(TMDIChild* window, const QString& path)
             frame->close();
         return LoadOutcome::Invalid;
     }
-    window->Edit1->setText(fields.date);
-    window->Edit2->setText(fields.name);
-    window->Memo1->setText(fields.ingredients);
-    window->Memo2->setText(fields.directions);
-    window->Edit3->setText(fields.from);
-    RememberFields(*window);
+    window->setFields(fields);
+    window->rememberFields();
     return LoadOutcome::Loaded;
 }
 

@@ -21,6 +21,8 @@ namespace recipe {
 
 enum class SaveOutcome { Saved, Cancelled, Failed };
 enum class LoadOutcome { Loaded, Aborted, Invalid, Failed };
+// What opening a path does when a window already shows that file.
+enum class IfOpen { OpenAgain, BringToFront };
 
 inline constexpr int kMaxWindows = 10;
 
@@ -38,6 +40,15 @@ public:
     void FileNewItemClick();
     void FileCloseItemClick();
     void OpenRecipe();
+    // Opens the recipe file at `path` as Open does once its dialog has chosen that file: the
+    // same boxes, the limit of ten. With BringToFront, a window already bound to the same file
+    // is activated instead of a second one being made. Returns the window that shows the
+    // recipe, or none (too many windows, an invalid file).
+    TMDIChild* openPath(const QString& path, IfOpen ifOpen = IfOpen::OpenAgain);
+    // The open window bound to the file at `path` (the same file, by whatever name), or none.
+    TMDIChild* windowFor(const QString& path) const;
+    // Makes the window the active one and brings the main window to the front.
+    void bringToFront(TMDIChild* window);
     SaveOutcome SaveChanges(TMDIChild* window);
     SaveOutcome SaveAsChanges(TMDIChild* window);
 
@@ -59,9 +70,6 @@ public:
 
     // Gives a window's frame its own fixed size again (after tiling changed it).
     static void restoreSize(TMDIChild* window);
-
-    // The five fields of a window as the file holds them.
-    static RecipeFields fieldsOf(const TMDIChild& window);
 
 signals:
     // A window was made, closed or activated: the commands' state must be looked at again.

@@ -8,20 +8,12 @@
 // byte counting one); the end of the file, or a byte 26, inside a later field ends that field
 // and leaves the fields after it empty; bytes after the fifth field are ignored.
 
+#include "recipe/RecipeFields.h"
+
 #include <QByteArray>
-#include <QString>
 #include <functional>
 
 namespace recipe {
-
-struct RecipeFields
-{
-    QString date;
-    QString name;
-    QString ingredients; // CR LF line breaks
-    QString directions;  // CR LF line breaks
-    QString from;
-};
 
 enum class ReadOutcome { Loaded, InvalidFormat };
 

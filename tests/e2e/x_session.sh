@@ -9,7 +9,7 @@ cleanup() {
     [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
     [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
-    rm -rf "$work" "$work.log"
+    rm -rf "$work" "$work.log" "$work.display"
 }
 trap cleanup EXIT
 
@@ -18,18 +18,20 @@ fail() {
     exit 1
 }
 
+# The X server picks a free display itself and writes its number once it accepts clients, so
+# tests running side by side never share one.
 start_display() {
-    local n
-    for n in $(seq 91 140); do
-        [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfb_pid=$!
-        export DISPLAY=":$n"
-        for _ in $(seq 1 100); do
+    local n=
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work.display" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 1 100); do
+        n=$(head -n 1 "$work.display" 2>/dev/null)
+        if [[ -n "$n" && $(wc -l <"$work.display") -ge 1 ]]; then
+            export DISPLAY=":$n"
             xdpyinfo >/dev/null 2>&1 && return 0
-            kill -0 "$xvfb_pid" 2>/dev/null || break
-            sleep 0.1
-        done
+        fi
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
     done
     fail "no Xvfb display could be started"
 }

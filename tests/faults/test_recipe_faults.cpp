@@ -320,7 +320,8 @@ private slots:
         MainFixture m;
         const QString path = m.dir.file("odd.txt");
         writeBytes(path, file);
-        TMDIChild* w = m.open(path);
+        TMDIChild* w =
+            m.open(path, loads ? QList<platform::Answer>() : QList{platform::Answer::Ok});
         if (loads) {
             QVERIFY(w);
             QCOMPARE(m.dialogs.messages(), QStringList());
@@ -362,9 +363,11 @@ private slots:
         MainFixture m;
         const QString path = m.dir.file("random.txt");
         writeBytes(path, file);
-        TMDIChild* w = m.open(path);
+        const bool loads = firstFieldCloses(file);
+        TMDIChild* w =
+            m.open(path, loads ? QList<platform::Answer>() : QList{platform::Answer::Ok});
         QCOMPARE(readBytes(path), file);
-        if (!firstFieldCloses(file)) {
+        if (!loads) {
             QVERIFY(!w);
             QCOMPARE(m.dialogs.messages(), QStringList({kInvalid}));
             QCOMPARE(m.windows(), 0);

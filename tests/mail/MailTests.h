@@ -1,57 +1,8 @@
 #pragma once
-// What the mail tests share: the dialog with a program directory and scripted boxes of its own.
+// The groups of the mail test program.
 
-#include "ScriptedDialogs.h"
-#include "TestEnv.h"
-
-#include "mail/MailSnapshot.h"
-#include "mail/mail1.h"
-#include "platform/FieldEdit.h"
-#include "platform/Memo.h"
-
-#include <QPushButton>
-#include <memory>
+#include "MailDialogFixture.h"
 
 int runMessageTests(int argc, char** argv);
 int runDialogueTests(int argc, char** argv);
 int runDialogTests(int argc, char** argv);
-
-struct DialogFixture
-{
-    DialogFixture() : dialog(std::make_unique<Tmail>(dialogs, snapshot)) {}
-
-    platform::FieldEdit* edit(int n) const
-    {
-        return dialog->findChild<platform::FieldEdit*>(QStringLiteral("Edit%1").arg(n));
-    }
-    platform::Memo* memo() const { return dialog->findChild<platform::Memo*>("Memo1"); }
-    QPushButton* button(int n) const
-    {
-        return dialog->findChild<QPushButton*>(QStringLiteral("Button%1").arg(n));
-    }
-
-    // Types the server, both addresses and both names.
-    void fill(const QString& server, const QString& from = QStringLiteral("cook@example.org"),
-              const QString& to = QStringLiteral("friend@example.net"),
-              const QString& fromName = QStringLiteral("Ann Cook"),
-              const QString& toName = QStringLiteral("Bob Friend"))
-    {
-        const QString values[] = {server, from, to, fromName, toName};
-        for (int i = 0; i < 5; ++i) {
-            edit(i + 1)->clear();
-            typeText(edit(i + 1), values[i]);
-        }
-    }
-
-    TestProgramDir dir;
-    ScriptedDialogs dialogs;
-    mail::MailSnapshot snapshot;
-    std::unique_ptr<Tmail> dialog;
-};
-
-// The message the scripted tests send, and the bytes it makes on the wire.
-inline mail::MailSnapshot pancakes()
-{
-    return {QStringLiteral("3 Feb 2001"), QStringLiteral("Pancakes"), QStringLiteral("Grandma"),
-            QStringLiteral("Flour\r\nMilk"), QStringLiteral("Mix.\r\n.\r\nBake.")};
-}

@@ -10,12 +10,19 @@
 #include "platform/ProgramDir.h"
 #include "platform/ansi.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QLabel>
 #include <QProcess>
 #include <QTimer>
 #include <QtTest>
+#include <atomic>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -88,7 +95,8 @@ private slots:
                               "Message's subject or topic"};
         for (int i = 0; i < 6; ++i) {
             QCOMPARE(f.edit(i + 1)->toolTip(), QString::fromLatin1(tips[i]));
-            QCOMPARE(f.edit(i + 1)->size(), QSize(345, 21));
+            // The server field leaves room for "Server Settings..." beside it.
+            QCOMPARE(f.edit(i + 1)->size(), QSize(i == 0 ? 241 : 345, 21));
             QCOMPARE(f.edit(i + 1)->text(),
                      i == 5 ? QStringLiteral("Recipe from Marjolet") : QString());
         }
@@ -101,6 +109,10 @@ private slots:
         QVERIFY(f.button(1)->x() < f.button(2)->x());
         QVERIFY(f.button(1)->y() > f.memo()->geometry().bottom());
         QVERIFY(d.rect().contains(f.button(2)->geometry()));
+        QCOMPARE(f.button(3)->text(), QStringLiteral("Server &Settings..."));
+        QCOMPARE(f.button(3)->y(), f.edit(1)->y() - 1);
+        QVERIFY(f.button(3)->x() > f.edit(1)->geometry().right());
+        QVERIFY(d.rect().contains(f.button(3)->geometry()));
         QStringList labels;
         for (const char* name :
              {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7"})
@@ -110,6 +122,36 @@ private slots:
         // The one-line fields take nothing that would break mail.ini or the header.
         typeText(f.edit(4), QStringLiteral("Ann\nCo\u0151ok\r") + QChar(0) + QStringLiteral("!"));
         QCOMPARE(f.edit(4)->text(), QStringLiteral("AnnCook!"));
+    }
+
+    // Tab, escape and the other control characters, pasted or typed into the one-line fields,
+    // are dropped there and never reach the server; the note keeps its tab.
+    void controlCharactersStayOutOfTheFields()
+    {
+        DialogFixture f;
+        f.snapshot = pancakes();
+        ScriptedSmtpServer server(goodScript());
+        f.dialog->setSmtpOptionsForTesting(optionsFor(server.port()));
+        f.dialog->show();
+        const QString dirty = QStringLiteral("\tSub\x01ject\x1b[31m\x7f\u0081!");
+        const QString values[] = {"127.0.0.1", "cook@example.org", "friend@example.net", "Ann",
+                                  "Bob",       "Subject"};
+        for (int i = 0; i < 6; ++i) {
+            f.edit(i + 1)->clear();
+            QApplication::clipboard()->setText(values[i] + dirty);
+            f.edit(i + 1)->paste();
+            QCOMPARE(f.edit(i + 1)->text(), values[i] + QStringLiteral("Subject[31m!"));
+            f.edit(i + 1)->setText(values[i]);
+        }
+        typeText(f.edit(6), QStringLiteral("\t\x1b!"));
+        QCOMPARE(f.edit(6)->text(), QStringLiteral("Subject!"));
+        f.memo()->setText(QStringLiteral("a\tb"));
+        QTest::mouseClick(f.button(1), Qt::LeftButton);
+        server.wait();
+        QCOMPARE(f.dialogs.messages(), QStringList());
+        const QByteArray received = server.received();
+        QVERIFY(received.contains("\r\nSubject: Subject!\r\n"));
+        QVERIFY(received.contains("\r\na\tb\r\nRecipe from Marjolet\r\n"));
     }
 
     // Neither button is the default or the cancel button.
@@ -145,8 +187,11 @@ private slots:
         RealSmtpServer server;
         QVERIFY2(server.port() != 0, "aiosmtpd did not start");
         DialogFixture f;
-        f.snapshot = {"3 Feb 2001", "Pancakes", "Grandma", "2 eggs\r\n.5 l milk\r\n.",
-                      "Mix.\r\n.\r\n..twice\r\nFry."};
+        f.snapshot = {.date = "3 Feb 2001",
+                      .name = "Pancakes",
+                      .ingredients = "2 eggs\r\n.5 l milk\r\n.",
+                      .directions = "Mix.\r\n.\r\n..twice\r\nFry.",
+                      .from = "Grandma"};
         f.dialog->setSmtpOptionsForTesting(optionsFor(server.port()));
         f.dialog->show();
         f.fill(QStringLiteral("127.0.0.1"), QStringLiteral("ann@example.org"),
@@ -189,9 +234,12 @@ private slots:
         RealSmtpServer server;
         QVERIFY2(server.port() != 0, "aiosmtpd did not start");
         DialogFixture f;
-        f.snapshot = {QStringLiteral("f\u00e9vrier"), QStringLiteral("Cr\u00e8me br\u00fbl\u00e9e"),
-                      QStringLiteral("Ren\u00e9e"), QStringLiteral("4 \u0153ufs\r\n.sucre = 80 g"),
-                      QStringLiteral("Cuire \u00e0 150 \u00b0C.\r\n.\r\n") + QString(1200, 'z')};
+        f.snapshot = {.date = QStringLiteral("f\u00e9vrier"),
+                      .name = QStringLiteral("Cr\u00e8me br\u00fbl\u00e9e"),
+                      .ingredients = QStringLiteral("4 \u0153ufs\r\n.sucre = 80 g"),
+                      .directions =
+                          QStringLiteral("Cuire \u00e0 150 \u00b0C.\r\n.\r\n") + QString(1200, 'z'),
+                      .from = QStringLiteral("Ren\u00e9e")};
         f.dialog->setSmtpOptionsForTesting(optionsFor(server.port()));
         f.dialog->show();
         f.fill(QStringLiteral("127.0.0.1"), QStringLiteral("ann@example.org"),
@@ -306,6 +354,9 @@ private slots:
         QTest::newRow("a lone CR and a NUL do not reach the fields")
             << QByteArray("a\rb\r\nc") + QByteArray(1, '\0') + "d\r\n"
             << QStringList{"ab", "cd", "", "", ""};
+        QTest::newRow("control characters do not reach the fields")
+            << QByteArray("a\tb\x1b[31m\x7f\r\n\x81x\r\n")
+            << QStringList{"ab[31m", "x", "", "", ""};
         QTest::newRow("windows-1252")
             << QByteArray("\x80\r\n\xe9\r\n") << QStringList{"\u20ac", "\u00e9", "", "", ""};
         QTest::newRow("empty file") << QByteArray() << QStringList{"", "", "", "", ""};
@@ -332,6 +383,63 @@ private slots:
         f.edit(1)->setText(QStringLiteral("kept"));
         f.dialog->show();
         QCOMPARE(f.edit(1)->text(), QStringLiteral("kept"));
+        QVERIFY(f.dialogs.shown.isEmpty());
+    }
+
+    // Only a regular file is read, and only its first 64 KiB. A named pipe is passed by at
+    // once: a writer stands ready on it the whole time, so a dialog that waited on the pipe
+    // would read the writer's line instead.
+    void mailIniThatIsNoPlainFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("edits");
+        const QStringList old{"old", "old", "old", "old", "old"};
+        QTest::newRow("a named pipe") << "pipe" << old;
+        QTest::newRow("a folder") << "folder" << old;
+        QTest::newRow("1 MB, one long line")
+            << "long" << QStringList{"smtp.example.org", QString(65536 - 18, 'x'), "", "", ""};
+    }
+    void mailIniThatIsNoPlainFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, edits);
+        DialogFixture f;
+        const QByteArray ini = QFile::encodeName(f.dir.file(QStringLiteral("mail.ini")));
+        std::atomic<bool> done = false;
+        std::thread writer;
+        if (kind == "pipe") {
+            QVERIFY(::mkfifo(ini.constData(), 0644) == 0);
+            writer = std::thread([&] {
+                sigset_t pipe;
+                sigemptyset(&pipe);
+                sigaddset(&pipe, SIGPIPE);
+                pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+                while (!done) {
+                    // Succeeds only while someone has the pipe open for reading.
+                    const int fd = ::open(ini.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                    if (fd >= 0) {
+                        (void)!::write(fd, "hung\r\n", 6);
+                        ::close(fd);
+                    }
+                    std::this_thread::yield();
+                }
+            });
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkdir(QString::fromLocal8Bit(ini)));
+        } else {
+            writeBytes(QString::fromLocal8Bit(ini),
+                       "smtp.example.org\r\n" + QByteArray(1 << 20, 'x') + "\r\nthird\r\n");
+        }
+        for (int i = 1; i <= 5; ++i)
+            f.edit(i)->setText(QStringLiteral("old"));
+        f.dialog->show();
+        done = true;
+        if (writer.joinable())
+            writer.join();
+        QStringList shown;
+        for (int i = 1; i <= 5; ++i)
+            shown << f.edit(i)->text();
+        QCOMPARE(shown, edits);
         QVERIFY(f.dialogs.shown.isEmpty());
     }
 
@@ -364,6 +472,37 @@ private slots:
         QCOMPARE(readBytes(folder + QStringLiteral("/mail.ini")), old);
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"mail.ini"}));
         platform::setProgramDirForTesting(f.dir.path());
+    }
+
+    // The message has gone, but writing mail.ini fails on a full device: the same box, the old
+    // file untouched, and the dialog closes rather than inviting a second send.
+    void mailIniOnAFullDevice()
+    {
+        DialogFixture f;
+        const QString folder = f.dir.file(QStringLiteral("full"));
+        FullDir full(folder, 4096);
+        if (!full.ok())
+            QFAIL(qPrintable(full.why()));
+        const QByteArray old("old.example.org\r\n\r\n\r\n\r\n\r\n");
+        writeBytes(folder + QStringLiteral("/mail.ini"), old);
+        platform::setProgramDirForTesting(folder);
+        f.snapshot = pancakes();
+        ScriptedSmtpServer server(goodScript());
+        f.dialog->setSmtpOptionsForTesting(optionsFor(server.port()));
+        f.dialog->show();
+        f.fill(QStringLiteral("127.0.0.1"));
+        f.edit(4)->setText(QString(5000, QLatin1Char('n'))); // more than the device takes
+        f.dialogs.answer(platform::Answer::Ok);
+        QTest::mouseClick(f.button(1), Qt::LeftButton);
+        server.wait();
+        platform::setProgramDirForTesting(f.dir.path());
+        QCOMPARE(f.dialogs.messages(),
+                 QStringList({"Error: Send was successful but we are unable to save your e-mail "
+                              "information."}));
+        QVERIFY(!f.dialog->isVisible());
+        QVERIFY(server.received().endsWith("QUIT\r\n"));
+        QCOMPARE(readBytes(folder + QStringLiteral("/mail.ini")), old);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"mail.ini"}));
     }
 };
 

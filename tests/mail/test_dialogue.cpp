@@ -7,6 +7,8 @@
 #include <QtTest>
 #include <cstdlib>
 
+Q_DECLARE_METATYPE(mail::MessageFields)
+
 namespace {
 
 const QByteArray kHelo = "HELO nimbra\r\n";
@@ -171,7 +173,7 @@ private slots:
         DialogFixture f;
         f.snapshot = pancakes();
         if (bigBody)
-            f.snapshot.MailDirections = QString(8 << 20, QLatin1Char('y'));
+            f.snapshot.directions = QString(8 << 20, QLatin1Char('y'));
         f.dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.dialog.get()));
         f.memo()->setText(QStringLiteral("Hello"));
@@ -241,8 +243,8 @@ private slots:
         mail::SmtpOptions options;
         options.port = server.port();
         options.now = [] { return kSent; };
-        QVERIFY(mail::SendMail(dialogs, "localhost", "", "friend@example.net", "", "Bob", "", "",
-                               options));
+        QVERIFY(mail::SendMail(dialogs, "localhost",
+                               {.toAddress = "friend@example.net", .toName = "Bob"}, options));
         server.wait();
         QCOMPARE(openDescriptors(), descriptors);
         QCOMPARE(dialogs.shown.size(), 0);
@@ -255,6 +257,55 @@ private slots:
                                         "\r\n"
                                         "\r\n.\r\n" +
                                         kQuit);
+    }
+
+    // Called directly with a value holding CR, LF or NUL (which could add a command, a recipient
+    // or a header line of its own): refused before anything is connected.
+    void lineBreakingValuesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("server");
+        QTest::addColumn<mail::MessageFields>("fields");
+        QTest::addColumn<QString>("box");
+        const mail::MessageFields good{"cook@example.org", "friend@example.net", "Ann", "Bob", "Hi",
+                                       "Body\r\n"};
+        auto withValue = [&](QByteArray mail::MessageFields::*value, const QByteArray& bytes) {
+            mail::MessageFields f = good;
+            f.*value = bytes;
+            return f;
+        };
+        using F = mail::MessageFields;
+        QTest::newRow("subject, CR LF")
+            << QByteArray("localhost") << withValue(&F::subject, "Hi\r\nBcc: x@example.com")
+            << kSmtpFailure;
+        QTest::newRow("recipient, CR LF")
+            << QByteArray("localhost")
+            << withValue(&F::toAddress, "friend@example.net>\r\nRCPT TO:<x@example.com")
+            << kSmtpFailure;
+        QTest::newRow("sender, LF")
+            << QByteArray("localhost") << withValue(&F::fromAddress, "a@b\nRSET") << kSmtpFailure;
+        QTest::newRow("sender's name, CR")
+            << QByteArray("localhost") << withValue(&F::fromName, "Ann\r") << kSmtpFailure;
+        QTest::newRow("recipient's name, NUL")
+            << QByteArray("localhost") << withValue(&F::toName, QByteArray("Bo\0b", 4))
+            << kSmtpFailure;
+        QTest::newRow("server, CR LF")
+            << QByteArray("localhost\r\nQUIT") << good << QStringLiteral("Error: Invalid Hostname");
+    }
+    void lineBreakingValuesAreRefused()
+    {
+        QFETCH(QByteArray, server);
+        QFETCH(mail::MessageFields, fields);
+        QFETCH(QString, box);
+        ScriptedDialogs dialogs;
+        ScriptedSmtpServer smtp(goodScript());
+        mail::SmtpOptions options;
+        options.port = smtp.port();
+        dialogs.answer(platform::Answer::Ok);
+        QVERIFY(!mail::SendMail(dialogs, server, fields, options));
+        smtp.wait();
+        QCOMPARE(dialogs.messages(), QStringList({box}));
+        QVERIFY(!smtp.accepted());
+        QCOMPARE(smtp.received(), QByteArray());
     }
 
     // The end of data has a wait of its own (a sender that waited there for the ordinary reply

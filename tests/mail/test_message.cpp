@@ -213,9 +213,12 @@ private slots:
     // is doubled and nothing can end the data early.
     void loneBreaksBeforeAPeriodAreStuffed()
     {
-        const QByteArray body =
-            mail::recipeMessageText({}, {"3 Feb", "Cake\n.\nQUIT", "Gran\r.", "eggs", "bake\r\n."})
-                .toLatin1();
+        const QByteArray body = mail::recipeMessageText({}, {.date = "3 Feb",
+                                                             .name = "Cake\n.\nQUIT",
+                                                             .ingredients = "eggs",
+                                                             .directions = "bake\r\n.",
+                                                             .from = "Gran\r."})
+                                    .toLatin1();
         const mail::Message m = mail::composeMessage(plainFields(body), 0);
         const QByteArray wire = mail::dotStuffed(m.body) + "\r\n.\r\n";
         QCOMPARE(wire, QByteArray("\r\nRecipe from Marjolet\r\nCake\r\n..\r\nQUIT (3 Feb) from "
@@ -226,12 +229,16 @@ private slots:
 
     void recipeText()
     {
-        const mail::MailSnapshot r{"3 Feb 2001", "Pancakes", "Gran", "flour\r\nmilk", "mix\r\nfry"};
+        const mail::MailSnapshot r{.date = "3 Feb 2001",
+                                   .name = "Pancakes",
+                                   .ingredients = "flour\r\nmilk",
+                                   .directions = "mix\r\nfry",
+                                   .from = "Gran"};
         QCOMPARE(mail::recipeMessageText(QStringLiteral("Hi"), r),
                  QStringLiteral("Hi\r\nRecipe from Marjolet\r\nPancakes (3 Feb 2001) from Gran\r\n"
                                 "Ingredients:\r\nflour\r\nmilk\r\nDirections:\r\nmix\r\nfry"));
         // An empty note and an empty date: the text begins with CR LF, the brackets are empty.
-        QCOMPARE(mail::recipeMessageText({}, {"", "Soup", "", "", ""}),
+        QCOMPARE(mail::recipeMessageText({}, {.name = "Soup"}),
                  QStringLiteral("\r\nRecipe from Marjolet\r\nSoup () from \r\nIngredients:\r\n\r\n"
                                 "Directions:\r\n"));
     }

@@ -4,8 +4,8 @@
 // is meant to see, the dialog as a failed (or a successful) send leaves it, and no descriptor
 // left open.
 
+#include "MailDialogFixture.h"
 #include "MailFaults.h"
-#include "MailTests.h"
 #include "MessageCheck.h"
 #include "ScriptedSmtpServer.h"
 
@@ -164,7 +164,7 @@ private slots:
         DialogFixture f;
         f.snapshot = pancakes();
         if (bigBody)
-            f.snapshot.MailDirections = QString(8 << 20, QLatin1Char('y'));
+            f.snapshot.directions = QString(8 << 20, QLatin1Char('y'));
         f.dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.dialog.get()));
         f.memo()->setText(QStringLiteral("Hello"));

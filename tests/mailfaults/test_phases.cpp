@@ -106,9 +106,14 @@ private slots:
         }
 
         const Clock::time_point called = Clock::now();
-        const bool result =
-            mail::SendMail(dialogs, "127.0.0.1", "cook@example.org", "friend@example.net",
-                           "Ann Cook", "Bob Friend", subject, body, options);
+        const bool result = mail::SendMail(dialogs, "127.0.0.1",
+                                           {.fromAddress = "cook@example.org",
+                                            .toAddress = "friend@example.net",
+                                            .fromName = "Ann Cook",
+                                            .toName = "Bob Friend",
+                                            .subject = subject,
+                                            .body = body},
+                                           options);
         const Clock::time_point returned = Clock::now();
         // The phase began after the server last sent something: measure from there, or from
         // the call when the server has sent nothing at all (the client waits for the greeting

@@ -127,26 +127,26 @@ struct Recipe
 // The n-th recipe of the run: the same for the same n. A third are plain 7-bit messages, a third
 // 7-bit ones with a line too long to go as it is, a third have bytes above 127 (in the body, a
 // name or the subject). Three of them carry 1 MiB of directions.
-Recipe recipe(int n)
+Recipe nthRecipe(int n)
 {
     QRandomGenerator random(quint32(n) * 2654435761u + 7);
     const int kind = int(random.bounded(3));
     const bool plain = kind != 2;
     mail::MailSnapshot snapshot;
-    snapshot.MailDate =
+    snapshot.date =
         pick(random, {QStringLiteral("3 Feb 2001"), QString(),
                       plain ? QStringLiteral("1.2.2003") : QStringLiteral("f\u00e9vrier 2002")});
-    snapshot.MailName = lines(random, plain).left(200).remove(QLatin1Char('\n'));
-    snapshot.MailFrom =
+    snapshot.name = lines(random, plain).left(200).remove(QLatin1Char('\n'));
+    snapshot.from =
         plain || random.bounded(2) ? QStringLiteral("Grandma") : QStringLiteral("Ren\u00e9e");
-    snapshot.MailIngredients = lines(random, plain);
-    snapshot.MailDirections = lines(random, plain);
+    snapshot.ingredients = lines(random, plain);
+    snapshot.directions = lines(random, plain);
     QString note = random.bounded(4) == 0 ? QString() : lines(random, plain);
     if (kind == 1)
-        (random.bounded(2) ? note : snapshot.MailDirections) +=
+        (random.bounded(2) ? note : snapshot.directions) +=
             QStringLiteral("\r\n") + QString(999 + int(random.bounded(600)), QLatin1Char('c'));
     if (n % 333 == 100)
-        snapshot.MailDirections = mebibyte(n / 333);
+        snapshot.directions = mebibyte(n / 333);
 
     auto value = [&](const QStringList& plainList, const QStringList& mimeList) {
         return platform::ansi::encode(plain || random.bounded(2) == 0 ? pick(random, plainList)
@@ -177,8 +177,7 @@ mail::SmtpOptions optionsFor(quint16 port)
 
 bool send(ScriptedDialogs& dialogs, const mail::MessageFields& f, quint16 port)
 {
-    return mail::SendMail(dialogs, "127.0.0.1", f.fromAddress, f.toAddress, f.fromName, f.toName,
-                          f.subject, f.body, optionsFor(port));
+    return mail::SendMail(dialogs, "127.0.0.1", f, optionsFor(port));
 }
 
 } // namespace
@@ -243,7 +242,7 @@ private slots:
         for (int n = 0; n < kMessages && chosen.size() < 10; ++n) {
             if (n % 333 == 100)
                 continue; // the 1 MiB ones: no need to take those a byte at a time
-            const Recipe r = recipe(n);
+            const Recipe r = nthRecipe(n);
             const bool sevenBit = std::all_of(r.fields.body.cbegin(), r.fields.body.cend(),
                                               [](char c) { return uchar(c) < 128; });
             bool take = false;
@@ -270,7 +269,7 @@ private slots:
     void oneBytePerSegment()
     {
         QFETCH(int, n);
-        const Recipe r = recipe(n);
+        const Recipe r = nthRecipe(n);
         QByteArrayList script = goodScript();
         script[0] = "220-mail.example.org\r\n220 ready\r\n";
         script[1] = "250-mail.example.org\r\n250-SIZE 10240000\r\n250 HELP\r\n";
@@ -305,7 +304,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         for (int n = 0; n < kMessages; ++n) {
-            const Recipe r = recipe(n);
+            const Recipe r = nthRecipe(n);
             if (!send(dialogs, r.fields, server.port())) {
                 faults << r.description + QStringLiteral(": not sent: ") +
                               dialogs.messages().join(QStringLiteral("; "));

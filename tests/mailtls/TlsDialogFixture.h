@@ -54,13 +54,19 @@ struct TlsDialogFixture
 {
     TlsDialogFixture() : dialog(std::make_unique<Tmail>(dialogs, snapshot))
     {
-        snapshot = {QStringLiteral("3 Feb 2001"), QStringLiteral("Tea"), QStringLiteral("Gran"),
-                    QStringLiteral("Water"), QStringLiteral("Boil.\r\n.\r\nPour.")};
+        snapshot = {.date = QStringLiteral("3 Feb 2001"),
+                    .name = QStringLiteral("Tea"),
+                    .ingredients = QStringLiteral("Water"),
+                    .directions = QStringLiteral("Boil.\r\n.\r\nPour."),
+                    .from = QStringLiteral("Gran")};
         mail::SmtpOptions options;
         options.now = [] { return std::time_t(981191100); }; // 2001-02-03 09:05 UTC
         options.replyTimeout = std::chrono::seconds(20);
         dialog->setSmtpOptionsForTesting(options);
         dialog->show();
+        // Painted once, as the program's windows are long before any send: painting starts the
+        // threads Qt's raster engine keeps for large fills, with descriptors of Qt's own.
+        paintAWindow();
     }
 
     QPushButton* button(int n) const
@@ -75,7 +81,8 @@ struct TlsDialogFixture
                                   QStringLiteral("friend@example.net"), QStringLiteral("Ann Cook"),
                                   QStringLiteral("Bob Friend")};
         for (int i = 0; i < 5; ++i) {
-            auto* edit = dialog->findChild<platform::FieldEdit*>(QStringLiteral("Edit%1").arg(i + 1));
+            auto* edit =
+                dialog->findChild<platform::FieldEdit*>(QStringLiteral("Edit%1").arg(i + 1));
             edit->clear();
             typeText(edit, values[i]);
         }

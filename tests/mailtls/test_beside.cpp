@@ -110,7 +110,8 @@ private slots:
         QCOMPARE(seen.bar, 1000); // every byte of the message has gone
         QCOMPARE(f.dialogs.messages(), QStringList());
         server.wait();
-        QVERIFY(server.received().startsWith(kHelo + kMail + kRcpt + kData + kStoredRecipe.left(30)));
+        QVERIFY(
+            server.received().startsWith(kHelo + kMail + kRcpt + kData + kStoredRecipe.left(30)));
         QVERIFY(server.received().contains("Pour.\r\n.\r\n"));
         QCOMPARE(readBytes(f.dir.file(QStringLiteral("mail.ini"))),
                  QByteArray("127.0.0.1\r\ncook@example.org\r\nfriend@example.net\r\nAnn "

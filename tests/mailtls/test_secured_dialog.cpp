@@ -42,8 +42,9 @@ private slots:
         QStringList labels;
         for (QLabel* label : d.findChildren<QLabel*>())
             labels << label->text();
-        QCOMPARE(labels, QStringList({"&Port:", "Connection &security:", "&Authentication:",
-                                      "&User name:"}));
+        QCOMPARE(
+            labels,
+            QStringList({"&Port:", "Connection &security:", "&Authentication:", "&User name:"}));
         QStringList choices;
         for (int i = 0; i < security->count(); ++i)
             choices << security->itemText(i);

@@ -54,9 +54,9 @@ public:
     void applyToolbar(bool shown) override { toolbar = shown; }
     void applyHints(bool on) override { platform::hints::setEnabled(on); }
     void applyStatusBar(bool shown) override { statusBar = shown; }
-    void writeViewSettingsFile(bool t, bool h, bool s) override
+    void writeViewSettingsFile(const platform::ViewToggles& t) override
     {
-        writes.append({t, h, s});
+        writes.append({t.toolbar, t.hints, t.statusBar});
         if (duringWrite)
             duringWrite();
     }

@@ -11,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -25,11 +26,13 @@ namespace {
 const QString printerError =
     QStringLiteral("Error: Printer error!  Please fix the problem and try this operation again.");
 
-print::RecipeText pancakes()
+recipe::RecipeFields pancakes()
 {
-    return {QStringLiteral("Pancakes"), QStringLiteral("1 May 2001"),
-            QStringLiteral("old cookbook"), QStringLiteral("2 eggs\r\n1 cup flour\r\nmilk"),
-            QStringLiteral("Whisk everything.")};
+    return {.date = QStringLiteral("1 May 2001"),
+            .name = QStringLiteral("Pancakes"),
+            .ingredients = QStringLiteral("2 eggs\r\n1 cup flour\r\nmilk"),
+            .directions = QStringLiteral("Whisk everything."),
+            .from = QStringLiteral("old cookbook")};
 }
 
 // "Courier New 14 #000000 bold": what a piece was drawn in.
@@ -69,6 +72,16 @@ class TestPrint : public QObject
     ScriptedDialogs dialogs;
 
 private slots:
+    // The tests print to files and to schedulers of their own: a printer of the machine's must
+    // never get a job from them, nor be the printer a QPrinter starts on.
+    void initTestCase()
+    {
+        QVERIFY2(QPrinterInfo::availablePrinterNames().isEmpty(),
+                 qPrintable("the machine's printers are visible: " +
+                            QPrinterInfo::availablePrinterNames().join(", ") +
+                            " (ctest hides them)"));
+        QCOMPARE(QPrinterInfo::defaultPrinterName(), QString());
+    }
     void init() { dialogs.clear(); }
     void cleanup()
     {
@@ -237,8 +250,8 @@ private slots:
         RecordingSurface surface;
         QPrinter printer;
         dialogs.answerPrint(1);
-        print::printRecipeOn(surface, {{}, {}, {}, ingredients, directions}, print::PrintStyle(),
-                             printer, dialogs);
+        print::printRecipeOn(surface, {.ingredients = ingredients, .directions = directions},
+                             print::PrintStyle(), printer, dialogs);
         QCOMPARE(surface.lines(), lines);
     }
 
@@ -249,7 +262,7 @@ private slots:
         RecordingSurface surface;
         QPrinter printer;
         dialogs.answerPrint(1);
-        print::printRecipeOn(surface, {{}, {}, {}, "flour\r\n", ""}, print::PrintStyle(), printer,
+        print::printRecipeOn(surface, {.ingredients = "flour\r\n"}, print::PrintStyle(), printer,
                              dialogs);
         QCOMPARE(surface.layout(), QStringLiteral("0@0,0  () from:  | 0@0,30 Ingredients:  | "
                                                   "0@156,30 flour | 0@0,80 Directions:  | "
@@ -307,8 +320,9 @@ private slots:
         RecordingSurface surface(QSize(200, 1000));
         QPrinter printer;
         dialogs.answerPrint(1);
-        print::printRecipeOn(surface, {"P", "d", "s", "", "Whisk it"}, print::PrintStyle(), printer,
-                             dialogs);
+        print::printRecipeOn(surface,
+                             {.date = "d", .name = "P", .directions = "Whisk it", .from = "s"},
+                             print::PrintStyle(), printer, dialogs);
         QCOMPARE(surface.lines(),
                  QStringList({"P (d) from: s", "Ingredients: ", "Directions: Whis", "k it   "}));
     }

@@ -187,10 +187,11 @@ private slots:
         ScriptedDialogs dialogs;
         // The print dialog hands the count chosen to the printer's own copy setting too.
         dialogs.answerPrint(3, [&] { printer.setCopyCount(3); });
-        print::printRecipe({QStringLiteral("Pancakes"), QStringLiteral("1 May 2001"),
-                            QStringLiteral("old cookbook"),
-                            QStringLiteral("2 eggs\r\n1 cup flour\r\nmilk"),
-                            QStringLiteral("Whisk everything.")},
+        print::printRecipe({.date = QStringLiteral("1 May 2001"),
+                            .name = QStringLiteral("Pancakes"),
+                            .ingredients = QStringLiteral("2 eggs\r\n1 cup flour\r\nmilk"),
+                            .directions = QStringLiteral("Whisk everything."),
+                            .from = QStringLiteral("old cookbook")},
                            print::PrintStyle(), printer, dialogs);
         QCOMPARE(dialogs.messages(), QStringList());
         QVERIFY(dialogs.unexpected.isEmpty());

@@ -93,7 +93,7 @@ private slots:
 
     void writingGivesTheExactBytes()
     {
-        const RecipeFields tea{"", "Tea", "Water\r\nMint", "Boil", ""};
+        const RecipeFields tea{.name = "Tea", .ingredients = "Water\r\nMint", .directions = "Boil"};
         QCOMPARE(recipe::recipeBytes(tea), kTea);
         QCOMPARE(recipe::recipeBytes(RecipeFields{}), QByteArray(10, '\0'));
     }
@@ -107,7 +107,11 @@ private slots:
         }
         all.remove(QChar(0));
         all += QString::fromUtf8("€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ");
-        const RecipeFields in{all.left(40), all, all + "\r\n" + all, all, all};
+        const RecipeFields in{.date = all.left(40),
+                              .name = all,
+                              .ingredients = all + "\r\n" + all,
+                              .directions = all,
+                              .from = all};
         RecipeFields out;
         QCOMPARE(recipe::parseRecipe(recipe::recipeBytes(in), out), ReadOutcome::Loaded);
         QCOMPARE(QStringList({out.date, out.name, out.ingredients, out.directions, out.from}),

@@ -36,10 +36,18 @@ struct MainFixture
         if (form) {
             // Close what is left without asking.
             for (TMDIChild* w : form->documents().windows()) {
-                RememberFields(*w);
+                w->rememberFields();
                 w->chngd = 0;
             }
             form->close();
+        }
+        // Every box the program showed was expected, and every answer was used. A test that
+        // failed already says why; these would only add noise to it.
+        if (!QTest::currentTestFailed()) {
+            QVERIFY2(dialogs.unexpected.isEmpty(),
+                     qPrintable("unexpected: " + dialogs.unexpected.join(QLatin1String(" / "))));
+            QVERIFY2(dialogs.pending() == 0,
+                     qPrintable(QStringLiteral("%1 answers left unused").arg(dialogs.pending())));
         }
     }
 
@@ -65,31 +73,30 @@ struct MainFixture
     int windows() const { return form->documents().count(); }
     TMDIChild* active() const { return form->activeRecipe(); }
 
-    TMDIChild* newRecipe(const QString& date, const QString& name, const QString& ingredients,
-                         const QString& directions, const QString& from)
+    TMDIChild* newRecipe(const recipe::RecipeFields& fields)
     {
         trigger("FileNewItem");
         TMDIChild* w = active();
-        w->Edit1->setText(date);
-        w->Edit2->setText(name);
-        w->Memo1->setText(ingredients);
-        w->Memo2->setText(directions);
-        w->Edit3->setText(from);
+        w->setFields(fields);
         return w;
     }
 
-    TMDIChild* open(const QString& path)
+    // `boxes` answers the boxes that come after the open dialog, in order.
+    TMDIChild* open(const QString& path, const QList<platform::Answer>& boxes = {})
     {
         dialogs.answerOpen(path);
+        for (platform::Answer a : boxes)
+            dialogs.answer(a);
         const int before = windows();
         trigger("FileOpenItem");
         return windows() > before ? active() : nullptr;
     }
 
+    // The five fields in file order.
     QStringList fields(TMDIChild* w) const
     {
-        return {w->Edit1->text(), w->Edit2->text(), w->Memo1->text(), w->Memo2->text(),
-                w->Edit3->text()};
+        const recipe::RecipeFields f = w->fields();
+        return {f.date, f.name, f.ingredients, f.directions, f.from};
     }
 
     QStringList copies(TMDIChild* w) const

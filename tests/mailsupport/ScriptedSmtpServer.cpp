@@ -198,7 +198,9 @@ bool ScriptedSmtpServer::readUnit(int fd, bool data, QByteArray& buffer)
 
 void ScriptedSmtpServer::run()
 {
-    if (!readable(listener_)) {
+    // Waits for the client, or for wait() when no client is coming.
+    pollfd p[2] = {{listener_, POLLIN, 0}, {release_, POLLIN, 0}};
+    if (::poll(p, 2, kPatienceMs) <= 0 || !(p[0].revents & POLLIN)) {
         ::close(listener_);
         return;
     }

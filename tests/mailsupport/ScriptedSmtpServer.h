@@ -29,8 +29,8 @@ public:
     ~ScriptedSmtpServer();
 
     quint16 port() const { return port_; }
-    // Ends a stall, then waits until the conversation is over and the server's sockets are
-    // closed.
+    // Ends a stall (or the wait for a client that has not connected), then waits until the
+    // conversation is over and the server's sockets are closed.
     void wait();
     // What the client sent; call after wait().
     QByteArray received() const;

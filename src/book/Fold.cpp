@@ -1,0 +1,242 @@
+#include "book/Fold.h"
+
+#include <unicode/normalizer2.h>
+#include <unicode/translit.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/ustring.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace book {
+namespace {
+
+// Latin letters, ligatures and punctuation that the Latin-ASCII transliteration spells in plain
+// Latin where decomposition alone does not (ł, ø, đ, ħ, ß, æ, œ, þ, dashes and quotes).
+bool spelledOut(char32_t c)
+{
+    return (c >= 0xA0 && c <= 0x24F) || (c >= 0x1E00 && c <= 0x1EFF) ||
+           (c >= 0x2000 && c <= 0x206F) || (c >= 0x2C60 && c <= 0x2C7F) ||
+           (c >= 0xA720 && c <= 0xA7FF) || (c >= 0xFB00 && c <= 0xFB06);
+}
+
+icu::UnicodeString decomposedWithoutMarks(const icu::UnicodeString& s)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfkd = icu::Normalizer2::getNFKDInstance(status);
+    icu::UnicodeString d = U_SUCCESS(status) ? nfkd->normalize(s, status) : s;
+    if (U_FAILURE(status))
+        d = s;
+    icu::UnicodeString out;
+    for (int32_t i = 0; i < d.length();) {
+        const UChar32 c = d.char32At(i);
+        i += U16_LENGTH(c);
+        const int8_t type = u_charType(c);
+        if (type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK)
+            continue;
+        out.append(c);
+    }
+    return out;
+}
+
+std::mutex& transliteration()
+{
+    static std::mutex m;
+    return m;
+}
+
+// Encodes in UTF-8, every white space character as one blank.
+std::string utf8(const icu::UnicodeString& s)
+{
+    std::string out;
+    for (int32_t i = 0; i < s.length();) {
+        UChar32 c = s.char32At(i);
+        i += U16_LENGTH(c);
+        if (c == 0)
+            continue;
+        if (u_isUWhiteSpace(c))
+            c = ' ';
+        if (U_IS_SURROGATE(c))
+            c = 0xFFFD;
+        char buf[4];
+        int32_t n = 0;
+        UBool error = false;
+        U8_APPEND(buf, n, 4, c, error);
+        (void)error;
+        out.append(buf, size_t(n));
+    }
+    return out;
+}
+
+// A folded code point: its bytes in the pool, or a blank.
+struct Slot
+{
+    uint32_t offset = 0;
+    uint8_t length = 0;
+    bool blank = false;
+};
+
+class Tables
+{
+public:
+    Tables()
+    {
+        for (int c = 0; c < 128; ++c) {
+            const std::string f = foldCodePoint(char32_t(c));
+            ascii_[c] = f == " " ? kBlank : f.empty() ? kNothing : f[0];
+        }
+    }
+
+    static Tables& instance()
+    {
+        static Tables tables;
+        return tables;
+    }
+
+    static constexpr char kBlank = char(0x80); // no folding of ASCII gives a byte >= 0x80
+    static constexpr char kNothing = char(0x81);
+
+    char ascii(char16_t c) const { return ascii_[c]; }
+
+    // The slot of a basic-plane code point; its block is worked out on first use.
+    const Slot& slot(char16_t c, const char*& pool)
+    {
+        const unsigned block = c >> 8;
+        if (!ready_[block].load(std::memory_order_acquire))
+            build(block);
+        pool = blocks_[block]->pool.data();
+        return blocks_[block]->entries[c & 0xFF];
+    }
+
+private:
+    struct Block
+    {
+        std::array<Slot, 256> entries;
+        std::string pool;
+    };
+
+    void build(unsigned block)
+    {
+        std::lock_guard lock(buildLock_);
+        if (ready_[block].load(std::memory_order_relaxed))
+            return;
+        auto b = std::make_unique<Block>();
+        for (unsigned i = 0; i < 256; ++i) {
+            const char32_t c = (block << 8) | i;
+            Slot& s = b->entries[i];
+            if (U_IS_SURROGATE(c)) {
+                s.offset = uint32_t(b->pool.size());
+                b->pool += "\xEF\xBF\xBD";
+                s.length = 3;
+                continue;
+            }
+            const std::string f = foldCodePoint(c);
+            if (f == " ") {
+                s.blank = true;
+                continue;
+            }
+            s.offset = uint32_t(b->pool.size());
+            s.length = uint8_t(std::min<size_t>(f.size(), 255));
+            b->pool.append(f, 0, s.length);
+        }
+        blocks_[block] = std::move(b);
+        ready_[block].store(true, std::memory_order_release);
+    }
+
+    std::array<char, 128> ascii_{};
+    std::array<std::atomic<bool>, 256> ready_{};
+    std::array<std::unique_ptr<Block>, 256> blocks_;
+    std::mutex buildLock_;
+};
+
+void appendBlank(std::string& out)
+{
+    if (out.empty() || out.back() != ' ')
+        out += ' ';
+}
+
+void appendPiece(std::string& out, const std::string& piece)
+{
+    if (piece.empty())
+        return;
+    if (piece[0] == ' ' && !out.empty() && out.back() == ' ')
+        out.append(piece, 1);
+    else
+        out += piece;
+}
+
+} // namespace
+
+std::string foldCodePoint(char32_t c)
+{
+    if (c == 0)
+        return {};
+    if (u_isUWhiteSpace(UChar32(c)))
+        return " ";
+    icu::UnicodeString s = icu::UnicodeString(UChar32(c));
+    if (spelledOut(c)) {
+        static std::unique_ptr<icu::Transliterator> latin = [] {
+            UErrorCode status = U_ZERO_ERROR;
+            std::unique_ptr<icu::Transliterator> t(icu::Transliterator::createInstance(
+                icu::UnicodeString("Latin-ASCII"), UTRANS_FORWARD, status));
+            return U_SUCCESS(status) ? std::move(t) : nullptr;
+        }();
+        if (latin) {
+            std::lock_guard lock(transliteration());
+            latin->transliterate(s);
+        }
+    }
+    s = decomposedWithoutMarks(s);
+    s.foldCase(U_FOLD_CASE_DEFAULT);
+    s = decomposedWithoutMarks(s);
+    return utf8(s);
+}
+
+void appendFolded(std::string& out, QStringView text)
+{
+    Tables& tables = Tables::instance();
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* const end = p + text.size();
+    out.reserve(out.size() + size_t(text.size()));
+    while (p < end) {
+        // The common case: a run of ASCII, a byte each.
+        while (p < end && *p < 0x80) {
+            const char a = tables.ascii(*p++);
+            if (a == Tables::kBlank)
+                appendBlank(out);
+            else if (a != Tables::kNothing)
+                out += a;
+        }
+        if (p == end)
+            break;
+        const char16_t c = *p;
+        if (QChar::isHighSurrogate(c) && p + 1 < end && QChar::isLowSurrogate(p[1])) {
+            appendPiece(out, foldCodePoint(QChar::surrogateToUcs4(c, p[1])));
+            p += 2;
+            continue;
+        }
+        ++p;
+        const char* pool = nullptr;
+        const Slot& s = tables.slot(c, pool);
+        if (s.blank)
+            appendBlank(out);
+        else if (s.length && pool[s.offset] == ' ' && !out.empty() && out.back() == ' ')
+            out.append(pool + s.offset + 1, s.length - 1);
+        else
+            out.append(pool + s.offset, s.length);
+    }
+}
+
+std::string folded(QStringView text)
+{
+    std::string out;
+    appendFolded(out, text);
+    return out;
+}
+
+} // namespace book

@@ -1,0 +1,208 @@
+#include "book/Index.h"
+
+#include <QSet>
+#include <algorithm>
+#include <latch>
+
+namespace book {
+namespace {
+
+// Below this many recipes a search is quicker done at once than handed out.
+constexpr size_t kSpreadAbove = 4096;
+
+} // namespace
+
+Index::Index()
+{
+    pool_.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4));
+    pool_.setExpiryTimeout(-1);
+    folders_.push_back({});
+    alive_.push_back(true);
+}
+
+Index::~Index()
+{
+    pool_.waitForDone();
+}
+
+QByteArray Index::keyOf(const QByteArray& folder, const QByteArray& fileName)
+{
+    return folder + '/' + fileName;
+}
+
+int Index::folderOf(const QByteArray& fileName) const
+{
+    for (int f = 0; f < folderCount(); ++f) {
+        if (alive_[f] && folders_[f].fileName == fileName)
+            return f;
+    }
+    return -1;
+}
+
+int Index::addFolder(const QByteArray& fileName, const QString& name)
+{
+    if (const int f = folderOf(fileName); f >= 0)
+        return f;
+    folders_.push_back({fileName, name, true, 0});
+    alive_.push_back(true);
+    return folderCount() - 1;
+}
+
+void Index::removeFolder(int f)
+{
+    if (f <= 0 || !alive_[f])
+        return;
+    keepOnly(f, {});
+    alive_[f] = false;
+}
+
+void Index::keepOnly(int f, const QList<QByteArray>& names)
+{
+    const QSet<QByteArray> kept(names.begin(), names.end());
+    QList<QByteArray> gone;
+    for (size_t id = 0; id < recipes_.size(); ++id) {
+        if (recipes_[id] && recipeFolder_[id] == f && !kept.contains(recipes_[id]->fileName))
+            gone << recipes_[id]->fileName;
+    }
+    for (const QByteArray& name : gone)
+        remove(folders_[f].fileName, name);
+}
+
+void Index::put(Recipe&& recipe)
+{
+    const int f = folderOf(recipe.folder);
+    if (f < 0)
+        return;
+    const QByteArray key = keyOf(recipe.folder, recipe.fileName);
+    const auto found = byFile_.constFind(key);
+    if (found != byFile_.constEnd()) {
+        const int id = *found;
+        const bool renamed = recipes_[id]->name != recipe.name;
+        *recipes_[id] = std::move(recipe);
+        if (renamed)
+            place(id);
+        return;
+    }
+    int id;
+    if (!freeIds_.empty()) {
+        id = freeIds_.back();
+        freeIds_.pop_back();
+        recipes_[id] = std::make_unique<Recipe>(std::move(recipe));
+        recipeFolder_[id] = f;
+    } else {
+        id = int(recipes_.size());
+        recipes_.push_back(std::make_unique<Recipe>(std::move(recipe)));
+        recipeFolder_.push_back(f);
+        inOrder_.push_back(false);
+        pendingFlag_.push_back(false);
+    }
+    byFile_.insert(key, id);
+    ++folders_[f].recipes;
+    ++live_;
+    place(id);
+}
+
+void Index::remove(const QByteArray& folder, const QByteArray& fileName)
+{
+    const auto found = byFile_.find(keyOf(folder, fileName));
+    if (found == byFile_.end())
+        return;
+    const int id = *found;
+    byFile_.erase(found);
+    --folders_[recipeFolder_[id]].recipes;
+    --live_;
+    recipes_[id].reset();
+    // The id is taken again only once the name order no longer holds it.
+    inOrder_[id] = false;
+    removed_.push_back(id);
+}
+
+void Index::place(int id)
+{
+    inOrder_[id] = false;
+    if (!pendingFlag_[id]) {
+        pendingFlag_[id] = true;
+        pending_.push_back(id);
+    }
+}
+
+void Index::settle()
+{
+    // Drop what is no longer in its place: removed recipes and those waiting to be placed anew.
+    const auto stale = [this](int id) { return !recipes_[id] || !inOrder_[id]; };
+    if (std::any_of(order_.begin(), order_.end(), stale))
+        order_.erase(std::remove_if(order_.begin(), order_.end(), stale), order_.end());
+    for (int id : pending_)
+        pendingFlag_[id] = false;
+    pending_.erase(
+        std::remove_if(pending_.begin(), pending_.end(), [this](int id) { return !recipes_[id]; }),
+        pending_.end());
+    freeIds_.insert(freeIds_.end(), removed_.begin(), removed_.end());
+    removed_.clear();
+    if (pending_.empty())
+        return;
+    const auto before = [this](int a, int b) {
+        const Recipe& x = *recipes_[a];
+        const Recipe& y = *recipes_[b];
+        if (x.key && y.key) {
+            if (const int c = x.key->compare(*y.key); c != 0)
+                return c < 0;
+        }
+        if (const int c = QString::compare(x.name, y.name, Qt::CaseSensitive); c != 0)
+            return c < 0;
+        return x.path < y.path;
+    };
+    std::sort(pending_.begin(), pending_.end(), before);
+    const size_t middle = order_.size();
+    order_.insert(order_.end(), pending_.begin(), pending_.end());
+    std::inplace_merge(order_.begin(), order_.begin() + qsizetype(middle), order_.end(), before);
+    for (int id : pending_)
+        inOrder_[id] = true;
+    pending_.clear();
+}
+
+std::vector<int> Index::search(const Query& query, int folder)
+{
+    settle();
+    const size_t n = order_.size();
+    const size_t chunks = n > kSpreadAbove ? size_t(pool_.maxThreadCount()) * 4 : 1;
+    std::vector<std::vector<int>> names(chunks), others(chunks);
+    const auto work = [&](size_t chunk) {
+        const size_t from = n * chunk / chunks;
+        const size_t to = n * (chunk + 1) / chunks;
+        for (size_t i = from; i < to; ++i) {
+            const int id = order_[i];
+            if (folder >= 0 && recipeFolder_[id] != folder)
+                continue;
+            const FoldedRecipe& r = recipes_[id]->folded;
+            const std::string_view text(r.text);
+            if (!matchesAll(query, text))
+                continue;
+            if (matchesAll(query, text.substr(0, r.nameEnd)))
+                names[chunk].push_back(id);
+            else
+                others[chunk].push_back(id);
+        }
+    };
+    if (chunks == 1) {
+        work(0);
+    } else {
+        std::latch done(qsizetype(chunks - 1));
+        for (size_t c = 1; c < chunks; ++c) {
+            pool_.start([&work, &done, c] {
+                work(c);
+                done.count_down();
+            });
+        }
+        work(0);
+        done.wait();
+    }
+    std::vector<int> out;
+    for (const auto* group : {&names, &others}) {
+        for (const std::vector<int>& part : *group)
+            out.insert(out.end(), part.begin(), part.end());
+    }
+    return out;
+}
+
+} // namespace book

@@ -1,0 +1,94 @@
+#pragma once
+// What the recipe book knows: the folders it covers (the program directory and its
+// categories), the recipes found in them with their folded text, kept in name order, and the
+// search over them. Used from the user-interface thread only; a search spreads its work over a
+// few threads of its own and returns when done.
+
+#include "book/Query.h"
+
+#include <QByteArray>
+#include <QCollatorSortKey>
+#include <QHash>
+#include <QString>
+#include <QThreadPool>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace book {
+
+// A recipe file as it was read.
+struct Recipe
+{
+    QByteArray folder;   // the category's folder name as the file system holds it; empty for
+                         // the program directory itself
+    QByteArray fileName; // within that folder
+    QString path;        // full path, for opening
+    QString name;
+    QString date;
+    FoldedRecipe folded;
+    std::optional<QCollatorSortKey> key; // the name's place in name order
+};
+
+class Index
+{
+public:
+    Index();
+    ~Index();
+
+    struct Folder
+    {
+        QByteArray fileName; // empty for the program directory
+        QString name;
+        bool listable = true;
+        int recipes = 0;
+    };
+
+    // The program directory is always there, as folder 0.
+    int folderCount() const { return int(folders_.size()); }
+    const Folder& folder(int f) const { return folders_[f]; }
+    bool folderAlive(int f) const { return alive_[f]; }
+    // The live folder of that name, or -1.
+    int folderOf(const QByteArray& fileName) const;
+    int addFolder(const QByteArray& fileName, const QString& name);
+    // Removes a category and every recipe found in it.
+    void removeFolder(int f);
+    void setListable(int f, bool listable) { folders_[f].listable = listable; }
+    // Removes the recipes of a folder whose file name is not in `names`.
+    void keepOnly(int f, const QList<QByteArray>& names);
+
+    // Adds a recipe, or replaces the one read before from the same file. The recipe's folder
+    // must be live.
+    void put(Recipe&& recipe);
+    // Forgets the recipe of that file, if one was found.
+    void remove(const QByteArray& folder, const QByteArray& fileName);
+
+    int size() const { return live_; }
+    const Recipe& recipe(int id) const { return *recipes_[id]; }
+
+    // The recipes that match, of one folder or (-1) of all: those whose name holds every term
+    // first, then the others, each group in name order. An empty query matches every recipe.
+    std::vector<int> search(const Query& query, int folder = -1);
+
+private:
+    static QByteArray keyOf(const QByteArray& folder, const QByteArray& fileName);
+    void place(int id);
+    void settle();
+
+    std::vector<Folder> folders_;
+    std::vector<bool> alive_;
+    std::vector<std::unique_ptr<Recipe>> recipes_; // by id; null once removed
+    std::vector<int> recipeFolder_;                // by id
+    std::vector<int> freeIds_;
+    QHash<QByteArray, int> byFile_;
+    int live_ = 0;
+
+    std::vector<int> order_;   // ids in name order, possibly with removed or moved ones
+    std::vector<int> pending_; // ids not yet placed
+    std::vector<bool> inOrder_;
+    std::vector<bool> pendingFlag_;
+    std::vector<int> removed_; // ids free once the order no longer holds them
+    QThreadPool pool_;
+};
+
+} // namespace book

@@ -1,0 +1,28 @@
+#pragma once
+// One recipe file read for the book, quietly: the book shows what it can read and leaves the
+// rest out without a box.
+
+#include "book/Index.h"
+#include "recipe/RecipeFile.h"
+
+#include <optional>
+
+namespace categories {
+class CategoryOrder;
+}
+
+namespace book {
+
+// Files larger than this are not taken for recipes (a recipe is a few kilobytes; a huge file
+// in a category would only fill the memory).
+inline constexpr qint64 kLargestRecipe = 16 * 1024 * 1024;
+
+// The fields of the recipe file at `path`; none when it is not a regular file, cannot be opened
+// or read, is larger than kLargestRecipe, or the recipe reader refuses it.
+std::optional<recipe::RecipeFields> readRecipeFile(const QByteArray& path);
+
+// The book's entry for recipe fields read from `fileName` in `folder`.
+Recipe makeRecipe(const QByteArray& folder, const QByteArray& fileName, const QString& path,
+                  const recipe::RecipeFields& fields, const categories::CategoryOrder& order);
+
+} // namespace book

@@ -1,0 +1,156 @@
+// Hints, help and the dialogs the main window opens.
+
+#include "MainTests.h"
+
+class TestMainHelp : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { platform::help::install(*qApp); }
+
+    void statusBarShowsLongHintsAlsoWithTooltipsOff()
+    {
+        MainFixture m([](TestProgramDir& d) { writeBytes(d.file("mjl.ini"), "101"); });
+        QVERIFY(!platform::hints::enabled());
+        QToolButton* open = m.button("OpenBtn");
+        QCOMPARE(open->toolTip(), QStringLiteral("Open..."));
+        QStatusTipEvent tip(open->statusTip());
+        QApplication::sendEvent(open, &tip);
+        QCOMPARE(m.form->StatusBar->currentMessage(), QStringLiteral("Open an existing file"));
+        QStatusTipEvent none{QString()};
+        QApplication::sendEvent(open, &none);
+        QCOMPARE(m.form->StatusBar->currentMessage(), QString());
+    }
+
+    void f1AsksForTheFocusedWindowsTopic()
+    {
+        MainFixture m;
+        QFile::copy(MARJOLET_HELP_FILE, m.dir.file("mjl.hlp"));
+        m.show();
+        m.form->setFocus();
+        QTest::keyClick(m.form.get(), Qt::Key_F1);
+        QCOMPARE(platform::help::lastRequest(), "context 1003 " + m.dir.file("mjl.hlp"));
+        QVERIFY(platform::help::shownText().contains("The main window holds your open recipes"));
+        m.trigger("FileNewItem");
+        m.active()->Edit2->setFocus();
+        QTest::keyClick(m.active()->Edit2, Qt::Key_F1);
+        QCOMPARE(platform::help::lastRequest(), "context 1001 " + m.dir.file("mjl.hlp"));
+        QVERIFY(platform::help::shownText().contains("A recipe has five fields"));
+        m.trigger("Contents1");
+        QVERIFY(platform::help::shownTitle().endsWith("Contents"));
+        m.trigger("HelponHelp1");
+        QVERIFY(platform::help::shownText().contains("Press F1"));
+        m.active()->chngd = 0;
+        QVERIFY(m.form->close());
+        QVERIFY(!platform::help::isShowing()); // closing the program ends help
+    }
+
+    void dialogsOpenFromTheirCommands_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("About, menu") << "HelpAboutItem"
+                                     << "About Marjolet";
+        QTest::newRow("About, pop-up") << "About1"
+                                       << "About Marjolet";
+        QTest::newRow("New Category") << "NewCategory1"
+                                      << "Create New Category";
+        QTest::newRow("New Category, pop-up") << "NewCategory2"
+                                              << "Create New Category";
+    }
+
+    void dialogsOpenFromTheirCommands()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, title);
+        MainFixture m;
+        QString shown;
+        whenModal([&](QWidget* w) {
+            shown = w->windowTitle();
+            w->close();
+        });
+        m.form->item(command)->trigger();
+        QCOMPARE(shown, title);
+    }
+
+    void optionsDialogDrivesTheToggles()
+    {
+        MainFixture m;
+        m.show();
+        int helpContext = 0;
+        whenModal([&](QWidget* w) {
+            QCOMPARE(w->windowTitle(), QStringLiteral("Options for Marjolet"));
+            w->findChild<QCheckBox*>("CheckBox1")->click();
+            w->findChild<QCheckBox*>("CheckBox3")->click();
+            w->findChild<QWidget*>("CheckBox2")->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+            helpContext = platform::help::lastRequest().section(' ', 1, 1).toInt();
+            w->findChild<QPushButton*>("Button3")->click(); // OK
+        });
+        m.trigger("Options1");
+        QCOMPARE(helpContext, 1005);
+        QVERIFY(m.form->SpeedPanel->isHidden());
+        QVERIFY(m.form->StatusBar->isHidden());
+        QVERIFY(!m.form->item("toolbar")->isChecked());
+        QVERIFY(m.form->item("Hints1")->isChecked());
+        QVERIFY(!m.form->item("StatusBar1")->isChecked());
+        QCOMPARE(readBytes(m.dir.file("mjl.ini")), QByteArray("010"));
+        QCOMPARE(m.form->PrintStyle.PrintFontName, QStringLiteral("Courier New"));
+
+        // And the pop-up toggles pick up from there.
+        m.trigger("toolbar");
+        QVERIFY(!m.form->SpeedPanel->isHidden());
+        QCOMPARE(readBytes(m.dir.file("mjl.ini")), QByteArray("110"));
+    }
+
+    void emailTakesWhatIsOnScreen()
+    {
+        MainFixture m;
+        writeBytes(m.dir.file("tea.txt"), kTea);
+        TMDIChild* w = m.open(m.dir.file("tea.txt"));
+        w->Edit2->setText("Mint tea");
+        w->Memo2->setText("Boil.\r\nSteep.");
+        QString title;
+        whenModal([&](QWidget* d) {
+            title = d->windowTitle();
+            d->findChild<QPushButton*>("Button2")->click(); // Cancel E-mail
+        });
+        m.trigger("Emailthisrecipetoafriend2");
+        QCOMPARE(title, QStringLiteral("E-mail a Recipe"));
+        const recipe::RecipeFields& sent = m.form->Mail;
+        QCOMPARE(QStringList({sent.date, sent.name, sent.from, sent.ingredients, sent.directions}),
+                 QStringList({"", "Mint tea", "", "Water\r\nMint", "Boil.\r\nSteep."}));
+        QVERIFY(!QFile::exists(m.dir.file("mail.ini")));
+    }
+
+    void printAsksForTheDialogAndLeavesTheRecipeAlone()
+    {
+        MainFixture m;
+        TMDIChild* w = m.newRecipe({.date = "1 May 2001",
+                                    .name = "Pancakes",
+                                    .ingredients = "eggs",
+                                    .directions = "Whisk.",
+                                    .from = "old cookbook"});
+        w->rememberFields();
+        m.dialogs.answerPrint(std::nullopt);
+        m.trigger("Print1");
+        m.dialogs.answerPrinterSetup();
+        m.trigger("PrinterSetup3");
+        QCOMPARE(m.dialogs.shown.size(), 2);
+        QCOMPARE(m.dialogs.shown[0].kind, ScriptedDialogs::Kind::Print);
+        QCOMPARE(m.dialogs.shown[1].kind, ScriptedDialogs::Kind::PrinterSetup);
+        QCOMPARE(m.copies(w), m.fields(w));
+        QCOMPARE(w->chngd, 0);
+    }
+
+    void missingHelpFileSaysSoInTheViewer()
+    {
+        MainFixture m;
+        m.trigger("Contents1");
+        QVERIFY(platform::help::shownText().contains("could not be opened"));
+        QVERIFY(m.dialogs.shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestMainHelp)
+#include "test_help.moc"

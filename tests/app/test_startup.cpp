@@ -1,0 +1,246 @@
+// Start-up and the view settings: what the main window shows first, its menus, and mjl.ini read and
+// written.
+
+#include "MainTests.h"
+
+class TestMainStartup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { platform::help::install(*qApp); }
+
+    void firstRunStartsWithEverythingOnAndOnlyFileAndHelp()
+    {
+        MainFixture m;
+        QCOMPARE(readBytes(m.dir.file("mjl.ini")), QByteArray("111"));
+        QCOMPARE(m.form->windowTitle(), QStringLiteral("Marjolet  Ver 0.9b"));
+        QVERIFY(!m.form->SpeedPanel->isHidden());
+        QVERIFY(!m.form->StatusBar->isHidden());
+        QVERIFY(platform::hints::enabled());
+        QCOMPARE(platform::hints::showDelay(), 500);
+        QCOMPARE(platform::hints::hideDelay(), 2500);
+        for (const char* mark : {"toolbar", "Hints1", "StatusBar1"})
+            QVERIFY(m.form->item(QLatin1String(mark))->isChecked());
+
+        auto noWindowState = [&] {
+            for (const char* menu : {"File1", "Help1", "File2", "Help2"})
+                QVERIFY2(visible(*m.form, menu), menu);
+            for (const char* menu :
+                 {"Edit", "Internet1", "Window1", "Edit1", "Internet2", "Window2"})
+                QVERIFY2(!visible(*m.form, menu), menu);
+            for (const char* item : {"FileCloseItem", "FileSaveItem", "FileSaveAsItem", "Print1",
+                                     "Close1", "Save1", "SaveAs1", "Print2"})
+                QVERIFY2(!enabled(*m.form, item), item);
+            for (const char* b : {"SaveBtn", "SpeedButton2", "SpeedButton5", "SpeedButton6",
+                                  "SpeedButton7", "SpeedButton8"})
+                QVERIFY2(!m.button(b)->isEnabled(), b);
+            for (const char* b : {"SpeedButton1", "OpenBtn", "SpeedButton3", "SpeedButton4",
+                                  "SpeedButton13", "ExitBtn"})
+                QVERIFY2(m.button(b)->isEnabled(), b);
+        };
+        noWindowState();
+
+        m.trigger("FileNewItem");
+        for (const char* menu : {"Edit", "Internet1", "Window1", "Edit1", "Internet2", "Window2"})
+            QVERIFY2(visible(*m.form, menu), menu);
+        for (const char* item : {"FileCloseItem", "FileSaveItem", "FileSaveAsItem", "Print1",
+                                 "Close1", "Save1", "SaveAs1", "Print2"})
+            QVERIFY2(enabled(*m.form, item), item);
+        for (const char* b : {"SaveBtn", "SpeedButton2", "SpeedButton5", "SpeedButton6",
+                              "SpeedButton7", "SpeedButton8"})
+            QVERIFY2(m.button(b)->isEnabled(), b);
+
+        m.trigger("FileCloseItem");
+        QCOMPARE(m.windows(), 0);
+        noWindowState();
+        QVERIFY(m.dialogs.shown.isEmpty());
+    }
+
+    void menusCarryTheirCaptionsShortcutsAndHints_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("shortcut");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("New") << "FileNewItem"
+                             << "&New"
+                             << "Ctrl+N"
+                             << "Create a new file";
+        QTest::newRow("New, pop-up") << "New1"
+                                     << "&New"
+                                     << "Ctrl+N"
+                                     << "Create a new file";
+        QTest::newRow("Save As") << "FileSaveAsItem"
+                                 << "Save &As..."
+                                 << "Ctrl+A"
+                                 << "Save current file as...";
+        QTest::newRow("Printer Setup") << "PrinterSetup3"
+                                       << "P&rinter Setup..."
+                                       << ""
+                                       << "Change printer settings";
+        QTest::newRow("Search Again") << "SearchAgain2"
+                                      << "&Search Again"
+                                      << "F3"
+                                      << "";
+        QTest::newRow("E-mail") << "Emailthisrecipetoafriend1"
+                                << "&E-mail this recipe to a friend..."
+                                << ""
+                                << "E-mail someone this recipe";
+        QTest::newRow("Help on Help") << "HelponHelp1"
+                                      << "&Help on Help..."
+                                      << ""
+                                      << "How to use the Help file system";
+        QTest::newRow("Help on Help, pop-up") << "HelponHelp2"
+                                              << "&Help on Help"
+                                              << ""
+                                              << "How to use the Help file system";
+        QTest::newRow("Window menu") << "Window1"
+                                     << "&Window"
+                                     << ""
+                                     << "Window related commands such as Tile and Cascade";
+        QTest::newRow("Hints toggle") << "Hints1"
+                                      << "Hints"
+                                      << ""
+                                      << "Toggles the hints on or off";
+    }
+
+    void menusCarryTheirCaptionsShortcutsAndHints()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QString, shortcut);
+        QFETCH(QString, hint);
+        MainFixture m;
+        QAction* a = m.form->item(name);
+        QVERIFY(a);
+        QCOMPARE(a->text(), caption);
+        QCOMPARE(a->shortcut().toString(), shortcut);
+        QCOMPARE(a->statusTip(), hint);
+    }
+
+    void popUpMenuOrder()
+    {
+        MainFixture m;
+        QStringList names;
+        for (QAction* a : m.form->PopupMenu1->actions())
+            names << a->objectName();
+        QCOMPARE(names, QStringList({"File2", "Edit1", "Internet2", "Window2", "Help2", "N5",
+                                     "toolbar", "Hints1", "StatusBar1"}));
+        QStringList file;
+        for (QAction* a : m.form->item("File2")->menu()->actions())
+            file << a->objectName();
+        QCOMPARE(file,
+                 QStringList({"New1", "NewCategory2", "Open1", "Close1", "Save1", "SaveAs1", "N6",
+                              "Print2", "PrinterSetup3", "N7", "Options1", "N8", "Exit1"}));
+    }
+
+    void viewSettingsAreReadLeniently_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("toolbar");
+        QTest::addColumn<bool>("hints");
+        QTest::addColumn<bool>("statusBar");
+        QTest::addColumn<int>("hideDelay");
+        QTest::newRow("111") << QByteArray("111") << true << true << true << 5000;
+        QTest::newRow("010") << QByteArray("010") << false << true << false << 5000;
+        QTest::newRow("empty") << QByteArray() << false << false << false << 2500;
+        QTest::newRow("single 1") << QByteArray("1") << true << false << false << 2500;
+        QTest::newRow("1 CR LF") << QByteArray("1\r\n") << true << false << false << 2500;
+        QTest::newRow("Y11") << QByteArray("Y11") << false << true << true << 5000;
+        QTest::newRow("Ctrl+Z 11") << QByteArray("\x1a"
+                                                 "11")
+                                   << false << false << false << 2500;
+        QTest::newRow("1 Ctrl+Z 1") << QByteArray("1\x1a"
+                                                  "1")
+                                    << true << false << false << 2500;
+        QTest::newRow("seven 1s") << QByteArray("1111111") << true << true << true << 5000;
+    }
+
+    void viewSettingsAreReadLeniently()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, toolbar);
+        QFETCH(bool, hints);
+        QFETCH(bool, statusBar);
+        QFETCH(int, hideDelay);
+        MainFixture m([&](TestProgramDir& d) { writeBytes(d.file("mjl.ini"), file); });
+        QCOMPARE(!m.form->SpeedPanel->isHidden(), toolbar);
+        QCOMPARE(platform::hints::enabled(), hints);
+        QCOMPARE(!m.form->StatusBar->isHidden(), statusBar);
+        QCOMPARE(m.form->item("toolbar")->isChecked(), toolbar);
+        QCOMPARE(m.form->item("Hints1")->isChecked(), hints);
+        QCOMPARE(m.form->item("StatusBar1")->isChecked(), statusBar);
+        QCOMPARE(platform::hints::showDelay(), 500);
+        QCOMPARE(platform::hints::hideDelay(), hideDelay);
+        QCOMPARE(readBytes(m.dir.file("mjl.ini")), file); // reading never writes
+
+        // The next write is exactly three bytes.
+        m.trigger("toolbar");
+        QCOMPARE(readBytes(m.dir.file("mjl.ini")),
+                 QByteArray(!toolbar ? "1" : "0") + (hints ? "1" : "0") + (statusBar ? "1" : "0"));
+        QCOMPARE(platform::hints::hideDelay(), hideDelay); // toggles leave the timing alone
+    }
+
+    void toggledTwiceWritesTwice()
+    {
+        MainFixture m;
+        m.trigger("toolbar");
+        QVERIFY(m.form->SpeedPanel->isHidden());
+        QVERIFY(!m.form->item("toolbar")->isChecked());
+        QCOMPARE(readBytes(m.dir.file("mjl.ini")), QByteArray("011"));
+        m.trigger("toolbar");
+        QVERIFY(!m.form->SpeedPanel->isHidden());
+        QCOMPARE(readBytes(m.dir.file("mjl.ini")), QByteArray("111"));
+        m.trigger("Hints1");
+        QVERIFY(!platform::hints::enabled());
+        m.trigger("StatusBar1");
+        QVERIFY(m.form->StatusBar->isHidden());
+        QCOMPARE(readBytes(m.dir.file("mjl.ini")), QByteArray("100"));
+        QVERIFY(m.dialogs.shown.isEmpty());
+    }
+
+    void readOnlyProgramDirectory()
+    {
+        TestProgramDir outer;
+        const QString locked = outer.file("locked");
+        ReadOnlyDir readOnly(locked);
+        if (!readOnly.ok())
+            QSKIP(qPrintable(readOnly.why()));
+        platform::setProgramDirForTesting(locked);
+        ScriptedDialogs dialogs;
+        platform::hints::setEnabled(true);
+        TMainForm form(dialogs);
+        QVERIFY(dialogs.shown.isEmpty()); // start-up says nothing
+        QVERIFY(!form.SpeedPanel->isHidden());
+        QVERIFY(platform::hints::enabled());
+        QVERIFY(!form.StatusBar->isHidden());
+        QVERIFY(!QFile::exists(locked + "/mjl.ini"));
+
+        // Retry while it still fails asks again; Abort leaves the toggle applied.
+        dialogs.answer(platform::Answer::Retry);
+        dialogs.answer(platform::Answer::Abort);
+        form.item("toolbar")->trigger();
+        QCOMPARE(dialogs.messages(), QStringList({kCannotWriteIni, kCannotWriteIni}));
+        QCOMPARE(dialogs.shown[0].buttons, platform::Buttons::AbortRetry);
+        QVERIFY(dialogs.unexpected.isEmpty());
+        QCOMPARE(dialogs.pending(), 0);
+        QVERIFY(form.SpeedPanel->isHidden());
+        QVERIFY(!form.item("toolbar")->isChecked());
+        QVERIFY(!QFile::exists(locked + "/mjl.ini"));
+    }
+
+    void retryAfterTheProtectionIsLiftedWrites()
+    {
+        MainFixture m;
+        const QString ini = m.dir.file("mjl.ini");
+        QFile::remove(ini);
+        QDir().mkdir(ini); // a folder in its place: the file cannot be created
+        m.dialogs.answer(platform::Answer::Retry, [&] { QDir().rmdir(ini); });
+        m.trigger("StatusBar1");
+        QCOMPARE(m.dialogs.messages(), QStringList({kCannotWriteIni}));
+        QCOMPARE(readBytes(ini), QByteArray("110"));
+    }
+};
+
+QTEST_MAIN(TestMainStartup)
+#include "test_startup.moc"
