@@ -1,5 +1,7 @@
 // Prints a recipe of 200 pages to a PDF file through the printer text device, and the same text
-// through QTextDocument::print, in the same run.
+// through QTextDocument::print, in the same run. Then 1 MB of directions in one paragraph against
+// the same characters in lines of 80: laying out a line costs what goes on it, so the long
+// paragraph takes about as long as the short lines.
 
 #include "../support/Peak.h"
 #include "platform/textdevice/PainterSurface.h"
@@ -80,6 +82,23 @@ void printBaseline(const recipe::RecipeFields& r, const QString& file)
     document.print(&printer);
 }
 
+// Directions of `size` characters of words; with `lineLength` > 0, a line break after every
+// `lineLength` of them.
+recipe::RecipeFields longDirections(qsizetype size, qsizetype lineLength)
+{
+    const QString words = QStringLiteral("whisk the batter until smooth, then rest it a while; ");
+    QString text;
+    text.reserve(size + (lineLength > 0 ? 2 * size / lineLength : 0));
+    for (qsizetype i = 0; i < size; ++i) {
+        if (lineLength > 0 && i > 0 && i % lineLength == 0)
+            text += QStringLiteral("\r\n");
+        text += words.at(i % words.size());
+    }
+    recipe::RecipeFields r = sample(0);
+    r.directions = text;
+    return r;
+}
+
 double seconds(const std::function<void()>& run)
 {
     QElapsedTimer timer;
@@ -116,5 +135,21 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "bench_print: %d lines of directions\n", lines);
     std::printf("BENCH print %d pages to PDF|%.3f|%.3f|%ld\n", ourPages, oursSeconds, baseSeconds,
                 peak);
+
+    const qsizetype size = 1000 * 1000;
+    const recipe::RecipeFields paragraph = longDirections(size, 0);
+    const recipe::RecipeFields lines80 = longDirections(size, 80);
+    int paragraphPages = 0, linesPages = 0;
+    const double paragraphSeconds = seconds([&] { paragraphPages = printOurs(paragraph, ours); });
+    const long paragraphPeak = peakKiB();
+    const double linesSeconds = seconds([&] { linesPages = printOurs(lines80, baseline); });
+    if (paragraphPages <= 0 || linesPages <= 0) {
+        std::fprintf(stderr, "bench_print: printing 1 MB of directions failed\n");
+        return 1;
+    }
+    std::fprintf(stderr, "bench_print: 1 MB in one line: %d pages; in lines of 80: %d pages\n",
+                 paragraphPages, linesPages);
+    std::printf("BENCH print 1 MB directions: one line vs 80|%.3f|%.3f|%ld\n", paragraphSeconds,
+                linesSeconds, paragraphPeak);
     return 0;
 }

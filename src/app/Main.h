@@ -10,6 +10,7 @@
 #include "search/SearchState.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 class QMdiArea;
@@ -22,6 +23,10 @@ class QMenu;
 class QStatusBar;
 class QToolButton;
 class TMDIChild;
+
+namespace book {
+class BookWindow;
+}
 
 namespace platform {
 class Dialogs;
@@ -53,6 +58,8 @@ public:
     Tcategory& category();
     TOptionsDialog& OptionsDialog();
     Tmail& mailDialog();
+    // The recipe book while it is open, or none.
+    book::BookWindow* recipeBook() const;
     // The printer chosen in the print and printer setup dialogs; it stays current for the run.
     QPrinter& printer();
 
@@ -71,6 +78,11 @@ public:
     void writeViewSettingsFile(const platform::ViewToggles& toggles) override;
     app::ViewToggles viewToggles() const;
 
+    // Opens each recipe file as Open does once its dialog has chosen it: the same boxes, the
+    // limit of ten (its box shown once, the files after it left alone). For the command line,
+    // files dropped on the window and files a second start hands over.
+    void openFiles(const QStringList& paths);
+
     // The commands.
     void FileNewItemClick();
     void FileOpenItemClick();
@@ -79,6 +91,7 @@ public:
     void FileSaveAsItemClick();
     void FileExitItemClick();
     void NewCategory1Click();
+    void RecipeBook1Click();
     void Print1Click();
     void PrinterSetup1Click();
     void HelpAboutItemClick();
@@ -129,6 +142,7 @@ private:
     std::unique_ptr<TOptionsDialog> options_;
     std::unique_ptr<Tcategory> category_;
     std::unique_ptr<Tmail> mail_;
+    QPointer<book::BookWindow> book_;
     QMenu* windowMenu_ = nullptr;
     QList<QAction*> windowList_;
     QMetaObject::Connection activeFormChange_;

@@ -1,10 +1,12 @@
 #include "app/Main.h"
 
 #include "about/about.h"
+#include "book/BookWindow.h"
 #include "category/newcate.h"
 #include "mail/mail1.h"
 #include "options/options.h"
 #include "platform/Help.h"
+#include "platform/IoError.h"
 #include "platform/ProgramDir.h"
 #include "print/RecipePrint.h"
 #include "recipe/Childwin.h"
@@ -38,7 +40,7 @@ template <typename LineOp, typename MemoOp> void editRequest(LineOp line, MemoOp
 
 void TMainForm::FileNewItemClick()
 {
-    documents_->FileNewItemClick();
+    documents_->newUntitled();
 }
 
 void TMainForm::FileOpenItemClick()
@@ -48,7 +50,7 @@ void TMainForm::FileOpenItemClick()
 
 void TMainForm::FileCloseItemClick()
 {
-    documents_->FileCloseItemClick();
+    documents_->closeActive();
 }
 
 void TMainForm::FileSaveItemClick()
@@ -69,6 +71,29 @@ void TMainForm::FileExitItemClick()
 void TMainForm::NewCategory1Click()
 {
     category().exec();
+}
+
+book::BookWindow* TMainForm::recipeBook() const
+{
+    return book_;
+}
+
+void TMainForm::RecipeBook1Click()
+{
+    if (!book_) {
+        // Made afresh at each opening, so that a closed book holds no memory and does no work.
+        book_ = new book::BookWindow(
+            platform::programDir(),
+            [this](const QString& path) {
+                platform::runCommand(dialogs_, [this, &path] {
+                    if (documents_->openPath(path, recipe::IfOpen::BringToFront))
+                        documents_->bringToFront(documents_->active());
+                });
+            },
+            this);
+        book_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    book_->showInFront();
 }
 
 void TMainForm::HelpAboutItemClick()
@@ -189,7 +214,7 @@ void TMainForm::WindowTileItemClick()
     const int height = std::max(1, area.height() / int(frames.size()));
     for (int i = 0; i < frames.size(); ++i) {
         frames[i]->showNormal();
-        frames[i]->setFixedSize(area.width(), height);
+        frames[i]->resize(area.width(), height);
         frames[i]->move(0, i * height);
     }
 }
@@ -225,5 +250,5 @@ void TMainForm::Contents1Click()
 
 void TMainForm::HelponHelp1Click()
 {
-    platform::help::showHelpOnHelp();
+    platform::help::showHelpOnHelp(platform::helpFile());
 }

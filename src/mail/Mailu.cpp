@@ -199,7 +199,7 @@ SendResult deliverMail(const QByteArray& server, const MessageFields& fields,
             return fail(
                 QStringLiteral("Error with socket while trying to connect with remote host"));
 
-        const Message message = composeMessage(fields, options.now());
+        const Message message = composeMessage(fields, options.now(), options.uniquePart());
         const milliseconds sendTime = options.sendTimeout;
         const milliseconds replyTime = options.replyTimeout;
 

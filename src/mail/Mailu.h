@@ -35,6 +35,8 @@ struct SmtpOptions
     std::chrono::milliseconds endOfDataTimeout{600'000};
     // The clock of the Date line.
     std::function<std::time_t()> now = [] { return std::time(nullptr); };
+    // The unique part of the Message-ID.
+    std::function<QByteArray()> uniquePart = [] { return randomUniquePart(); };
 };
 
 // Where a send is, for whoever shows it.

@@ -22,6 +22,31 @@ mode_t currentUmask()
     return mask;
 }
 
+// A save never replaces a file that may not be written: one this user has no write permission
+// for, and, for root (whom the permission bits do not bind), one with no write bit at all.
+bool mayReplace(const QByteArray& path, const struct stat& st)
+{
+    if ((st.st_mode & 0222) == 0)
+        return false;
+    return ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) == 0;
+}
+
+QByteArray folderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash > 0 ? path.left(slash) : QByteArray("/");
+}
+
+// Puts the folder's entries on disk, so that a rename in it survives a power cut.
+void syncFolder(const QByteArray& folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
 } // namespace
 
 AtomicFile::AtomicFile(const QString& path)
@@ -45,11 +70,10 @@ bool AtomicFile::open()
     {
     };
     const bool exists = ::stat(target_.constData(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode))
+    if (exists && (S_ISDIR(st.st_mode) || !mayReplace(target_, st)))
         return false;
     const qsizetype slash = target_.lastIndexOf('/');
-    const QByteArray folder = slash > 0 ? target_.left(slash) : QByteArray("/");
-    fd_ = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    fd_ = ::open(folderOf(target_).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     unnamed_ = fd_ >= 0;
     if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         QByteArray pattern = target_.left(slash + 1) + '.' + target_.mid(slash + 1) + ".XXXXXX";
@@ -110,9 +134,10 @@ void AtomicFile::commit()
         fail(errno);
     temp_.clear();
     // The new file is on disk (fsync) and in place (rename): the save has happened, whatever
-    // closing the descriptor says now.
+    // closing the descriptor or syncing the folder says now.
     ::close(fd_);
     fd_ = -1;
+    syncFolder(folderOf(target_));
 }
 
 void AtomicFile::fail(int error)

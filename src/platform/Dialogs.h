@@ -33,7 +33,8 @@ class Dialogs
 public:
     virtual ~Dialogs() = default;
 
-    // A modal message box. Closing an Abort/Retry box answers Abort; closing a Yes/No box No.
+    // A modal message box. Closing an Abort/Retry box answers Abort; a Yes/No box cannot be
+    // closed or escaped, only answered.
     virtual Answer message(BoxKind kind, const QString& text, Buttons buttons,
                            int helpContext = 0) = 0;
 

@@ -6,6 +6,8 @@
 // where KEY is a context number or "contents", followed by the topic's body in HTML. A link
 // "topic:1001" leads to another topic.
 
+#include "platform/HelpContext.h"
+
 #include <QString>
 
 class QApplication;
@@ -14,7 +16,7 @@ class QWidget;
 namespace platform::help {
 
 // Gives a window its help context and help file.
-void setContext(QWidget* window, int context, const QString& file);
+void setContext(QWidget* window, Context context, const QString& file);
 // The help context of the nearest window or widget above `widget` that has one; 0 if none.
 int contextOf(const QWidget* widget);
 QString fileOf(const QWidget* widget);
@@ -25,7 +27,8 @@ void install(QApplication& app);
 // The engine's commands.
 void showContext(const QString& file, int context);
 void showContents(const QString& file);
-void showHelpOnHelp();
+// Help on Help; `file` is the help file its Contents button leads to.
+void showHelpOnHelp(const QString& file);
 void quit();
 
 // What the engine shows now, for tests: the window title and the plain text of the page.

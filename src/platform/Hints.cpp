@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHelpEvent>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QStatusTipEvent>
 #include <QToolTip>
@@ -17,6 +18,10 @@ struct State
     int showDelay = 500;
     int hideDelay = 2500;
     std::function<void(const QString&)> longHint;
+    // The control whose long hint is showing: when it is hidden (its window closed) or goes
+    // away, no Leave comes, so its hint goes then.
+    QPointer<QObject> hinted;
+    QMetaObject::Connection hintedGone;
 };
 
 State& state()
@@ -26,6 +31,26 @@ State& state()
 }
 
 const char* const kShowsHints = "marjoletShowsHints";
+
+void showLongHint(QObject* from, const QString& tip)
+{
+    State& s = state();
+    if (s.hinted != from) {
+        QObject::disconnect(s.hintedGone);
+        s.hinted = tip.isEmpty() ? nullptr : from;
+        if (s.hinted)
+            s.hintedGone = QObject::connect(from, &QObject::destroyed, [] {
+                state().hinted = nullptr;
+                if (state().longHint)
+                    state().longHint(QString());
+            });
+    } else if (tip.isEmpty()) {
+        QObject::disconnect(s.hintedGone);
+        s.hinted = nullptr;
+    }
+    if (s.longHint)
+        s.longHint(tip);
+}
 
 class TimingStyle : public QProxyStyle
 {
@@ -51,9 +76,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::StatusTip) {
-            if (state().longHint)
-                state().longHint(static_cast<QStatusTipEvent*>(event)->tip());
+            showLongHint(watched, static_cast<QStatusTipEvent*>(event)->tip());
             return true;
+        }
+        if (event->type() == QEvent::Hide && watched == state().hinted) {
+            showLongHint(watched, QString());
+            return false;
         }
         if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(watched);

@@ -4,8 +4,11 @@
 #include "platform/InputBox.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -14,12 +17,56 @@
 namespace platform {
 namespace {
 
+// Qt's print dialog keeps its print range group ("Print all", "Pages from ... to ...", "Pages",
+// odd or even pages) whatever its options say, and a range past the last page prints nothing.
+// A recipe always prints whole: the group is hidden each time the dialog shows.
+class WholePrintDialog : public QPrintDialog
+{
+public:
+    using QPrintDialog::QPrintDialog;
+    void setVisible(bool visible) override
+    {
+        QPrintDialog::setVisible(visible);
+        if (visible)
+            if (auto* range = findChild<QGroupBox*>(QStringLiteral("gbPrintRange")))
+                range->hide();
+    }
+};
+
 QWidget* owner()
 {
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
     return QApplication::activeWindow();
 }
+
+// A message box that a question can be put in: a Yes/No question has no third answer, so
+// neither Escape nor the frame's close button may end it (Qt's box would answer No to both and
+// throw away whatever the question was about); it stays until Yes or No is pressed.
+class MessageBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+    bool mustAnswer = false;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (mustAnswer && event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (mustAnswer) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+};
 
 std::optional<QString> runFileDialog(const FileDialogSpec& options, QFileDialog::AcceptMode mode)
 {
@@ -60,7 +107,7 @@ QStringList qtNameFilters(const QString& filter)
 Answer QtDialogs::message(BoxKind kind, const QString& text, Buttons buttons, int helpContext)
 {
     countBox();
-    QMessageBox box(owner());
+    MessageBox box(owner());
     box.setWindowTitle(boxCaption(kind));
     box.setText(text);
     box.setIcon(kind == BoxKind::Error         ? QMessageBox::Critical
@@ -75,7 +122,7 @@ Answer QtDialogs::message(BoxKind kind, const QString& text, Buttons buttons, in
     case Buttons::YesNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::No);
+        box.mustAnswer = true;
         break;
     case Buttons::AbortRetry:
         box.setStandardButtons(QMessageBox::Abort | QMessageBox::Retry);
@@ -114,7 +161,8 @@ std::optional<QString> QtDialogs::input(const QString& caption, const QString& p
 std::optional<int> QtDialogs::print(QPrinter& printer)
 {
     countBox();
-    QPrintDialog dialog(&printer, owner());
+    printer.setPrintRange(QPrinter::AllPages);
+    WholePrintDialog dialog(&printer, owner());
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);

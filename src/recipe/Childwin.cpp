@@ -11,6 +11,9 @@
 namespace {
 
 const int kScrollRange = 350;
+// The client area at which the fields fit without a scroll bar; the frame adds whatever this
+// desktop style's title bar and borders take.
+const QSize kClientSize(450, 353);
 
 } // namespace
 
@@ -22,6 +25,7 @@ TMDIChild::TMDIChild(recipe::Documents& documents) : documents_(documents)
     setFont(system);
     Content->setFixedSize(Content->width(), kScrollRange);
     Edit1->setTypedLimit(25);
+    Edit1->setStoredLimit(recipe::kDateMostCharacters);
     Edit2->setTypedLimit(250);
     Edit3->setTypedLimit(250);
     for (platform::FieldEdit* e : {Edit1, Edit2, Edit3})
@@ -33,7 +37,12 @@ TMDIChild::TMDIChild(recipe::Documents& documents) : documents_(documents)
 
 void TMDIChild::FormCreate()
 {
-    platform::help::setContext(this, 1001, platform::helpFile());
+    platform::help::setContext(this, platform::help::Context::Recipe, platform::helpFile());
+}
+
+QSize TMDIChild::sizeHint() const
+{
+    return kClientSize;
 }
 
 QMdiSubWindow* TMDIChild::frame() const

@@ -46,6 +46,9 @@ public:
     void setCaption(const QString& caption);
     QString caption() const { return windowTitle(); }
 
+    // The size at which every field fits without a scroll bar.
+    QSize sizeHint() const override;
+
     // The frame that holds this window in the main window's work area.
     QMdiSubWindow* frame() const;
 

@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Dialogs.h"
 #include "platform/IoError.h"
+#include "recipe/Arrange.h"
 #include "recipe/Childwin.h"
 
 #include <QDir>
@@ -31,16 +32,6 @@ const QString kInvalid =
     QStringLiteral("File cannot be opened!  Invalid format (it may not be an MJL record).");
 const QString kCannotSave = QStringLiteral("An error occurred while saving.");
 
-// The client area of a recipe window: its fields fit without a scroll bar at this size. The
-// frame adds whatever this desktop style's title bar and borders take.
-const QSize kClientSize(450, 353);
-
-QSize frameSizeFor(QMdiSubWindow* frame, QWidget* window)
-{
-    const QSize decoration = frame->size() - window->size();
-    return kClientSize + decoration;
-}
-
 // Opens a regular file for reading; -1 for anything else (missing, no rights, a folder, a
 // device or pipe that could block or never end).
 int openRegular(const QString& path)
@@ -58,11 +49,14 @@ int openRegular(const QString& path)
     return fd;
 }
 
-// A recipe name proposed as a file name must not lead out of the folder.
+// A recipe name proposed as a file name must not lead out of the folder, and accepting it must
+// write exactly the name shown: the save dialog reads a double quote as quoting a list of names
+// (`Grandma's "Famous" Cookies` would save as Famous.txt), so it becomes a single quote.
 QString proposedName(QString name)
 {
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
     name.replace(QChar(0), QLatin1Char('-'));
+    name.replace(QLatin1Char('"'), QLatin1Char('\''));
     return name;
 }
 
@@ -79,8 +73,17 @@ TMDIChild* Documents::NewRecipeWindow(const QString& caption)
         dialogs_.error(kTooMany);
         return nullptr;
     }
+    // The newest window still open, where the new one is placed from.
+    std::optional<QRect> last;
+    if (!windows_.isEmpty()) {
+        QMdiSubWindow* f = windows_.last()->frame();
+        if (f && !f->isMinimized() && !f->isMaximized())
+            last = f->geometry();
+    }
     auto* window = new TMDIChild(*this);
-    QMdiSubWindow* frame = area_.addSubWindow(window);
+    // A fixed border: the user cannot drag its size, but it maximises and restores.
+    QMdiSubWindow* frame =
+        area_.addSubWindow(window, Qt::SubWindow | Qt::MSWindowsFixedSizeDialogHint);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     window->setCaption(caption);
     windows_.append(window);
@@ -89,9 +92,17 @@ TMDIChild* Documents::NewRecipeWindow(const QString& caption)
     connect(window, &QObject::destroyed, this,
             [this, window] { forget(window); }); // torn down without a close
     frame->show();
-    // Shown, the frame lays its window out at once, so what its borders take can be measured.
-    frame->resize(kClientSize * 2);
-    frame->setFixedSize(frameSizeFor(frame, window));
+    // Sized once shown, so its fields are laid out against the real size at once (sized before,
+    // the scroll area keeps a scroll bar from its first, smaller layout until the event loop
+    // runs again).
+    frame->resize(frame->sizeHint() * 2);
+    frame->resize(frame->sizeHint());
+    if (!frame->isMaximized()) {
+        // Shown, the frame knows what its title bar takes: each new window goes down and right
+        // of the last by that much, so every title stays in sight.
+        const int step = std::max(1, frame->contentsMargins().top());
+        frame->move(cascadePlace(area_.viewport()->rect(), last, frame->size(), step));
+    }
     area_.setActiveSubWindow(frame);
     window->Edit1->setFocus();
     emit windowsChanged();
@@ -101,7 +112,7 @@ TMDIChild* Documents::NewRecipeWindow(const QString& caption)
 void Documents::restoreSize(TMDIChild* window)
 {
     if (QMdiSubWindow* frame = window->frame())
-        frame->setFixedSize(frameSizeFor(frame, window));
+        frame->resize(frame->sizeHint());
 }
 
 void Documents::activated(QMdiSubWindow* frame)
@@ -154,12 +165,12 @@ bool Documents::CloseAllWindows()
     return true;
 }
 
-void Documents::FileNewItemClick()
+void Documents::newUntitled()
 {
     NewRecipeWindow(QStringLiteral("Untitled") + QString::number(count() + 1));
 }
 
-void Documents::FileCloseItemClick()
+void Documents::closeActive()
 {
     if (TMDIChild* window = active()) {
         if (QMdiSubWindow* frame = window->frame())

@@ -164,6 +164,110 @@ private slots:
             QCOMPARE(w->frame()->geometry().bottom(), area.bottom());
     }
 
+    void maximiseFillsTheAreaAndRestoreGivesBackThePlace()
+    {
+        MainFixture m;
+        m.form->resize(1000, 800);
+        m.show();
+        for (int i = 0; i < 3; ++i)
+            m.trigger("FileNewItem");
+        QMdiSubWindow* frame = m.active()->frame();
+        QWidget* viewport = m.form->mdiArea()->viewport();
+        const QRect normal = frame->geometry();
+
+        frame->showMaximized(); // what its maximise button does
+        QCOMPARE(frame->geometry(), viewport->rect());
+        QCOMPARE(m.form->mdiArea()->subWindowList(QMdiArea::StackingOrder).last(), frame);
+        // The form keeps its fixed layout, at the top left of the frame's inside.
+        QWidget* form = m.active()->findChild<QScrollArea*>("ScrollBox")->widget();
+        QCOMPARE(form->mapTo(frame, QPoint(0, 0)), frame->contentsRect().topLeft());
+        QCOMPARE(m.active()->Edit1->mapTo(form, QPoint(0, 0)), QPoint(48, 8));
+
+        frame->showNormal();
+        QCOMPARE(frame->geometry(), normal);
+    }
+
+    void newWindowsCascadeAndWrapBeforeLeavingTheArea()
+    {
+        MainFixture m;
+        m.form->resize(700, 560);
+        m.show();
+        const QRect area = m.form->mdiArea()->viewport()->rect();
+        QList<QRect> placed;
+        for (int i = 0; i < 8; ++i) {
+            m.trigger("FileNewItem");
+            placed << m.active()->frame()->geometry();
+        }
+        QCOMPARE(placed[0].topLeft(), QPoint(0, 0));
+        const QPoint step = placed[1].topLeft() - placed[0].topLeft();
+        QVERIFY(step.x() > 0);
+        QCOMPARE(step.y(), step.x());
+        bool wrapped = false;
+        for (int i = 1; i < placed.size(); ++i) {
+            QVERIFY2(area.contains(placed[i]), qPrintable(QString::number(i)));
+            const QRect next = placed[i - 1].translated(step);
+            if (area.contains(next)) {
+                QCOMPARE(placed[i], next);
+            } else {
+                QCOMPARE(placed[i].topLeft(), QPoint(0, 0));
+                wrapped = true;
+            }
+        }
+        QVERIFY(wrapped); // the area holds fewer than eight steps
+    }
+
+    void ctrlZUndoesTheLastEditInEveryField_data()
+    {
+        QTest::addColumn<QString>("field");
+        for (const char* f : {"Edit1", "Edit2", "Memo1", "Memo2", "Edit3"})
+            QTest::newRow(f) << f;
+    }
+
+    void ctrlZUndoesTheLastEditInEveryField()
+    {
+        QFETCH(QString, field);
+        MainFixture m;
+        m.show();
+        m.trigger("FileNewItem");
+        auto* widget = m.active()->findChild<QWidget*>(field);
+        widget->setFocus();
+        QTest::keyClicks(widget, "Tea");
+        QCOMPARE(m.fields(m.active()).join(QString()), QStringLiteral("Tea"));
+        // Ctrl+Z as the keyboard sends it, with its control character as the key's text.
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_Z, QStringLiteral("\x1a"),
+                            Qt::ControlModifier);
+        QCOMPARE(m.fields(m.active()), QStringList({"", "", "", "", ""}));
+    }
+
+    void onlyTheFocusedFieldShowsItsSelection()
+    {
+        MainFixture m;
+        m.show();
+        TMDIChild* w = m.newRecipe({.ingredients = "banana", .directions = "ananas"});
+        // The pixels a selection is painted with, in either colour group.
+        auto selectionPixels = [](QWidget* memo) {
+            const QImage image = memo->grab().toImage();
+            const QPalette p = QApplication::palette(memo);
+            const QList<QRgb> colours{p.color(QPalette::Active, QPalette::Highlight).rgb(),
+                                      p.color(QPalette::Inactive, QPalette::Highlight).rgb()};
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    n += colours.contains(image.pixel(x, y));
+            return n;
+        };
+        m.dialogs.answerInput(QStringLiteral("ana"));
+        m.trigger("Find1");
+        m.trigger("SearchAgain1"); // on to the directions
+        QCOMPARE(w->Memo2->selectionStart(), 0);
+        QCOMPARE(w->Memo1->selectionLength(), 3); // kept for the commands, not shown
+        w->Memo2->setFocus();
+        QVERIFY(selectionPixels(w->Memo2) > 0);
+        QCOMPARE(selectionPixels(w->Memo1), 0);
+        w->Edit2->setFocus();
+        QCOMPARE(selectionPixels(w->Memo2), 0);
+    }
+
     void windowMenuListsTheRecipeWindows()
     {
         MainFixture m;

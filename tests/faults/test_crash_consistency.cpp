@@ -153,8 +153,11 @@ private slots:
         QStringList names;
         for (const Call& c : calls_)
             names << c.name;
-        // The save creates its temporary, writes it and puts it in place.
+        // The save creates its temporary, writes it, puts it in place and then puts the folder
+        // on disk, so that the rename survives a power cut.
         QVERIFY2(names.contains(QLatin1String("write")) && names.contains(QLatin1String("rename")),
+                 qPrintable(names.join(QLatin1Char(' '))));
+        QVERIFY2(names.lastIndexOf(QLatin1String("fsync")) > names.indexOf(QLatin1String("rename")),
                  qPrintable(names.join(QLatin1Char(' '))));
         qInfo("the save makes %d system calls: %s", int(calls_.size()) - 1,
               qPrintable(names.join(QLatin1Char(' '))));

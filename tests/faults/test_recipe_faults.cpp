@@ -114,7 +114,16 @@ class TestRecipeFaults : public QObject
 {
     Q_OBJECT
 
-    enum SaveFault { DeviceFull, ReadOnlyFolder, TargetIsAFolder, FolderGone, FileGone };
+    enum SaveFault {
+        DeviceFull,
+        ReadOnlyFolder,
+        WriteProtected,
+        WriteProtectedForRoot,
+        WritableByGroupOnly,
+        TargetIsAFolder,
+        FolderGone,
+        FileGone
+    };
     enum OpenFault { RemovedAfterTheDialog, AFolder, NoReadPermission };
 
 private slots:
@@ -125,6 +134,11 @@ private slots:
         QTest::addColumn<int>("fault");
         QTest::newRow("no space left on the device") << int(DeviceFull);
         QTest::newRow("read-only folder") << int(ReadOnlyFolder);
+        // A folder the user may write in, and the recipe file in it write-protected.
+        QTest::newRow("write-protected file") << int(WriteProtected);
+        QTest::newRow("file without any write bit, for root") << int(WriteProtectedForRoot);
+        // Its owner may not write it, though others may.
+        QTest::newRow("file writable by its group only") << int(WritableByGroupOnly);
         QTest::newRow("target replaced by a folder") << int(TargetIsAFolder);
         QTest::newRow("folder removed between the dialog and the write") << int(FolderGone);
         QTest::newRow("file removed between the dialog and the write") << int(FileGone);
@@ -149,6 +163,18 @@ private slots:
             locked = std::make_unique<ReadOnlyDir>(folder, [&] { writeBytes(path, kTea); });
             if (!locked->ok())
                 QSKIP(qPrintable(locked->why()));
+        } else if (fault == WriteProtected || fault == WriteProtectedForRoot ||
+                   fault == WritableByGroupOnly) {
+            QVERIFY(QDir().mkpath(folder));
+            writeBytes(path, kTea);
+            setMode(path, fault == WritableByGroupOnly ? 0460 : 0444);
+            if (fault != WriteProtectedForRoot) {
+                // Root writes whatever the bits say: the save runs as uid 65534, whose folder
+                // and file these are.
+                setMode(m.dir.path(), 0755);
+                setOwner(folder, 65534);
+                setOwner(path, 65534);
+            }
         } else {
             QVERIFY(QDir().mkpath(folder));
             writeBytes(path, kTea);
@@ -170,9 +196,18 @@ private slots:
             m.trigger("FileSaveItem");
             break;
         case ReadOnlyFolder:
+        case WriteProtectedForRoot:
             answerTheBox();
             m.trigger("FileSaveItem");
             break;
+        case WriteProtected:
+        case WritableByGroupOnly: {
+            answerTheBox();
+            const AsNobody nobody;
+            QVERIFY(nobody.ok());
+            m.trigger("FileSaveItem");
+            break;
+        }
         case TargetIsAFolder:
             QVERIFY(QFile::remove(path));
             QVERIFY(QDir().mkdir(path));

@@ -52,7 +52,15 @@ class TestSettingsFaults : public QObject
 {
     Q_OBJECT
 
-    enum Fault { AFolder, Unreadable, HundredMegabytes, LongLines, APipe };
+    enum Fault {
+        AFolder,
+        Unreadable,
+        WriteProtected,
+        WriteProtectedForRoot,
+        HundredMegabytes,
+        LongLines,
+        APipe
+    };
 
 private slots:
     void initTestCase() { platform::help::install(*qApp); }
@@ -65,6 +73,11 @@ private slots:
         const State initial{true, true, true, 2500};
         QTest::newRow("mjl.ini is a folder") << int(AFolder) << initial << QByteArray();
         QTest::newRow("mjl.ini cannot be read") << int(Unreadable) << initial << QByteArray();
+        // A folder the user may write in, and the file in it write-protected: the file stays.
+        const State read010{false, true, false, 5000};
+        QTest::newRow("mjl.ini write-protected") << int(WriteProtected) << read010 << QByteArray();
+        QTest::newRow("mjl.ini without any write bit, for root")
+            << int(WriteProtectedForRoot) << read010 << QByteArray();
         // Not read (opening it would wait for a writer forever), so made anew as "111".
         QTest::newRow("mjl.ini is a named pipe") << int(APipe) << initial << QByteArray("011");
         // Only the first three bytes count, however much follows them.
@@ -96,6 +109,20 @@ private slots:
                 setMode(dir.path(), 0755);
                 setMode(ini, 0000);
                 nobody.emplace();
+                break;
+            case WriteProtected:
+            case WriteProtectedForRoot:
+                contents = "010";
+                writeBytes(ini, contents);
+                setMode(ini, 0444);
+                if (fault == WriteProtected) {
+                    // Root writes whatever the bits say: the program runs as uid 65534, whose
+                    // program directory and file these are.
+                    setOwner(dir.path(), 65534);
+                    setOwner(ini, 65534);
+                    setMode(dir.path(), 0755);
+                    nobody.emplace();
+                }
                 break;
             case APipe:
                 QVERIFY(::mkfifo(QFile::encodeName(ini).constData(), 0644) == 0);

@@ -134,6 +134,9 @@ void ScriptedSmtpServer::sendReply(int fd, const QByteArray& bytes, quint16 clie
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         if (pieces[i].isEmpty())
             continue;
+        // Taken before the last piece goes: the client cannot begin its next phase earlier.
+        if (i + 1 == pieces.size())
+            lastSent_ = std::chrono::steady_clock::now();
         ::send(fd, pieces[i].constData(), size_t(pieces[i].size()), MSG_NOSIGNAL);
         if (pieces_ == Pieces::Whole || i + 1 == pieces.size())
             continue;
@@ -243,8 +246,6 @@ void ScriptedSmtpServer::run()
             return;
         }
         sendReply(fd, bytes, clientPort);
-        if (!bytes.isEmpty())
-            lastSent_ = std::chrono::steady_clock::now();
         {
             std::lock_guard lock(mutex_);
             dataNext = received_.endsWith("DATA\r\n") && bytes.startsWith("354");

@@ -61,6 +61,7 @@ struct TlsDialogFixture
                     .from = QStringLiteral("Gran")};
         mail::SmtpOptions options;
         options.now = [] { return std::time_t(981191100); }; // 2001-02-03 09:05 UTC
+        options.uniquePart = [] { return QByteArray("0123456789abcdef0123456789abcdef"); };
         options.replyTimeout = std::chrono::seconds(20);
         dialog->setSmtpOptionsForTesting(options);
         dialog->show();
@@ -147,6 +148,8 @@ inline const QByteArray kStoredRecipe = "Date: 3 Feb 2001 09:05 +0000\r\n"
                                         "From: Ann Cook <cook@example.org>\r\n"
                                         "To: Bob Friend <friend@example.net>\r\n"
                                         "Subject: Recipe from Marjolet\r\n"
+                                        "Message-ID: <0123456789abcdef0123456789abcdef@"
+                                        "example.org>\r\n"
                                         "X-Origin: Message created by Nimbra mail system\r\n"
                                         "\r\n"
                                         "\r\n"

@@ -23,6 +23,7 @@ const QByteArray kStored = "Date: 3 Feb 2001 09:05 +0000\r\n"
                            "From: Ann Cook <cook@example.org>\r\n"
                            "To: Bob Friend <friend@example.net>\r\n"
                            "Subject: Tea\r\n"
+                           "Message-ID: <0123456789abcdef0123456789abcdef@example.org>\r\n"
                            "X-Origin: Message created by Nimbra mail system\r\n"
                            "\r\n"
                            "Water.\r\n"
@@ -38,6 +39,7 @@ mail::SmtpOptions secured(quint16 port, Security security, const QByteArray& pas
     options.userName = "ann";
     options.password = password;
     options.now = [] { return kSent; };
+    options.uniquePart = [] { return QByteArray("0123456789abcdef0123456789abcdef"); };
     options.replyTimeout = std::chrono::seconds(20);
     return options;
 }

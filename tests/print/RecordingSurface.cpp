@@ -38,9 +38,19 @@ void RecordingSurface::abortJob()
     ++jobsAborted;
 }
 
-void RecordingSurface::drawText(QPoint topLeft, const QString& text)
+int RecordingSurface::textWidth(QStringView text) const
 {
-    drawn.append({attempts_ - 1, pages.isEmpty() ? 0 : pages.last() - 1, topLeft, text, font_});
+    measured += text.size();
+    int width = 0;
+    for (const QChar c : text)
+        width += wide.contains(c) ? 3 * font_.size : font_.size;
+    return width;
+}
+
+void RecordingSurface::drawText(QPoint topLeft, QStringView text)
+{
+    drawn.append(
+        {attempts_ - 1, pages.isEmpty() ? 0 : pages.last() - 1, topLeft, text.toString(), font_});
 }
 
 QList<RecordingSurface::Drawn> RecordingSurface::piecesOf(int job) const

@@ -1,7 +1,8 @@
 #pragma once
 // A text device surface for tests: fixed metrics (every character is as wide as the font's size
-// in points and twice as high), a page of a chosen size, failures on demand, and a record of
-// every piece drawn, with its job, page, position and font.
+// in points, the characters listed in `wide` three times as wide, and all twice as high), a page
+// of a chosen size, failures on demand, a record of every piece drawn, with its job, page,
+// position and font, and a count of the characters measured.
 
 #include "platform/textdevice/Surface.h"
 
@@ -30,10 +31,10 @@ public:
     void abortJob() override;
     QSize printableArea() const override { return area_; }
     void setFont(const platform::textdevice::DeviceFont& font) override { font_ = font; }
-    int textWidth(const QString& text) const override { return int(text.size()) * font_.size; }
+    int textWidth(QStringView text) const override;
     int textHeight() const override { return 2 * font_.size; }
     int averageCharWidth() const override { return font_.size; }
-    void drawText(QPoint topLeft, const QString& text) override;
+    void drawText(QPoint topLeft, QStringView text) override;
 
     // Failures: job numbers (from 0) that cannot begin; a page break that fails (counted over
     // the run, from 0); jobs that cannot end.
@@ -42,6 +43,11 @@ public:
     QSet<int> failEnd;
     // Runs as each job begins.
     std::function<void()> onBegin;
+
+    // Characters three times as wide as the others.
+    QString wide;
+    // Characters measured so far, over every text measured.
+    mutable qint64 measured = 0;
 
     QList<Drawn> drawn;
     int jobsBegun = 0;

@@ -8,12 +8,15 @@
 #include "platform/textdevice/TextDevice.h"
 #include "print/RecipePrint.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -61,6 +64,27 @@ void writeScript(TextDevice& device, const QString& script)
         at = m.capturedEnd();
     }
     device.write(script.mid(at));
+}
+
+// What the real print dialog offers with its options open: the entries of its printer list and,
+// page by page, the choices of its options.
+QStringList offeredBy(QPrintDialog* dialog)
+{
+    QStringList offered;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("&Options >>"))
+            button->click();
+    for (QComboBox* list : dialog->findChildren<QComboBox*>(QStringLiteral("printers")))
+        for (int i = 0; i < list->count(); ++i)
+            offered << QStringLiteral("printer ") + list->itemText(i);
+    for (QTabWidget* pages : dialog->findChildren<QTabWidget*>())
+        for (int i = 0; i < pages->count(); ++i) {
+            pages->setCurrentIndex(i);
+            for (QRadioButton* choice : pages->widget(i)->findChildren<QRadioButton*>())
+                if (choice->isVisibleTo(dialog))
+                    offered << pages->tabText(i) + QStringLiteral(": ") + choice->text();
+        }
+    return offered;
 }
 
 } // namespace
@@ -172,6 +196,38 @@ private slots:
                          qPrintable(d.text));
             }
         }
+    }
+
+    // A paragraph far longer than a line, of narrow and wide characters: each line is cut after
+    // the last character that fits, as reading it character by character finds it, and the
+    // characters measured on the way stay in proportion to the paragraph's, not to its square.
+    void longParagraphIsCutWhereItsCharactersFit()
+    {
+        QString text;
+        for (int i = 0; i < 20000; ++i)
+            text += (i * 7919) % 11 < 3 ? QLatin1Char('W') : QLatin1Char('a' + i % 26);
+        QStringList expected{QString()};
+        int x = 0;
+        for (const QChar c : text) {
+            const int width = c == QLatin1Char('W') ? 30 : 10;
+            if (x + width > 1000) {
+                expected << QString();
+                x = 0;
+            }
+            expected.last() += c;
+            x += width;
+        }
+
+        RecordingSurface surface(QSize(1000, 1000000));
+        surface.wide = QStringLiteral("W");
+        TextDevice device(surface);
+        device.setFont({QStringLiteral("Mono"), Qt::black, 10});
+        QVERIFY(device.open());
+        device.write(text);
+        QVERIFY(device.close());
+        QCOMPARE(surface.lines(), expected);
+        QVERIFY2(surface.measured <= 4 * text.size(),
+                 qPrintable(QString::number(surface.measured)));
     }
 
     void fontStaysSetAfterAJob()
@@ -349,6 +405,7 @@ private slots:
     }
 
     // The real print dialog, cancelled: no print to file, no page ranges, no selection, no job.
+    // Its options are opened as a user would, and what they offer is read.
     void realPrintDialogCancelled()
     {
         platform::QtDialogs qt;
@@ -360,7 +417,7 @@ private slots:
         const QString helpFile = dir.filePath(QStringLiteral("mjl.hlp"));
         writeBytes(helpFile, "@@ 1234 Printing\n<p>How to print.</p>\n");
         QWidget window;
-        platform::help::setContext(&window, 1234, helpFile);
+        platform::help::setContext(&window, platform::help::Context(1234), helpFile);
         window.show();
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -382,10 +439,13 @@ private slots:
             seen << QString::number(dialog->testOption(QAbstractPrintDialog::PrintToFile))
                  << QString::number(dialog->testOption(QAbstractPrintDialog::PrintPageRange))
                  << QString::number(dialog->testOption(QAbstractPrintDialog::PrintSelection));
+            seen << offeredBy(dialog);
             dialog->reject();
         });
         print::printRecipeOn(surface, pancakes(), print::PrintStyle(), printer, qt);
-        QCOMPARE(seen, QStringList({"context 1234 " + helpFile, "0", "0", "0"}));
+        // Of the print range group nothing shows; no printer list entry writes a file.
+        QCOMPARE(seen, QStringList({"context 1234 " + helpFile, "0", "0", "0", "Options: Off",
+                                    "Options: Long side binding", "Options: Short side binding"}));
         QCOMPARE(surface.jobsBegun, 0);
     }
 

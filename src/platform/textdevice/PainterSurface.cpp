@@ -61,9 +61,9 @@ void PainterSurface::setFont(const DeviceFont& font)
     metrics_.emplace(painter_.fontMetrics());
 }
 
-int PainterSurface::textWidth(const QString& text) const
+int PainterSurface::textWidth(QStringView text) const
 {
-    return metrics_ ? metrics_->horizontalAdvance(text) : 0;
+    return metrics_ ? metrics_->horizontalAdvance(text.toString()) : 0;
 }
 
 int PainterSurface::textHeight() const
@@ -76,10 +76,10 @@ int PainterSurface::averageCharWidth() const
     return metrics_ ? metrics_->averageCharWidth() : 0;
 }
 
-void PainterSurface::drawText(QPoint topLeft, const QString& text)
+void PainterSurface::drawText(QPoint topLeft, QStringView text)
 {
     if (metrics_)
-        painter_.drawText(topLeft.x(), topLeft.y() + metrics_->ascent(), text);
+        painter_.drawText(topLeft.x(), topLeft.y() + metrics_->ascent(), text.toString());
 }
 
 } // namespace platform::textdevice

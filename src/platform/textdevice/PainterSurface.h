@@ -24,10 +24,10 @@ public:
     void abortJob() override;
     QSize printableArea() const override;
     void setFont(const DeviceFont& font) override;
-    int textWidth(const QString& text) const override;
+    int textWidth(QStringView text) const override;
     int textHeight() const override;
     int averageCharWidth() const override;
-    void drawText(QPoint topLeft, const QString& text) override;
+    void drawText(QPoint topLeft, QStringView text) override;
 
 private:
     QPrinter& printer_;

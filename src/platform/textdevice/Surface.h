@@ -41,12 +41,12 @@ public:
 
     // The font of the text drawn and measured from now on.
     virtual void setFont(const DeviceFont& font) = 0;
-    virtual int textWidth(const QString& text) const = 0;
+    virtual int textWidth(QStringView text) const = 0;
     // The character height of the current font.
     virtual int textHeight() const = 0;
     virtual int averageCharWidth() const = 0;
     // Draws text whose top-left corner is at `topLeft`.
-    virtual void drawText(QPoint topLeft, const QString& text) = 0;
+    virtual void drawText(QPoint topLeft, QStringView text) = 0;
 };
 
 } // namespace platform::textdevice

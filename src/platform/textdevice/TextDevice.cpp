@@ -14,6 +14,7 @@ TextDevice::~TextDevice()
 void TextDevice::setFont(const DeviceFont& font)
 {
     font_ = font;
+    lastCut_ = 0;
     if (open_)
         surface_.setFont(font_);
 }
@@ -51,14 +52,14 @@ void TextDevice::write(const QString& text)
 {
     if (!open_)
         return;
-    QString run;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u != u'\r' && u != u'\n' && u != u'\f' && u != u'\t') {
-            run.append(c);
+    const QStringView all(text);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const char16_t u = all[i].unicode();
+        if (u != u'\r' && u != u'\n' && u != u'\f' && u != u'\t')
             continue;
-        }
-        writeRun(std::exchange(run, QString()));
+        writeRun(all.mid(start, i - start));
+        start = i + 1;
         if (u == u'\n')
             nextLine();
         else if (u == u'\f')
@@ -66,40 +67,75 @@ void TextDevice::write(const QString& text)
         else if (u == u'\t')
             tab();
     }
-    writeRun(run);
+    writeRun(all.mid(start));
 }
 
-void TextDevice::writeRun(QString run)
+TextDevice::Fit TextDevice::fitting(QStringView run, int room) const
+{
+    // Widths grow with the number of characters. The search starts from the count the last cut
+    // line took (or the room in average characters), brackets the answer and narrows the bracket
+    // by the widths measured at its ends, halving it where that gains less. Every text measured
+    // is about as long as the line, so a line costs in proportion to what goes on it, however
+    // long the run.
+    Fit fit;              // the longest beginning known to fit (none fits at first)
+    qsizetype over = -1;  // the shortest beginning known not to fit, if any
+    qint64 overWidth = 0; // and its width
+    const qsizetype size = run.size();
+    const auto measure = [&](qsizetype count) {
+        const int width = surface_.textWidth(run.left(count));
+        if (width <= room)
+            fit = {count, width};
+        else
+            over = count, overWidth = width;
+    };
+
+    const qsizetype start =
+        lastCut_ > 0 ? lastCut_ : room / std::max(1, surface_.averageCharWidth());
+    measure(std::clamp<qsizetype>(start, 1, size));
+    // Up from a beginning that fits, in growing steps, until one does not or the run ends.
+    for (qsizetype step = 1; over < 0; step *= 2) {
+        if (fit.count == size)
+            return fit;
+        const qsizetype estimate =
+            fit.width > 0 ? fit.count + qint64(room - fit.width) * fit.count / fit.width + 1 : 0;
+        measure(std::min(size, std::max(fit.count + step, estimate)));
+    }
+    bool halve = false;
+    while (over - fit.count > 1) {
+        const qsizetype gap = over - fit.count;
+        qsizetype probe = fit.count + gap / 2;
+        if (!halve && overWidth > fit.width)
+            probe = fit.count + qint64(room - fit.width) * gap / (overWidth - fit.width);
+        measure(std::clamp<qsizetype>(probe, fit.count + 1, over - 1));
+        halve = 2 * (over - fit.count) > gap;
+    }
+    return fit;
+}
+
+void TextDevice::writeRun(QStringView run)
 {
     while (!run.isEmpty()) {
-        const int width = surface_.textWidth(run);
-        if (pos_.x() + width <= area_.width()) {
+        const Fit fit = fitting(run, area_.width() - pos_.x());
+        if (fit.count == run.size()) {
             draw(run);
-            pos_.rx() += width;
+            pos_.rx() += fit.width;
             return;
         }
-        // The longest beginning that fits: widths grow with the number of characters.
-        qsizetype lo = 0, hi = run.size() - 1;
-        while (lo < hi) {
-            const qsizetype mid = (lo + hi + 1) / 2;
-            if (pos_.x() + surface_.textWidth(run.left(mid)) <= area_.width())
-                lo = mid;
-            else
-                hi = mid - 1;
-        }
-        qsizetype fits = lo;
+        qsizetype count = fit.count;
+        if (pos_.x() == 0)
+            lastCut_ = count;
         // A line takes at least one character, so a character wider than the page still ends.
-        if (fits == 0 && pos_.x() == 0)
-            fits = 1;
-        if (fits > 0) {
-            draw(run.left(fits));
-            run.remove(0, fits);
+        if (count == 0 && pos_.x() == 0)
+            count = 1;
+        if (count > 0) {
+            draw(run.left(count));
+            run = run.mid(count);
         }
         nextLine();
     }
 }
 
-void TextDevice::draw(const QString& piece)
+void TextDevice::draw(QStringView piece)
 {
     surface_.drawText(pos_, piece);
     const int height = surface_.textHeight();

@@ -52,8 +52,15 @@ public:
     QPoint position() const { return pos_; }
 
 private:
-    void writeRun(QString run);
-    void draw(const QString& piece);
+    // How many leading characters of a run fit in `room` device units, and their width.
+    struct Fit
+    {
+        qsizetype count = 0;
+        int width = 0;
+    };
+    Fit fitting(QStringView run, int room) const;
+    void writeRun(QStringView run);
+    void draw(QStringView piece);
     void nextLine();
     void newPage();
     void tab();
@@ -65,6 +72,7 @@ private:
     QSize area_;
     QPoint pos_;
     int lineHeight_ = 0;
+    qsizetype lastCut_ = 0; // characters on the last line cut at the right edge, in this font
 };
 
 } // namespace platform::textdevice
