@@ -6,6 +6,7 @@
 #include "app/ViewSettings.h"
 #include "mail/MailSnapshot.h"
 #include "options/ViewControl.h"
+#include "print/CurrentPrinter.h"
 #include "print/PrintStyle.h"
 #include "search/SearchState.h"
 
@@ -13,7 +14,6 @@
 #include <memory>
 
 class QMdiArea;
-class QPrinter;
 class TAboutBox;
 class TOptionsDialog;
 class Tmail;
@@ -53,8 +53,6 @@ public:
     Tcategory& category();
     TOptionsDialog& OptionsDialog();
     Tmail& mailDialog();
-    // The printer chosen in the print and printer setup dialogs; it stays current for the run.
-    QPrinter& printer();
 
     // Components by name, for the commands and for tests.
     QAction* item(const QString& name) const;
@@ -124,7 +122,8 @@ private:
     platform::Dialogs& dialogs_;
     QMdiArea* mdi_ = nullptr;
     std::unique_ptr<recipe::Documents> documents_;
-    std::unique_ptr<QPrinter> printer_;
+    // The printer chosen in the print and printer setup dialogs; it stays current for the run.
+    print::CurrentPrinter printer_;
     std::unique_ptr<TAboutBox> about_;
     std::unique_ptr<TOptionsDialog> options_;
     std::unique_ptr<Tcategory> category_;
