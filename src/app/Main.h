@@ -11,6 +11,7 @@
 #include "search/SearchState.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 class QMdiArea;
@@ -22,6 +23,10 @@ class QMenu;
 class QStatusBar;
 class QToolButton;
 class TMDIChild;
+
+namespace book {
+class BookWindow;
+}
 
 namespace platform {
 class Dialogs;
@@ -53,6 +58,8 @@ public:
     Tcategory& category();
     TOptionsDialog& OptionsDialog();
     Tmail& mailDialog();
+    // The recipe book while it is open, or none.
+    book::BookWindow* recipeBook() const;
 
     // Components by name, for the commands and for tests.
     QAction* item(const QString& name) const;
@@ -77,6 +84,7 @@ public:
     void FileSaveAsItemClick();
     void FileExitItemClick();
     void NewCategory1Click();
+    void RecipeBook1Click();
     void Print1Click();
     void PrinterSetup1Click();
     void HelpAboutItemClick();
@@ -128,6 +136,7 @@ private:
     std::unique_ptr<TOptionsDialog> options_;
     std::unique_ptr<Tcategory> category_;
     std::unique_ptr<Tmail> mail_;
+    QPointer<book::BookWindow> book_;
     QMenu* windowMenu_ = nullptr;
     QList<QAction*> windowList_;
     QMetaObject::Connection activeFormChange_;

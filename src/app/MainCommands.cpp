@@ -1,10 +1,12 @@
 #include "app/Main.h"
 
 #include "about/about.h"
+#include "book/BookWindow.h"
 #include "category/newcate.h"
 #include "mail/mail1.h"
 #include "options/options.h"
 #include "platform/Help.h"
+#include "platform/IoError.h"
 #include "platform/ProgramDir.h"
 #include "print/RecipePrint.h"
 #include "recipe/Childwin.h"
@@ -68,6 +70,29 @@ void TMainForm::FileExitItemClick()
 void TMainForm::NewCategory1Click()
 {
     category().exec();
+}
+
+book::BookWindow* TMainForm::recipeBook() const
+{
+    return book_;
+}
+
+void TMainForm::RecipeBook1Click()
+{
+    if (!book_) {
+        // Made afresh at each opening, so that a closed book holds no memory and does no work.
+        book_ = new book::BookWindow(
+            platform::programDir(),
+            [this](const QString& path) {
+                platform::runCommand(dialogs_, [this, &path] {
+                    if (documents_->openPath(path, recipe::IfOpen::BringToFront))
+                        documents_->bringToFront(documents_->active());
+                });
+            },
+            this);
+        book_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    book_->showInFront();
 }
 
 void TMainForm::HelpAboutItemClick()

@@ -51,6 +51,8 @@ std::vector<MenuTable> menuTables()
              {"FileNewItem", "New1", "&New", "Ctrl+N", "Create a new file", &M::FileNewItemClick},
              {"NewCategory1", "NewCategory2", "&New Category...", "",
               "Create a new category to store your recipes in", &M::NewCategory1Click},
+             {"RecipeBook1", "RecipeBook2", "Recipe &Book...", "Ctrl+B",
+              "Find any recipe of any category as you type", &M::RecipeBook1Click},
              {"FileOpenItem", "Open1", "&Open...", "Ctrl+O", "Open an existing file",
               &M::FileOpenItemClick},
              {"FileCloseItem", "Close1", "&Close", "", "Close current file",

@@ -52,16 +52,15 @@ void Index::removeFolder(int f)
 {
     if (f <= 0 || !alive_[f])
         return;
-    keepOnly(f, {});
+    keepOnly(f, [](const Recipe&) { return false; });
     alive_[f] = false;
 }
 
-void Index::keepOnly(int f, const QList<QByteArray>& names)
+void Index::keepOnly(int f, const std::function<bool(const Recipe&)>& keep)
 {
-    const QSet<QByteArray> kept(names.begin(), names.end());
     QList<QByteArray> gone;
     for (size_t id = 0; id < recipes_.size(); ++id) {
-        if (recipes_[id] && recipeFolder_[id] == f && !kept.contains(recipes_[id]->fileName))
+        if (recipes_[id] && recipeFolder_[id] == f && !keep(*recipes_[id]))
             gone << recipes_[id]->fileName;
     }
     for (const QByteArray& name : gone)

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QString>
 #include <QThreadPool>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -54,8 +55,8 @@ public:
     // Removes a category and every recipe found in it.
     void removeFolder(int f);
     void setListable(int f, bool listable) { folders_[f].listable = listable; }
-    // Removes the recipes of a folder whose file name is not in `names`.
-    void keepOnly(int f, const QList<QByteArray>& names);
+    // Removes the recipes of a folder that `keep` does not keep.
+    void keepOnly(int f, const std::function<bool(const Recipe&)>& keep);
 
     // Adds a recipe, or replaces the one read before from the same file. The recipe's folder
     // must be live.
@@ -65,6 +66,11 @@ public:
 
     int size() const { return live_; }
     const Recipe& recipe(int id) const { return *recipes_[id]; }
+    // Whether `id` is still a recipe (a list may hold one that has just been removed).
+    bool has(int id) const
+    {
+        return id >= 0 && size_t(id) < recipes_.size() && recipes_[size_t(id)] != nullptr;
+    }
 
     // The recipes that match, of one folder or (-1) of all: those whose name holds every term
     // first, then the others, each group in name order. An empty query matches every recipe.

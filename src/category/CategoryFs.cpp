@@ -3,6 +3,7 @@
 #include "platform/IoError.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -92,8 +93,13 @@ qint64 countEntries(const QByteArray& path)
 
 bool acceptableName(const QString& name)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.contains(QLatin1Char('/')))
+        return false;
+    // A line break or any other control character (NUL included) makes a folder name that
+    // listings, shells and the list itself show wrongly or not at all.
+    return std::none_of(name.begin(), name.end(),
+                        [](QChar c) { return c.unicode() < 32 || c.unicode() == 127; });
 }
 
 int makeDirectory(const QByteArray& path)

@@ -25,7 +25,8 @@ std::vector<Category> listCategories(const QByteArray& dir);
 qint64 countEntries(const QByteArray& path);
 
 // A typed name that may become a folder of the program directory: not empty, not "." or "..",
-// no "/" and no NUL (anything else would leave the program directory or cannot be a name).
+// no "/" (which would leave the program directory), and no control character: nothing below 32
+// (NUL, tab, line breaks, escape) and not 127.
 bool acceptableName(const QString& name);
 
 // These return 0 on success, otherwise the errno value.

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <sys/stat.h>
 
 namespace platform {
 namespace {
@@ -88,6 +89,23 @@ QString readExec(const QString& file)
     return {};
 }
 
+// Makes `dir` and any missing folder above it, each with the mode of the system's own folders
+// (0755, whatever the umask); false when that is not allowed.
+bool makeFolder(const QByteArray& dir)
+{
+    struct stat st
+    {
+    };
+    if (::stat(dir.constData(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    const qsizetype slash = dir.lastIndexOf('/');
+    if (slash > 0 && !makeFolder(dir.left(slash)))
+        return false;
+    if (::mkdir(dir.constData(), 0755) != 0)
+        return false;
+    return ::chmod(dir.constData(), 0755) == 0;
+}
+
 } // namespace
 
 QString execValue(const QString& path)
@@ -143,6 +161,9 @@ void registerApplicationPath(const QString& executable)
     const QString name = QFileInfo(executable).fileName();
     const QString file = applicationsDir() + QLatin1Char('/') + name + QStringLiteral(".desktop");
     if (QFileInfo::exists(file) && sameIgnoringAsciiCase(readExec(file), executable))
+        return;
+    // A fresh system has no applications folder under /usr/local yet.
+    if (!makeFolder(QFile::encodeName(applicationsDir())))
         return;
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))

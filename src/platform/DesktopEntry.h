@@ -7,8 +7,9 @@
 
 namespace platform {
 
-// Creates the entry when missing and rewrites it when its Exec value names another path (letters
-// A to Z compared regardless of case). Without rights there, nothing happens and nothing is said.
+// Creates the entry when missing (and the applications folder too, mode 0755) and rewrites it
+// when its Exec value names another path (letters A to Z compared regardless of case). Without
+// rights there, nothing happens and nothing is said.
 void registerApplicationPath(const QString& executable);
 
 QString applicationsDir();

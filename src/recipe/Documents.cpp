@@ -49,11 +49,14 @@ int openRegular(const QString& path)
     return fd;
 }
 
-// A recipe name proposed as a file name must not lead out of the folder.
+// A recipe name proposed as a file name must not lead out of the folder, and accepting it must
+// write exactly the name shown: the save dialog reads a double quote as quoting a list of names
+// (`Grandma's "Famous" Cookies` would save as Famous.txt), so it becomes a single quote.
 QString proposedName(QString name)
 {
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
     name.replace(QChar(0), QLatin1Char('-'));
+    name.replace(QLatin1Char('"'), QLatin1Char('\''));
     return name;
 }
 

@@ -129,9 +129,9 @@ private slots:
         QStringList file;
         for (QAction* a : m.form->item("File2")->menu()->actions())
             file << a->objectName();
-        QCOMPARE(file,
-                 QStringList({"New1", "NewCategory2", "Open1", "Close1", "Save1", "SaveAs1", "N6",
-                              "Print2", "PrinterSetup3", "N7", "Options1", "N8", "Exit1"}));
+        QCOMPARE(file, QStringList({"New1", "NewCategory2", "RecipeBook2", "Open1", "Close1",
+                                    "Save1", "SaveAs1", "N6", "Print2", "PrinterSetup3", "N7",
+                                    "Options1", "N8", "Exit1"}));
     }
 
     void viewSettingsAreReadLeniently_data()

@@ -6,6 +6,7 @@
 #include "platform/ProgramDir.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
@@ -416,6 +417,12 @@ private slots:
         QTest::newRow("absolute") << QDir::tempPath() + QStringLiteral("/marjolet-elsewhere");
         QTest::newRow("slash inside") << QStringLiteral("Soups/Cold");
         QTest::newRow("NUL") << QStringLiteral("Sou") + QChar(0) + QStringLiteral("ps");
+        QTest::newRow("line feed") << QStringLiteral("two\nlines");
+        QTest::newRow("carriage return") << QStringLiteral("two\rlines");
+        QTest::newRow("tab") << QStringLiteral("Soups\tCold");
+        QTest::newRow("escape") << QStringLiteral("\x1b[31mSoups");
+        QTest::newRow("unit separator") << QStringLiteral("Soups\x1f");
+        QTest::newRow("delete") << QStringLiteral("Soups\x7f");
     }
 
     void namesThatAreNotFolderNamesAreRefused()
@@ -447,6 +454,23 @@ private slots:
         QCOMPARE(dialogs.messages(), QStringList({kRenameError}));
         QVERIFY(QFileInfo(path(QStringLiteral("Stews"))).isDir());
         QVERIFY(!QFileInfo::exists(dir->path() + QStringLiteral("/../Outside")));
+        QCOMPARE(rows(), QStringList({QStringLiteral("Stews|0")}));
+    }
+
+    void aPastedLineBreakIsRefusedInTheEditor()
+    {
+        mkdir(QStringLiteral("Stews"));
+        open();
+        startEditing(QStringLiteral("Stews"));
+        QApplication::clipboard()->setText(QStringLiteral("two\nlines"));
+        editor()->selectAll();
+        QTest::keyClick(editor(), Qt::Key_V, Qt::ControlModifier);
+        dialogs.answer(Answer::Ok);
+        QTest::keyClick(editor(), Qt::Key_Return);
+        QTRY_VERIFY(!editor() || !editor()->isVisible());
+        QCOMPARE(dialogs.messages(), QStringList({kRenameError}));
+        QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList({QStringLiteral("Stews")}));
         QCOMPARE(rows(), QStringList({QStringLiteral("Stews|0")}));
     }
 

@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
+#include <sys/stat.h>
 
 class TestPlatform : public QObject
 {
@@ -155,6 +156,24 @@ private slots:
         QVERIFY(readBytes(entry).contains("Exec=\"/elsewhere/marjolet\"\n"));
     }
 
+    // A fresh system has no applications folder: it is made, as the system's folders are.
+    void applicationPathFolderIsMadeWhenMissing()
+    {
+        TestProgramDir dir;
+        const QString apps = dir.applications() + QStringLiteral("/share/applications");
+        platform::setApplicationsDirForTesting(apps);
+        const mode_t umask = ::umask(077);
+        platform::registerApplicationPath(QStringLiteral("/opt/Marjolet/marjolet"));
+        ::umask(umask);
+        struct stat st
+        {
+        };
+        QCOMPARE(::stat(QFile::encodeName(apps).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0755));
+        QVERIFY(readBytes(apps + QStringLiteral("/marjolet.desktop"))
+                    .contains("Exec=\"/opt/Marjolet/marjolet\"\n"));
+    }
+
     void applicationPathWithoutRightsIsSkippedSilently()
     {
         TestProgramDir dir;
@@ -165,6 +184,10 @@ private slots:
         platform::setApplicationsDirForTesting(apps);
         platform::registerApplicationPath(QStringLiteral("/opt/Marjolet/marjolet"));
         QVERIFY(!QFile::exists(apps + QStringLiteral("/marjolet.desktop")));
+        // Nor can the folder be made where it is missing.
+        platform::setApplicationsDirForTesting(apps + QStringLiteral("/applications"));
+        platform::registerApplicationPath(QStringLiteral("/opt/Marjolet/marjolet"));
+        QVERIFY(!QFileInfo::exists(apps + QStringLiteral("/applications")));
     }
 
     void hintParts_data()

@@ -1,0 +1,204 @@
+#include "book/BookWindow.h"
+
+#include "book/LiveIndex.h"
+#include "book/ResultsModel.h"
+#include "category/CategoryOrder.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QShortcut>
+#include <QSplitter>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace book {
+namespace {
+
+const int kFolderRole = Qt::UserRole + 1; // the folder's file name; none for "All recipes"
+
+} // namespace
+
+BookWindow::BookWindow(const QString& programDir, std::function<void(const QString&)> open,
+                       QWidget* parent)
+    : QWidget(parent, Qt::Window), open_(std::move(open))
+{
+    setObjectName(QStringLiteral("RecipeBook"));
+    setWindowTitle(QStringLiteral("Recipe Book"));
+    resize(720, 440);
+
+    auto* layout = new QVBoxLayout(this);
+    SearchField = new QLineEdit(this);
+    SearchField->setObjectName(QStringLiteral("SearchField"));
+    SearchField->setClearButtonEnabled(true);
+    layout->addWidget(SearchField);
+
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    Categories = new QTreeWidget(split);
+    Categories->setObjectName(QStringLiteral("Categories"));
+    Categories->setHeaderLabels({QStringLiteral("Category"), QStringLiteral("Recipes")});
+    Categories->setRootIsDecorated(false);
+    Categories->setColumnWidth(0, 130);
+    Categories->setColumnWidth(1, 50);
+    Recipes = new QTreeView(split);
+    Recipes->setObjectName(QStringLiteral("Recipes"));
+    Recipes->setRootIsDecorated(false);
+    Recipes->setUniformRowHeights(true);
+    Recipes->setSelectionMode(QAbstractItemView::SingleSelection);
+    Recipes->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Recipes->setAllColumnsShowFocus(true);
+    split->setStretchFactor(1, 1);
+    split->setSizes({200, 520});
+    layout->addWidget(split, 1);
+
+    Progress = new QProgressBar(this);
+    Progress->setObjectName(QStringLiteral("Progress"));
+    layout->addWidget(Progress);
+
+    live_ = std::make_unique<LiveIndex>(programDir);
+    model_ = new ResultsModel(live_->index(), this);
+    Recipes->setModel(model_);
+    Recipes->header()->resizeSection(0, 280);
+    Recipes->header()->resizeSection(1, 130);
+
+    fillCategories();
+    Categories->setCurrentItem(Categories->topLevelItem(0));
+    SearchField->installEventFilter(this);
+    Recipes->installEventFilter(this);
+    connect(SearchField, &QLineEdit::textChanged, this, &BookWindow::refresh);
+    connect(Categories, &QTreeWidget::currentItemChanged, this, &BookWindow::refresh);
+    connect(Recipes, &QTreeView::doubleClicked, this, &BookWindow::openCurrent);
+    connect(live_.get(), &LiveIndex::changed, this, [this] {
+        fillCategories();
+        refresh();
+        showProgress();
+        if (!live_->loading())
+            emit loaded();
+    });
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    showProgress();
+}
+
+BookWindow::~BookWindow() = default;
+
+bool BookWindow::loading() const
+{
+    return live_->loading();
+}
+
+void BookWindow::showInFront()
+{
+    show();
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    SearchField->setFocus();
+}
+
+void BookWindow::showProgress()
+{
+    const bool busy = live_->loading();
+    Progress->setVisible(busy);
+    if (busy) {
+        Progress->setRange(0, std::max(1, live_->total()));
+        Progress->setValue(live_->done());
+    }
+}
+
+int BookWindow::chosenFolder() const
+{
+    const QTreeWidgetItem* item = Categories->currentItem();
+    if (!item || !item->data(0, kFolderRole).isValid())
+        return -1;
+    const int f = live_->index().folderOf(item->data(0, kFolderRole).toByteArray());
+    return f < 0 ? -2 : f; // a category gone holds nothing
+}
+
+void BookWindow::fillCategories()
+{
+    const Index& index = live_->index();
+    const QTreeWidgetItem* current = Categories->currentItem();
+    const QVariant chosen = current ? current->data(0, kFolderRole) : QVariant();
+
+    std::vector<int> folders;
+    std::vector<QString> names;
+    for (int f = 1; f < index.folderCount(); ++f) {
+        if (index.folderAlive(f)) {
+            folders.push_back(f);
+            names.push_back(index.folder(f).name);
+        }
+    }
+    const std::vector<int> order = categories::CategoryOrder().order(names);
+
+    const QSignalBlocker block(Categories);
+    Categories->clear();
+    auto* all = new QTreeWidgetItem(Categories,
+                                    {QStringLiteral("All recipes"), QString::number(index.size())});
+    QTreeWidgetItem* again = all;
+    for (int i : order) {
+        const Index::Folder& folder = index.folder(folders[size_t(i)]);
+        auto* row = new QTreeWidgetItem(
+            Categories,
+            {folder.name, folder.listable ? QString::number(folder.recipes) : QString()});
+        row->setData(0, kFolderRole, folder.fileName);
+        if (chosen.isValid() && chosen.toByteArray() == folder.fileName)
+            again = row;
+    }
+    if (chosen.isValid() && again == all)
+        again = nullptr; // the chosen category went away: back to every recipe
+    Categories->setCurrentItem(again ? again : all);
+}
+
+void BookWindow::refresh()
+{
+    const Recipe* current = model_->recipeAt(Recipes->currentIndex().row());
+    const QString keep = current ? current->path : QString();
+    const int folder = chosenFolder();
+    std::vector<int> ids;
+    if (folder != -2)
+        ids = live_->index().search(parseQuery(SearchField->text()), folder);
+    model_->setResults(std::move(ids));
+    // The recipe that was chosen stays chosen; else the best match is.
+    int row = keep.isEmpty() || SearchField->hasFocus() ? -1 : model_->rowOf(keep);
+    if (row < 0 && model_->rowCount() > 0)
+        row = 0;
+    if (row >= 0)
+        Recipes->setCurrentIndex(model_->index(row, 0));
+}
+
+void BookWindow::openCurrent()
+{
+    if (const Recipe* r = model_->recipeAt(Recipes->currentIndex().row()))
+        open_(r->path);
+}
+
+bool BookWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (watched == SearchField && key == Qt::Key_Down) {
+        Recipes->setFocus();
+        if (!Recipes->currentIndex().isValid() && model_->rowCount() > 0)
+            Recipes->setCurrentIndex(model_->index(0, 0));
+        return true;
+    }
+    if (watched == Recipes && key == Qt::Key_Up && Recipes->currentIndex().row() <= 0) {
+        SearchField->setFocus();
+        return true;
+    }
+    if ((watched == SearchField || watched == Recipes) && enter) {
+        openCurrent();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace book

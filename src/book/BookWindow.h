@@ -1,0 +1,57 @@
+#pragma once
+// The window "Recipe Book": a search field, the categories with their number of recipes, and
+// the recipes that match what is typed, narrowed at every keystroke. Not modal; it lives beside
+// the recipe windows until closed, and closing it stops its work.
+
+#include <QWidget>
+#include <functional>
+
+class QLineEdit;
+class QProgressBar;
+class QTreeView;
+class QTreeWidget;
+
+namespace book {
+
+class LiveIndex;
+class ResultsModel;
+
+class BookWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    // `open` opens a recipe file as the Open command does.
+    BookWindow(const QString& programDir, std::function<void(const QString&)> open,
+               QWidget* parent = nullptr);
+    ~BookWindow() override;
+
+    // Shows the window in front with the search field focused.
+    void showInFront();
+
+    LiveIndex& live() const { return *live_; }
+    bool loading() const;
+
+signals:
+    // The list shows everything found so far, and the loading has ended.
+    void loaded();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void refresh();
+    void fillCategories();
+    void showProgress();
+    void openCurrent();
+    int chosenFolder() const;
+
+    std::unique_ptr<LiveIndex> live_;
+    std::function<void(const QString&)> open_;
+    QLineEdit* SearchField = nullptr;
+    QTreeWidget* Categories = nullptr;
+    QTreeView* Recipes = nullptr;
+    QProgressBar* Progress = nullptr;
+    ResultsModel* model_ = nullptr;
+};
+
+} // namespace book

@@ -1,0 +1,230 @@
+#include "book/Loader.h"
+
+#include "book/FolderWatch.h"
+#include "book/Reading.h"
+#include "category/CategoryFs.h"
+#include "category/CategoryOrder.h"
+#include "platform/IoError.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace book {
+namespace {
+
+bool hidden(const char* name)
+{
+    return name[0] == '.';
+}
+
+QByteArray fileKey(const QByteArray& folder, const QByteArray& fileName)
+{
+    return folder + '/' + fileName;
+}
+
+} // namespace
+
+Loader::Loader(const QString& programDir, FolderWatch* watch, QObject* parent)
+    : QObject(parent), dir_(QFile::encodeName(programDir)), dirName_(programDir), watch_(watch)
+{
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    if (QFileInfo(program.absolutePath()) == QFileInfo(programDir))
+        programFile_ = QFile::encodeName(program.fileName());
+    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+    for (int i = 0; i < threads; ++i)
+        threads_.emplace_back([this] { run(); });
+}
+
+Loader::~Loader()
+{
+    {
+        std::lock_guard lock(lock_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_)
+        t.join();
+}
+
+bool Loader::ownFile(const QByteArray& fileName) const
+{
+    return hidden(fileName.constData()) || fileName.endsWith(".ini") || fileName.endsWith(".hlp") ||
+           (!programFile_.isEmpty() && fileName == programFile_);
+}
+
+QByteArray Loader::pathOf(const QByteArray& folder, const QByteArray& fileName) const
+{
+    QByteArray path = dir_;
+    if (!folder.isEmpty())
+        path += '/' + folder;
+    if (!fileName.isEmpty())
+        path += '/' + fileName;
+    return path;
+}
+
+void Loader::loadAll()
+{
+    push({Job::Kind::All, {}, {}, 0});
+}
+
+void Loader::loadFolder(const QByteArray& folder)
+{
+    push({Job::Kind::Folder, folder, {}, 0});
+}
+
+void Loader::loadFile(const QByteArray& folder, const QByteArray& fileName)
+{
+    push({Job::Kind::File, folder, fileName, 0});
+}
+
+void Loader::push(Job job)
+{
+    {
+        std::lock_guard lock(lock_);
+        if (job.kind == Job::Kind::File &&
+            !queuedFiles_.insert(fileKey(job.folder, job.fileName)).second)
+            return; // already waiting: it will read what is there then
+        job.seq = ++seq_;
+        jobs_.push_back(std::move(job));
+        ++queued_;
+    }
+    wake_.notify_one();
+}
+
+void Loader::run()
+{
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(lock_);
+            wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+            if (stop_)
+                return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+            if (job.kind == Job::Kind::File)
+                queuedFiles_.erase(fileKey(job.folder, job.fileName));
+        }
+        switch (job.kind) {
+        case Job::Kind::All:
+            listAll(job);
+            break;
+        case Job::Kind::Folder:
+            listFolder(job.folder, job.seq);
+            break;
+        case Job::Kind::File:
+            readFile(job);
+            break;
+        }
+        ++finished_;
+        // The last piece of work tells the user interface too, so it sees the loader idle.
+        if (idle())
+            deliver({Found::Kind::Idle, 0, {}, {}, true, {}, {}, {}});
+    }
+}
+
+void Loader::listAll(const Job& job)
+{
+    if (watch_)
+        watch_->watch({}, dir_);
+    Found cats{Found::Kind::Categories, job.seq, {}, {}, true, {}, {}, {}};
+    std::vector<categories::Category> list;
+    try {
+        list = categories::listCategories(dir_);
+    } catch (const platform::IoError&) {
+        cats.listable = false;
+    }
+    for (const categories::Category& c : list)
+        cats.categories.append({c.fileName, c.name});
+    deliver(std::move(cats));
+    listFolder({}, job.seq);
+    for (const categories::Category& c : list)
+        push({Job::Kind::Folder, c.fileName, {}, 0});
+}
+
+void Loader::listFolder(const QByteArray& folder, quint64 seq)
+{
+    const QByteArray path = pathOf(folder);
+    if (watch_)
+        watch_->watch(folder, path);
+    Found listed{Found::Kind::Listed, seq, folder, {}, true, {}, {}, {}};
+    DIR* listing = ::opendir(path.constData());
+    if (!listing) {
+        listed.listable = false;
+        deliver(std::move(listed));
+        return;
+    }
+    const int dirFd = ::dirfd(listing);
+    while (const dirent* e = ::readdir(listing)) {
+        if (hidden(e->d_name) || e->d_type == DT_DIR)
+            continue;
+        if (e->d_type == DT_UNKNOWN) {
+            struct stat st;
+            if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+                continue;
+        }
+        const QByteArray name(e->d_name);
+        if (folder.isEmpty() && ownFile(name))
+            continue;
+        listed.names.append(name);
+    }
+    ::closedir(listing);
+    const QList<QByteArray> names = listed.names;
+    deliver(std::move(listed));
+    for (const QByteArray& name : names) {
+        {
+            std::lock_guard lock(lock_);
+            if (stop_)
+                return;
+        }
+        push({Job::Kind::File, folder, name, 0});
+    }
+}
+
+void Loader::readFile(const Job& job)
+{
+    thread_local const categories::CategoryOrder order;
+    const QByteArray path = pathOf(job.folder, job.fileName);
+    auto fields = readRecipeFile(path);
+    if (!fields) {
+        deliver({Found::Kind::Gone, job.seq, job.folder, job.fileName, true, {}, {}, {}});
+        return;
+    }
+    Found f{Found::Kind::Recipe, job.seq, job.folder, job.fileName, true, {}, {}, {}};
+    f.recipe = makeRecipe(job.folder, job.fileName, QFile::decodeName(path), *fields, order);
+    deliver(std::move(f));
+}
+
+void Loader::deliver(Found&& f)
+{
+    bool tell = false;
+    {
+        std::lock_guard lock(lock_);
+        out_.push_back(std::move(f));
+        tell = !told_;
+        told_ = true;
+    }
+    if (tell)
+        QMetaObject::invokeMethod(
+            this, [this] { emit found(); }, Qt::QueuedConnection);
+}
+
+std::vector<Found> Loader::take()
+{
+    std::lock_guard lock(lock_);
+    told_ = false;
+    std::vector<Found> out;
+    out.swap(out_);
+    if (jobs_.empty() && finished_.load() == queued_.load()) {
+        queued_ = 0;
+        finished_ = 0;
+    }
+    return out;
+}
+
+} // namespace book

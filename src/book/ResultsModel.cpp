@@ -1,0 +1,81 @@
+#include "book/ResultsModel.h"
+
+#include "book/Index.h"
+
+#include <QFile>
+
+namespace book {
+
+ResultsModel::ResultsModel(const Index& index, QObject* parent)
+    : QAbstractTableModel(parent), index_(index)
+{}
+
+void ResultsModel::setResults(std::vector<int> ids)
+{
+    beginResetModel();
+    ids_ = std::move(ids);
+    endResetModel();
+}
+
+const Recipe* ResultsModel::recipeAt(int row) const
+{
+    if (row < 0 || size_t(row) >= ids_.size() || !index_.has(ids_[size_t(row)]))
+        return nullptr;
+    return &index_.recipe(ids_[size_t(row)]);
+}
+
+int ResultsModel::rowOf(const QString& path) const
+{
+    for (size_t row = 0; row < ids_.size(); ++row) {
+        if (index_.has(ids_[row]) && index_.recipe(ids_[row]).path == path)
+            return int(row);
+    }
+    return -1;
+}
+
+int ResultsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(ids_.size());
+}
+
+int ResultsModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : 3;
+}
+
+QVariant ResultsModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+        return {};
+    const Recipe* r = recipeAt(index.row());
+    if (!r)
+        return {};
+    if (role == Qt::ToolTipRole)
+        return r->path;
+    switch (index.column()) {
+    case 0:
+        return r->name;
+    case 1:
+        return QFile::decodeName(r->folder);
+    case 2:
+        return r->date;
+    }
+    return {};
+}
+
+QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case 0:
+        return QStringLiteral("Name");
+    case 1:
+        return QStringLiteral("Category");
+    case 2:
+        return QStringLiteral("Date");
+    }
+    return {};
+}
+
+} // namespace book

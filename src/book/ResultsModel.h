@@ -1,0 +1,34 @@
+#pragma once
+// The book's list of matching recipes: name, category and date, one row per recipe.
+
+#include <QAbstractTableModel>
+#include <vector>
+
+namespace book {
+
+class Index;
+struct Recipe;
+
+class ResultsModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit ResultsModel(const Index& index, QObject* parent = nullptr);
+
+    void setResults(std::vector<int> ids);
+    // The recipe of a row, or none (out of range, or removed since the list was made).
+    const Recipe* recipeAt(int row) const;
+    // The row of the recipe at `path`, or -1.
+    int rowOf(const QString& path) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    const Index& index_;
+    std::vector<int> ids_;
+};
+
+} // namespace book

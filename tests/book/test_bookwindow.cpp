@@ -1,0 +1,243 @@
+// The recipe book through the main window: its menu item, what it lists, typing, choosing a
+// category, opening a recipe as Open does, and staying true while files change.
+
+#include "BookTests.h"
+
+#include <QApplication>
+#include <QMenu>
+
+namespace {
+
+const QString kTooMany = QStringLiteral(
+    "Error: Too many windows open, please close one before trying this operation again.");
+
+QStringList itemNames(QMenu* menu)
+{
+    QStringList out;
+    for (QAction* a : menu->actions())
+        out << a->objectName();
+    return out;
+}
+
+// A program directory with two categories, the program's own files and files that are not
+// recipes.
+void smallBook(TestProgramDir& d)
+{
+    QDir().mkpath(d.file("Soups/deeper"));
+    QDir().mkpath(d.file("Desserts"));
+    QDir().mkpath(d.file("Empty"));
+    saveRecipe(d.file("tea.txt"), "Tea", "Boil the water", "2001");
+    saveRecipe(d.file("Soups/leek.txt"), "Leek soup", "Boil the leeks");
+    saveRecipe(d.file("Soups/pork"), "Pörkölt", "Simmer the broth");
+    saveRecipe(d.file("Soups/deeper/lost.txt"), "Not looked into");
+    saveRecipe(d.file("Soups/.hidden.txt"), "A save's temporary file");
+    saveRecipe(d.file("Desserts/flan.txt"), "Crème caramel", "Bake in a water bath", "12/03");
+    writeBytes(d.file("Desserts/notes.txt"), "just text, no recipe");
+    writeBytes(d.file("mjl.ini"), "111");
+    writeBytes(d.file("mail.ini"), "a\r\nb\r\nc\r\nd\r\ne\r\n");
+    writeBytes(d.file("mjl.hlp"), QByteArray("\0\0help\0\0", 10));
+}
+
+} // namespace
+
+class TestBookWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void menuItemAfterNewCategoryAlwaysEnabled()
+    {
+        MainFixture m;
+        for (const char* file : {"File1", "File2"}) {
+            const QStringList names = itemNames(m.form->item(file)->menu());
+            const bool main = QByteArray(file) == "File1";
+            QCOMPARE(
+                names.mid(0, 4),
+                main ? QStringList({"FileNewItem", "NewCategory1", "RecipeBook1", "FileOpenItem"})
+                     : QStringList({"New1", "NewCategory2", "RecipeBook2", "Open1"}));
+        }
+        for (const char* name : {"RecipeBook1", "RecipeBook2"}) {
+            QAction* a = m.form->item(name);
+            QCOMPARE(a->text(), QStringLiteral("Recipe &Book..."));
+            QCOMPARE(a->shortcut().toString(), QStringLiteral("Ctrl+B"));
+            QVERIFY(a->isEnabled());
+        }
+        m.trigger("FileNewItem");
+        QVERIFY(m.form->item("RecipeBook1")->isEnabled());
+        QVERIFY(m.form->item("RecipeBook2")->isEnabled());
+        QVERIFY(m.form->SpeedPanel->findChildren<QToolButton*>().size() == 12);
+    }
+
+    void listsTheRecipesOfEveryCategory()
+    {
+        MainFixture m(smallBook);
+        m.show();
+        QTest::keyClick(m.form.get(), Qt::Key_B, Qt::ControlModifier);
+        book::BookWindow* w = m.form->recipeBook();
+        QVERIFY(w);
+        QTRY_VERIFY(!w->loading());
+        BookView book{w};
+        QCOMPARE(w->windowTitle(), QStringLiteral("Recipe Book"));
+        QVERIFY(!w->isModal());
+        QTRY_COMPARE(QApplication::focusWidget(), book.field());
+        QCOMPARE(book.categoryRows(),
+                 QStringList({"All recipes|4", "Desserts|1", "Empty|0", "Soups|2"}));
+        QCOMPARE(book.recipeRows(), QStringList({"Crème caramel|Desserts|12/03", "Leek soup|Soups|",
+                                                 "Pörkölt|Soups|", "Tea||2001"}));
+        QVERIFY(book.progress()->isHidden());
+        QCOMPARE(m.windows(), 0); // the book is not a recipe window
+        QVERIFY(m.dialogs.shown.isEmpty());
+    }
+
+    void typingNarrowsAtEveryKeystroke()
+    {
+        MainFixture m(smallBook);
+        m.show();
+        BookView book = openBook(m);
+        QVERIFY(book.window);
+        const QList<QPair<QString, QStringList>> steps = {
+            {"w", {"Crème caramel", "Tea"}},   {"wa", {"Crème caramel", "Tea"}},
+            {"wat", {"Crème caramel", "Tea"}}, {"wat ", {"Crème caramel", "Tea"}},
+            {"wat c", {"Crème caramel"}},      {"wat cr", {"Crème caramel"}},
+            {"wat cre", {"Crème caramel"}},    {"wat crex", {}},
+        };
+        for (const auto& [typed, names] : steps) {
+            QTest::keyClick(book.field(), typed.back().toLatin1());
+            QCOMPARE(book.field()->text(), typed);
+            QStringList shown;
+            for (const QString& row : book.recipeRows())
+                shown << row.section('|', 0, 0);
+            QCOMPARE(shown, names);
+        }
+        // Name matches first: "t" is in every recipe, in two names.
+        book.field()->clear();
+        QTest::keyClicks(book.field(), "t");
+        QCOMPARE(book.recipeRows(),
+                 QStringList({"Pörkölt|Soups|", "Tea||2001", "Crème caramel|Desserts|12/03",
+                              "Leek soup|Soups|"}));
+        book.field()->clear();
+        QTest::keyClicks(book.field(), "PORKOLT");
+        QCOMPARE(book.recipeRows(), QStringList({"Pörkölt|Soups|"}));
+    }
+
+    void aCategoryChosen()
+    {
+        MainFixture m(smallBook);
+        BookView book = openBook(m);
+        QVERIFY(book.window);
+        book.choose("Soups");
+        QCOMPARE(book.recipeRows(), QStringList({"Leek soup|Soups|", "Pörkölt|Soups|"}));
+        QTest::keyClicks(book.field(), "leek");
+        QCOMPARE(book.recipeRows(), QStringList({"Leek soup|Soups|"}));
+        book.choose("Desserts");
+        QCOMPARE(book.recipeRows(), QStringList());
+        book.choose("Empty");
+        book.field()->clear();
+        QCOMPARE(book.recipeRows(), QStringList());
+        book.choose("All recipes");
+        QCOMPARE(book.recipeRows().size(), 4);
+    }
+
+    void enterOpensAsOpenDoesAndBringsAnOpenOneToTheFront()
+    {
+        MainFixture m(smallBook);
+        m.show();
+        BookView book = openBook(m);
+        QVERIFY(book.window);
+        QTest::keyClicks(book.field(), "caramel");
+        QTest::keyClick(book.field(), Qt::Key_Return);
+        QCOMPARE(m.windows(), 1);
+        TMDIChild* flan = m.active();
+        QCOMPARE(flan->caption(), QStringLiteral("Crème caramel"));
+        QCOMPARE(flan->Label6, m.dir.file("Desserts/flan.txt"));
+        QCOMPARE(flan->Tag, 1);
+
+        // Down into the list, Down again, Enter; then the first one again: no second window.
+        book.field()->clear();
+        book.window->showInFront();
+        QTest::keyClick(book.field(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), book.recipes());
+        QCOMPARE(book.currentName(), QStringLiteral("Crème caramel"));
+        QTest::keyClick(book.recipes(), Qt::Key_Down);
+        QCOMPARE(book.currentName(), QStringLiteral("Leek soup"));
+        QTest::keyClick(book.recipes(), Qt::Key_Return);
+        QCOMPARE(m.windows(), 2);
+        QCOMPARE(m.active()->caption(), QStringLiteral("Leek soup"));
+        QTest::keyClick(book.recipes(), Qt::Key_Up);
+        QTest::keyClick(book.recipes(), Qt::Key_Return);
+        QCOMPARE(m.windows(), 2);
+        QCOMPARE(m.active(), flan);
+        // A double click opens too.
+        const QModelIndex tea = book.recipes()->model()->index(3, 0);
+        book.recipes()->setCurrentIndex(tea);
+        emit book.recipes()->doubleClicked(tea);
+        QCOMPARE(m.active()->caption(), QStringLiteral("Tea"));
+
+        // The limit of ten holds, with Open's box.
+        while (m.windows() < 10)
+            m.trigger("FileNewItem");
+        m.dialogs.answer(platform::Answer::Ok);
+        book.recipes()->setCurrentIndex(book.recipes()->model()->index(2, 0));
+        QTest::keyClick(book.recipes(), Qt::Key_Return);
+        QCOMPARE(m.dialogs.messages(), QStringList({kTooMany}));
+        QCOMPARE(m.windows(), 10);
+
+        // Escape closes the book; Ctrl+B makes a new one.
+        QPointer<book::BookWindow> closed = book.window;
+        QTest::keyClick(book.recipes(), Qt::Key_Escape);
+        QTRY_VERIFY(!closed);
+        QVERIFY(!m.form->recipeBook());
+    }
+
+    void staysTrueAsFilesChange()
+    {
+        MainFixture m(smallBook);
+        BookView book = openBook(m);
+        QVERIFY(book.window);
+        // Saved by the program: a recipe opened from the book, renamed and saved.
+        QTest::keyClicks(book.field(), "tea");
+        QTest::keyClick(book.field(), Qt::Key_Return);
+        m.active()->Edit2->setText("Mint tea");
+        m.trigger("FileSaveItem");
+        book.field()->clear();
+        QTRY_VERIFY(book.recipeRows().contains("Mint tea||2001"));
+        QVERIFY(!book.recipeRows().contains("Tea||2001"));
+
+        // Outside the program: created, replaced, renamed, removed.
+        saveRecipe(m.dir.file("Soups/borscht.txt"), "Borscht");
+        QTRY_VERIFY(book.recipeRows().contains("Borscht|Soups|"));
+        saveRecipe(m.dir.file("Soups/borscht.txt"), "Red borscht");
+        QTRY_VERIFY(book.recipeRows().contains("Red borscht|Soups|"));
+        QVERIFY(!book.recipeRows().contains("Borscht|Soups|"));
+        writeBytes(m.dir.file("Soups/leek.txt"), "no longer a recipe");
+        QTRY_VERIFY(!book.recipeRows().contains("Leek soup|Soups|"));
+        QVERIFY(QFile::rename(m.dir.file("Soups/pork"), m.dir.file("Desserts/pork")));
+        QTRY_VERIFY(book.recipeRows().contains("Pörkölt|Desserts|"));
+        QVERIFY(QFile::remove(m.dir.file("Desserts/flan.txt")));
+        QTRY_COMPARE(book.categoryRows(),
+                     QStringList({"All recipes|3", "Desserts|1", "Empty|0", "Soups|1"}));
+
+        // Categories made, renamed and removed.
+        book.choose("Soups");
+        QVERIFY(QDir().rename(m.dir.file("Soups"), m.dir.file("Broths")));
+        QTRY_COMPARE(book.categoryRows(),
+                     QStringList({"All recipes|3", "Broths|1", "Desserts|1", "Empty|0"}));
+        QCOMPARE(book.categories()->currentItem()->text(0), QStringLiteral("All recipes"));
+        QVERIFY(book.recipeRows().contains("Red borscht|Broths|"));
+        QVERIFY(QDir().mkdir(m.dir.file("Salads")));
+        saveRecipe(m.dir.file("Salads/cobb.txt"), "Cobb salad");
+        QTRY_VERIFY(book.categoryRows().contains("Salads|1"));
+        QVERIFY(QDir(m.dir.file("Broths")).removeRecursively());
+        QTRY_COMPARE(book.categoryRows(),
+                     QStringList({"All recipes|3", "Desserts|1", "Empty|0", "Salads|1"}));
+        QCOMPARE(book.recipeRows(),
+                 QStringList({"Cobb salad|Salads|", "Mint tea||2001", "Pörkölt|Desserts|"}));
+        // The program's own files are still not recipes.
+        writeBytes(m.dir.file("mjl.ini"), QByteArray("\0\0x\0\0", 6));
+        saveRecipe(m.dir.file("Salads/greek.txt"), "Greek salad");
+        QTRY_VERIFY(book.categoryRows().contains("Salads|2"));
+        QCOMPARE(book.categoryRows().first(), QStringLiteral("All recipes|4"));
+    }
+};
+
+QTEST_MAIN(TestBookWindow)
+#include "test_bookwindow.moc"
