@@ -133,8 +133,9 @@ int main(int argc, char** argv)
     const QByteArray body = platform::ansi::encode(mail::recipeMessageText({}, recipe));
 
     const QByteArray from = "cook@example.org", to = "friend@example.net";
-    const mail::Message message = mail::composeMessage(
-        {from, to, "Ann Cook", "Bob Friend", "Recipe from Marjolet", body}, std::time(nullptr));
+    const mail::Message message =
+        mail::composeMessage({from, to, "Ann Cook", "Bob Friend", "Recipe from Marjolet", body},
+                             std::time(nullptr), mail::randomUniquePart());
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("message.eml"));
     {

@@ -233,5 +233,5 @@ void TMainForm::Contents1Click()
 
 void TMainForm::HelponHelp1Click()
 {
-    platform::help::showHelpOnHelp();
+    platform::help::showHelpOnHelp(platform::helpFile());
 }

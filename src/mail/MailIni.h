@@ -23,8 +23,8 @@ struct MailSettings
 QString mailIniPath();
 
 // The five values (missing lines read as empty), without the characters a one-line mail field
-// may not hold (control characters among them); nothing when the file cannot be opened or is not a regular file. Only the first
-// 64 KiB are read. IoError when a read fails after opening.
+// may not hold (control characters among them); nothing when the file cannot be opened or is not a
+// regular file. Only the first 64 KiB are read. IoError when a read fails after opening.
 std::optional<MailSettings> readMailIni(const QString& path);
 
 // Replaces the file atomically with the five values. False when it cannot be created (the old

@@ -1,5 +1,6 @@
 #include "mail/MailMessage.h"
 
+#include <QRandomGenerator>
 #include <cstdlib>
 
 namespace mail {
@@ -57,22 +58,63 @@ QByteArray qEncoded(unsigned char c)
     return hexByte(c);
 }
 
-// The text as encoded words of at most 75 characters each, folded onto continuation lines.
-QByteArray encodedWords(QByteArrayView text)
+// The text as encoded words of at most 75 characters each, folded onto continuation lines that
+// begin with a blank, no line over 76 characters: the first word fits in `firstRoom`, what the
+// header line leaves of 76 after its name. At least one word, empty when the text is.
+QByteArray encodedWords(QByteArrayView text, qsizetype firstRoom)
 {
     const QByteArray open = QByteArrayLiteral("=?windows-1252?Q?");
     const QByteArray close = QByteArrayLiteral("?=");
     QByteArray out;
     QByteArray word = open;
+    qsizetype room = std::min(firstRoom, kWordLimit);
     for (char c : text) {
         const QByteArray piece = qEncoded(static_cast<unsigned char>(c));
-        if (word.size() + piece.size() + close.size() > kWordLimit) {
+        if (word.size() + piece.size() + close.size() > room && word.size() > open.size()) {
             out += word + close + QByteArrayLiteral("\r\n ");
             word = open;
+            room = kWordLimit; // a continuation line: its blank and a word of 75
         }
         word += piece;
     }
     return out + word + close;
+}
+
+// The length of the last line of folded text.
+qsizetype lastLineLength(QByteArrayView folded)
+{
+    const qsizetype lf = folded.lastIndexOf('\n');
+    return lf < 0 ? folded.size() : folded.size() - lf - 1;
+}
+
+// What may stand after the "@" of a Message-ID (RFC 5322 dot-atom-text), within the length of a
+// domain name.
+bool isDotAtom(QByteArrayView text)
+{
+    if (text.isEmpty() || text.size() > 253 || text.startsWith('.') || text.endsWith('.') ||
+        text.contains(".."))
+        return false;
+    for (char c : text) {
+        const bool atext = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                           (c >= '0' && c <= '9') ||
+                           QByteArrayView("!#$%&'*+-/=?^_`{|}~.").contains(c);
+        if (!atext)
+            return false;
+    }
+    return true;
+}
+
+// Or an address literal such as "[192.0.2.1]" (RFC 5322 no-fold-literal).
+bool isDomainLiteral(QByteArrayView text)
+{
+    if (text.size() < 3 || text.size() > 253 || !text.startsWith('[') || !text.endsWith(']'))
+        return false;
+    for (char c : text.sliced(1, text.size() - 2)) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 33 || u > 126 || c == '[' || c == ']' || c == '\\')
+            return false;
+    }
+    return true;
 }
 
 bool isSpecial(char c)
@@ -92,21 +134,58 @@ QByteArray quotedString(QByteArrayView text)
     return out;
 }
 
+// The name as it stands when no encoding is needed: as given, or as a quoted string.
+QByteArray plainName(QByteArrayView name)
+{
+    for (char c : name)
+        if (isSpecial(c))
+            return quotedString(name);
+    return name.toByteArray();
+}
+
+// "From: name <address>" without its CR LF, when the name needs no encoding and the line keeps
+// the limit.
+std::optional<QByteArray> plainAddressLine(const char* field, QByteArrayView name,
+                                           QByteArrayView address)
+{
+    if (has8Bit(name))
+        return std::nullopt;
+    QByteArray line = QByteArray(field) + plainName(name) + " <" + address.toByteArray() + ">";
+    if (line.size() > kLineLimit)
+        return std::nullopt;
+    return line;
+}
+
+// The line with its CR LF: plain when it can be, else the name as encoded words, with the
+// address behind the last of them or on a continuation line of its own.
 QByteArray addressLine(const char* field, QByteArrayView name, QByteArrayView address)
 {
-    return QByteArray(field) + displayName(name) + " <" + address.toByteArray() + ">" + kCrLf;
+    if (std::optional<QByteArray> plain = plainAddressLine(field, name, address))
+        return *plain + kCrLf;
+    const QByteArray head(field);
+    if (name.isEmpty()) // nothing to encode: the address alone is that long
+        return head + " <" + address.toByteArray() + ">" + kCrLf;
+    QByteArray line = head + encodedWords(name, kQpLine - head.size());
+    const QByteArray tail = " <" + address.toByteArray() + ">";
+    if (lastLineLength(line) + tail.size() > kQpLine)
+        line += kCrLf;
+    return line + tail + kCrLf;
 }
 
-QByteArray plainAddressLine(const char* field, QByteArrayView name, QByteArrayView address)
+std::optional<QByteArray> plainSubjectLine(QByteArrayView subject)
 {
-    return QByteArray(field) + name.toByteArray() + " <" + address.toByteArray() + ">";
+    QByteArray line = "Subject: " + subject.toByteArray();
+    if (has8Bit(subject) || line.size() > kLineLimit)
+        return std::nullopt;
+    return line;
 }
 
-QByteArray subjectValue(QByteArrayView subject)
+QByteArray subjectLine(QByteArrayView subject)
 {
-    if (has8Bit(subject) || QByteArrayLiteral("Subject: ").size() + subject.size() > kLineLimit)
-        return encodedWords(subject);
-    return subject.toByteArray();
+    if (std::optional<QByteArray> plain = plainSubjectLine(subject))
+        return *plain + kCrLf;
+    const QByteArray head("Subject: ");
+    return head + encodedWords(subject, kQpLine - head.size()) + kCrLf;
 }
 
 bool needsMime(const MessageFields& f, QByteArrayView crlfBody)
@@ -116,9 +195,8 @@ bool needsMime(const MessageFields& f, QByteArrayView crlfBody)
           QByteArrayView(f.toName), QByteArrayView(f.subject), QByteArrayView(f.body)})
         if (has8Bit(value))
             return true;
-    if (plainAddressLine("From: ", f.fromName, f.fromAddress).size() > kLineLimit ||
-        plainAddressLine("To: ", f.toName, f.toAddress).size() > kLineLimit ||
-        QByteArrayLiteral("Subject: ").size() + f.subject.size() > kLineLimit)
+    if (!plainAddressLine("From: ", f.fromName, f.fromAddress) ||
+        !plainAddressLine("To: ", f.toName, f.toAddress) || !plainSubjectLine(f.subject))
         return true;
     return hasLongLine(crlfBody);
 }
@@ -233,12 +311,9 @@ QByteArray quotedPrintable(QByteArrayView crlfText)
 
 QByteArray displayName(QByteArrayView name)
 {
-    if (has8Bit(name) || name.size() > kLineLimit - 16)
-        return encodedWords(name);
-    for (char c : name)
-        if (isSpecial(c))
-            return quotedString(name);
-    return name.toByteArray();
+    if (has8Bit(name))
+        return encodedWords(name, kWordLimit);
+    return plainName(name);
 }
 
 bool needsMime(const MessageFields& f)
@@ -246,15 +321,33 @@ bool needsMime(const MessageFields& f)
     return needsMime(f, crlfLines(f.body));
 }
 
-Message composeMessage(const MessageFields& f, std::time_t when)
+QByteArray randomUniquePart()
+{
+    quint64 bits[2];
+    QRandomGenerator::system()->fillRange(bits);
+    return (QByteArray::number(bits[0], 16).rightJustified(16, '0') +
+            QByteArray::number(bits[1], 16).rightJustified(16, '0'));
+}
+
+QByteArray messageIdDomain(QByteArrayView address)
+{
+    const qsizetype at = address.lastIndexOf('@');
+    const QByteArrayView domain = at < 0 ? QByteArrayView() : address.sliced(at + 1);
+    if (isDotAtom(domain) || isDomainLiteral(domain))
+        return domain.toByteArray();
+    return QByteArrayLiteral("marjolet.invalid");
+}
+
+Message composeMessage(const MessageFields& f, std::time_t when, QByteArrayView uniquePart)
 {
     Message m;
     m.headerLines << dateLine(when);
     const QByteArray origin =
         QByteArrayLiteral("X-Origin: Message created by Nimbra mail system\r\n");
     m.headerLines << addressLine("From: ", f.fromName, f.fromAddress)
-                  << addressLine("To: ", f.toName, f.toAddress)
-                  << "Subject: " + subjectValue(f.subject) + kCrLf;
+                  << addressLine("To: ", f.toName, f.toAddress) << subjectLine(f.subject)
+                  << "Message-ID: <" + uniquePart.toByteArray() + "@" +
+                         messageIdDomain(f.fromAddress) + ">" + kCrLf;
     const QByteArray body = crlfLines(f.body);
     if (!needsMime(f, body)) {
         m.headerLines << origin + kCrLf;

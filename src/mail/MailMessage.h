@@ -48,13 +48,25 @@ QByteArray dotStuffed(QByteArrayView text);
 QByteArray quotedPrintable(QByteArrayView crlfText);
 
 // A display name as it goes into From or To: as given, as a quoted string when it holds a
-// character with a meaning in an address, as encoded words when it has bytes above 127.
+// character with a meaning in an address, as encoded words when it has bytes above 127. (A name
+// too long for the header line goes out as encoded words too.)
 QByteArray displayName(QByteArrayView name);
+
+// 128 random bits from the system's source, as 32 hexadecimal digits: the unique part of a
+// Message-ID.
+QByteArray randomUniquePart();
+
+// What follows the "@" of the Message-ID: the sender's domain, or "marjolet.invalid" when the
+// sender's address has none that may stand there.
+QByteArray messageIdDomain(QByteArrayView address);
 
 // Whether the message needs MIME: a byte above 127 in the body or a header value, or a line
 // over 998 bytes.
 bool needsMime(const MessageFields& fields);
 
-Message composeMessage(const MessageFields& fields, std::time_t when);
+// Date, From, To, Subject, Message-ID (`uniquePart` and the sender's domain), X-Origin and, when
+// the message needs them, the MIME lines. No header line passes 998 bytes; encoded words keep
+// to 75 characters and the lines that hold them to 76.
+Message composeMessage(const MessageFields& fields, std::time_t when, QByteArrayView uniquePart);
 
 } // namespace mail

@@ -209,7 +209,7 @@ bool SendMail(platform::Dialogs& dialogs, const QByteArray& server, const Messag
         return false;
     }
 
-    const Message message = composeMessage(fields, options.now());
+    const Message message = composeMessage(fields, options.now(), options.uniquePart());
     const milliseconds sendTime = options.sendTimeout;
     const milliseconds replyTime = options.replyTimeout;
     auto command = [&](const QByteArray& text) {

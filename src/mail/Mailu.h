@@ -26,6 +26,8 @@ struct SmtpOptions
     std::chrono::milliseconds endOfDataTimeout{600'000};
     // The clock of the Date line.
     std::function<std::time_t()> now = [] { return std::time(nullptr); };
+    // The unique part of the Message-ID.
+    std::function<QByteArray()> uniquePart = [] { return randomUniquePart(); };
 };
 
 // Sends the message to the outgoing mail server `server`; every value is Windows-1252 bytes, the

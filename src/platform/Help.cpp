@@ -4,8 +4,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <cerrno>
@@ -44,8 +47,13 @@ QList<Topic> parse(const QByteArray& bytes)
 const char* const kHelpOnHelp =
     "<h1>Using Help</h1><p>Press F1 in any window of Marjolet to read about that window. "
     "The Contents command of the Help menu lists every topic; click a topic's name to read it. "
-    "Use Back and Forward in this window's context menu to return to pages you have read, and "
-    "close this window when you are done.</p>";
+    "The Back and Forward buttons at the top of this window return to the pages you have read "
+    "and on again, and Contents shows the list of topics. Close this window when you are "
+    "done.</p>";
+
+// The page that Help on Help shows; not a topic of the help file.
+const QString kHelpOnHelpKey = QStringLiteral("helponhelp");
+const QString kContentsKey = QStringLiteral("contents");
 
 class Viewer : public QWidget
 {
@@ -56,19 +64,75 @@ public:
         setWindowFlag(Qt::Window);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        auto* buttons = new QHBoxLayout;
+        buttons->setContentsMargins(4, 4, 4, 4);
+        contents_ = button(QStringLiteral("Contents"), QStringLiteral("&Contents"), buttons);
+        back_ = button(QStringLiteral("Back"), QStringLiteral("&Back"), buttons);
+        forward_ = button(QStringLiteral("Forward"), QStringLiteral("&Forward"), buttons);
+        buttons->addStretch(1);
+        layout->addLayout(buttons);
         browser_ = new QTextBrowser(this);
         browser_->setOpenLinks(false);
         layout->addWidget(browser_);
         QObject::connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
             if (url.scheme() == QLatin1String("topic"))
-                show(file_, url.path());
+                open(file_, url.path());
         });
+        QObject::connect(contents_, &QPushButton::clicked, this,
+                         [this] { open(file_, kContentsKey); });
+        QObject::connect(back_, &QPushButton::clicked, this, [this] { go(-1); });
+        QObject::connect(forward_, &QPushButton::clicked, this, [this] { go(1); });
         resize(560, 460);
+        updateButtons();
     }
 
-    void show(const QString& file, const QString& key)
+    // Shows a page and makes it the newest in the history: pages read forward of the one
+    // shown are dropped, as a browser does.
+    void open(const QString& file, const QString& key)
     {
-        file_ = file;
+        history_.erase(history_.begin() + (at_ + 1), history_.end());
+        history_.append({file, key});
+        at_ = int(history_.size()) - 1;
+        render(file, key);
+    }
+
+    QString text() const { return browser_->toPlainText(); }
+
+private:
+    QPushButton* button(const QString& name, const QString& caption, QHBoxLayout* row)
+    {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        row->addWidget(b);
+        return b;
+    }
+
+    void go(int by)
+    {
+        const int to = at_ + by;
+        if (to < 0 || to >= history_.size())
+            return;
+        at_ = to;
+        render(history_[at_].first, history_[at_].second);
+    }
+
+    void updateButtons()
+    {
+        back_->setEnabled(at_ > 0);
+        forward_->setEnabled(at_ + 1 < history_.size());
+        contents_->setEnabled(!file_.isEmpty());
+    }
+
+    void render(const QString& file, const QString& key)
+    {
+        if (!file.isEmpty())
+            file_ = file;
+        if (key == kHelpOnHelpKey) {
+            page(QStringLiteral("Using Help"), QString::fromLatin1(kHelpOnHelp));
+            return;
+        }
         QFile in(file);
         if (!in.open(QIODevice::ReadOnly)) {
             page(QStringLiteral("Help"),
@@ -93,16 +157,42 @@ public:
     {
         setWindowTitle(QStringLiteral("Marjolet Help - ") + title);
         browser_->setHtml(html);
+        updateButtons();
+        const bool opening = !isVisible();
         QWidget::show();
+        if (opening)
+            placeBelowMenus(); // shown, its frame has its real size
         raise();
         activateWindow();
     }
 
-    QString text() const { return browser_->toPlainText(); }
+    // The viewer opens at the right of the program's main window, below its menu bar, so the
+    // menus stay in reach while help is read.
+    void placeBelowMenus()
+    {
+        QMainWindow* main = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* m = qobject_cast<QMainWindow*>(w); m && m->isVisible())
+                main = m;
+        }
+        if (!main || !main->centralWidget())
+            return;
+        const QRect below(main->centralWidget()->mapToGlobal(QPoint(0, 0)),
+                          main->centralWidget()->size());
+        QRect place(QPoint(), frameGeometry().size());
+        place.moveTopRight(below.topRight());
+        if (place.left() < below.left())
+            place.moveLeft(below.left());
+        move(place.topLeft());
+    }
 
-private:
     QTextBrowser* browser_;
+    QPushButton* contents_;
+    QPushButton* back_;
+    QPushButton* forward_;
     QString file_;
+    QList<QPair<QString, QString>> history_; // file and topic of each page read
+    int at_ = -1;
 };
 
 QPointer<Viewer>& viewer()
@@ -184,19 +274,19 @@ void install(QApplication& app)
 void showContext(const QString& file, int context)
 {
     request() = QStringLiteral("context %1 %2").arg(context).arg(file);
-    ensureViewer().show(file, QString::number(context));
+    ensureViewer().open(file, QString::number(context));
 }
 
 void showContents(const QString& file)
 {
     request() = QStringLiteral("contents ") + file;
-    ensureViewer().show(file, QStringLiteral("contents"));
+    ensureViewer().open(file, kContentsKey);
 }
 
-void showHelpOnHelp()
+void showHelpOnHelp(const QString& file)
 {
     request() = QStringLiteral("helponhelp");
-    ensureViewer().page(QStringLiteral("Using Help"), QString::fromLatin1(kHelpOnHelp));
+    ensureViewer().open(file, kHelpOnHelpKey);
 }
 
 void quit()

@@ -25,7 +25,8 @@ void install(QApplication& app);
 // The engine's commands.
 void showContext(const QString& file, int context);
 void showContents(const QString& file);
-void showHelpOnHelp();
+// Help on Help; `file` is the help file its Contents button leads to.
+void showHelpOnHelp(const QString& file);
 void quit();
 
 // What the engine shows now, for tests: the window title and the plain text of the page.

@@ -2,6 +2,21 @@
 
 #include "MainTests.h"
 
+#include <QTextBrowser>
+
+namespace {
+
+QWidget* helpViewer()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("HelpViewer"))
+            return w;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 class TestMainHelp : public QObject
 {
     Q_OBJECT
@@ -75,6 +90,90 @@ private slots:
         m.active()->chngd = 0;
         QVERIFY(m.form->close());
         QVERIFY(!platform::help::isShowing()); // closing the program ends help
+    }
+
+    void helpViewerGoesBackAndForward()
+    {
+        MainFixture m;
+        QFile::copy(MARJOLET_HELP_FILE, m.dir.file("mjl.hlp"));
+        m.trigger("HelponHelp1");
+        QWidget* viewer = helpViewer();
+        QVERIFY(viewer);
+        QVERIFY(platform::help::shownText().contains(
+            "The Back and Forward buttons at the top of this window"));
+        auto* back = viewer->findChild<QPushButton*>("Back");
+        auto* forward = viewer->findChild<QPushButton*>("Forward");
+        auto* contents = viewer->findChild<QPushButton*>("Contents");
+        QVERIFY(back && forward && contents);
+        QCOMPARE(QStringList({back->text(), forward->text(), contents->text()}),
+                 QStringList({"&Back", "&Forward", "&Contents"}));
+        QVERIFY(!back->isEnabled());
+        QVERIFY(!forward->isEnabled());
+
+        contents->click();
+        QVERIFY(platform::help::shownTitle().endsWith("Contents"));
+        emit viewer->findChild<QTextBrowser*>()->anchorClicked(QUrl("topic:1001"));
+        QVERIFY(platform::help::shownText().contains("A recipe has five fields"));
+        back->click();
+        QVERIFY(platform::help::shownTitle().endsWith("Contents"));
+        back->click();
+        QVERIFY(platform::help::shownText().contains("Press F1"));
+        QVERIFY(!back->isEnabled());
+        forward->click();
+        forward->click();
+        QVERIFY(platform::help::shownText().contains("A recipe has five fields"));
+        QVERIFY(!forward->isEnabled());
+        // A page opened after going back drops the pages ahead of it.
+        back->click();
+        emit viewer->findChild<QTextBrowser*>()->anchorClicked(QUrl("topic:keys"));
+        QVERIFY(!forward->isEnabled());
+        back->click();
+        QVERIFY(platform::help::shownTitle().endsWith("Contents"));
+    }
+
+    void everyTopicIsInTheContentsAndTheKeysTopicHasEveryShortcut()
+    {
+        MainFixture m;
+        QFile help(MARJOLET_HELP_FILE);
+        QVERIFY(help.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(help.readAll());
+        QStringList keys;
+        for (const QString& line : text.split('\n')) {
+            if (line.startsWith("@@ "))
+                keys << line.section(' ', 1, 1);
+        }
+        QCOMPARE(keys.first(), QStringLiteral("contents"));
+        for (const char* topic : {"printing", "recipefile", "keys"})
+            QVERIFY2(keys.contains(topic), topic);
+        const QString contents = text.section("@@ ", 1, 1);
+        for (const QString& key : keys.mid(1))
+            QVERIFY2(contents.contains("href=\"topic:" + key + "\""), qPrintable(key));
+
+        const QString keysTopic = text.section("@@ keys", 1, 1).section("@@ ", 0, 0);
+        QStringList missing;
+        for (QAction* a : m.form->findChildren<QAction*>()) {
+            const QString key = a->shortcut().toString();
+            if (!key.isEmpty() && !keysTopic.contains("<td>" + key + "</td>"))
+                missing << key;
+        }
+        QCOMPARE(missing, QStringList());
+    }
+
+    void helpOpensBelowTheMainWindowsMenuBar()
+    {
+        MainFixture m;
+        QFile::copy(MARJOLET_HELP_FILE, m.dir.file("mjl.hlp"));
+        m.form->resize(760, 560); // the screen is 800 by 600
+        m.show();
+        m.trigger("Contents1");
+        QWidget* viewer = helpViewer();
+        QVERIFY(viewer && viewer->isVisible());
+        QMenuBar* bar = m.form->menuBar();
+        const int barBottom = bar->mapToGlobal(QPoint(0, bar->height())).y();
+        QVERIFY2(viewer->frameGeometry().top() >= barBottom,
+                 qPrintable(
+                     QStringLiteral("%1 < %2").arg(viewer->frameGeometry().top()).arg(barBottom)));
+        QVERIFY(m.form->frameGeometry().contains(viewer->frameGeometry().topRight()));
     }
 
     void dialogsOpenFromTheirCommands_data()

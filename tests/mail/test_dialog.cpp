@@ -2,6 +2,7 @@
 // it to a real SMTP server (Debian's aiosmtpd) on 127.0.0.1.
 
 #include "MailTests.h"
+#include "MessageCheck.h"
 #include "RealSmtpServer.h"
 #include "ScriptedSmtpServer.h"
 
@@ -54,6 +55,7 @@ mail::SmtpOptions optionsFor(quint16 port)
     mail::SmtpOptions options;
     options.port = port;
     options.now = [] { return kSent; };
+    options.uniquePart = [] { return mailcheck::kUniquePart; };
     options.replyTimeout = std::chrono::seconds(20);
     return options;
 }
@@ -202,6 +204,8 @@ private slots:
                                               "From: \"Smith, Ann\" <ann@example.org>\r\n"
                                               "To: Bob <bob@example.net>\r\n"
                                               "Subject: Recipe from Marjolet\r\n"
+                                              "Message-ID: <0123456789abcdef0123456789abcdef"
+                                              "@example.org>\r\n"
                                               "X-Origin: Message created by Nimbra mail system\r\n"
                                               "\r\n"
                                               "Try this one.\r\n"
@@ -255,6 +259,7 @@ private slots:
                             "From: =?windows-1252?Q?Ren=E9_Dupont?= <ann@example.org>\r\n"
                             "To: Bob <bob@example.net>\r\n"
                             "Subject: =?windows-1252?Q?Cr=E8me_br=FBl=E9e_=80?=\r\n"
+                            "Message-ID: <0123456789abcdef0123456789abcdef@example.org>\r\n"
                             "X-Origin: Message created by Nimbra mail system\r\n"
                             "MIME-Version: 1.0\r\n"
                             "Content-Type: text/plain; charset=windows-1252\r\n"

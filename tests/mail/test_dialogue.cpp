@@ -2,6 +2,7 @@
 // button: the boxes in their order, whether the message went, the exact bytes the server got.
 
 #include "MailTests.h"
+#include "MessageCheck.h"
 #include "ScriptedSmtpServer.h"
 
 #include <QtTest>
@@ -19,6 +20,7 @@ const QByteArray kMessage = "Date: 3 Feb 2001 09:05 +0000\r\n"
                             "From: Ann Cook <cook@example.org>\r\n"
                             "To: Bob Friend <friend@example.net>\r\n"
                             "Subject: Recipe from Marjolet\r\n"
+                            "Message-ID: <0123456789abcdef0123456789abcdef@example.org>\r\n"
                             "X-Origin: Message created by Nimbra mail system\r\n"
                             "\r\n"
                             "Hello\r\n"
@@ -182,6 +184,7 @@ private slots:
         std::unique_ptr<ScriptedSmtpServer> server;
         mail::SmtpOptions options;
         options.now = [] { return kSent; };
+        options.uniquePart = [] { return mailcheck::kUniquePart; };
         // A reply fed one byte at a time waits on the client's reads each byte; on a busy machine
         // with many sockets that can take a while, and no row of that kind tests a time-out.
         options.replyTimeout = std::chrono::milliseconds(
@@ -243,6 +246,7 @@ private slots:
         mail::SmtpOptions options;
         options.port = server.port();
         options.now = [] { return kSent; };
+        options.uniquePart = [] { return mailcheck::kUniquePart; };
         QVERIFY(mail::SendMail(dialogs, "localhost",
                                {.toAddress = "friend@example.net", .toName = "Bob"}, options));
         server.wait();
@@ -253,6 +257,8 @@ private slots:
                                         "From:  <>\r\n"
                                         "To: Bob <friend@example.net>\r\n"
                                         "Subject: \r\n"
+                                        "Message-ID: <0123456789abcdef0123456789abcdef"
+                                        "@marjolet.invalid>\r\n"
                                         "X-Origin: Message created by Nimbra mail system\r\n"
                                         "\r\n"
                                         "\r\n.\r\n" +
@@ -320,6 +326,7 @@ private slots:
         mail::SmtpOptions options;
         options.port = server.port();
         options.now = [] { return kSent; };
+        options.uniquePart = [] { return mailcheck::kUniquePart; };
         options.replyTimeout = std::chrono::minutes(10);
         options.endOfDataTimeout = std::chrono::milliseconds(300);
         f.dialog->setSmtpOptionsForTesting(options);

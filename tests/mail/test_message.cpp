@@ -3,6 +3,8 @@
 
 #include "MailTests.h"
 
+#include "MessageCheck.h"
+
 #include "mail/MailMessage.h"
 #include "mail/MailSnapshot.h"
 
@@ -13,6 +15,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 
 namespace {
 
@@ -68,6 +71,9 @@ QByteArray decodeQuotedPrintable(const QByteArray& in)
     return out;
 }
 
+const QByteArray kId = mailcheck::kUniquePart;
+const QByteArray kIdLine = "Message-ID: <" + kId + "@example.org>\r\n";
+
 mail::MessageFields plainFields(const QByteArray& body)
 {
     return {"cook@example.org", "friend@example.net",   "Ann Cook",
@@ -75,6 +81,8 @@ mail::MessageFields plainFields(const QByteArray& body)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(mail::MessageFields)
 
 class TestMailMessage : public QObject
 {
@@ -219,7 +227,7 @@ private slots:
                                                              .directions = "bake\r\n.",
                                                              .from = "Gran\r."})
                                     .toLatin1();
-        const mail::Message m = mail::composeMessage(plainFields(body), 0);
+        const mail::Message m = mail::composeMessage(plainFields(body), 0, kId);
         const QByteArray wire = mail::dotStuffed(m.body) + "\r\n.\r\n";
         QCOMPARE(wire, QByteArray("\r\nRecipe from Marjolet\r\nCake\r\n..\r\nQUIT (3 Feb) from "
                                   "Gran\r\n..\r\nIngredients:\r\neggs\r\nDirections:\r\nbake\r\n.."
@@ -248,12 +256,12 @@ private slots:
         Zone zone("UTC0");
         mail::MessageFields f = plainFields("line one\r\nline two");
         f.fromName = "";
-        const mail::Message m = mail::composeMessage(f, utc(2001, 2, 3, 9, 5));
+        const mail::Message m = mail::composeMessage(f, utc(2001, 2, 3, 9, 5), kId);
         QCOMPARE(m.headerLines,
                  QByteArrayList({"Date: 3 Feb 2001 09:05 +0000\r\n",
                                  "From:  <cook@example.org>\r\n", // no name: two blanks
                                  "To: Bob Friend <friend@example.net>\r\n",
-                                 "Subject: Recipe from Marjolet\r\n",
+                                 "Subject: Recipe from Marjolet\r\n", kIdLine,
                                  "X-Origin: Message created by Nimbra mail system\r\n\r\n"}));
         QCOMPARE(m.body, QByteArray("line one\r\nline two"));
     }
@@ -283,9 +291,9 @@ private slots:
     {
         mail::MessageFields f = plainFields("x");
         f.toName = "Smith, John";
-        const mail::Message m = mail::composeMessage(f, 0);
+        const mail::Message m = mail::composeMessage(f, 0, kId);
         QCOMPARE(m.headerLines.at(2), QByteArray("To: \"Smith, John\" <friend@example.net>\r\n"));
-        QCOMPARE(m.headerLines.size(), 5); // still plain
+        QCOMPARE(m.headerLines.size(), 6); // still plain
     }
 
     void accentedMessageSaysWhatItIs()
@@ -295,12 +303,12 @@ private slots:
                                             "e\r\n.\r\nx = 1 \r\n");
         f.subject = "Cr\xe8me br\xfbl\xe9"
                     "e";
-        const mail::Message m = mail::composeMessage(f, utc(2001, 2, 3, 9, 5));
+        const mail::Message m = mail::composeMessage(f, utc(2001, 2, 3, 9, 5), kId);
         QCOMPARE(m.headerLines,
                  QByteArrayList(
                      {"Date: 3 Feb 2001 09:05 +0000\r\n", "From: Ann Cook <cook@example.org>\r\n",
                       "To: Bob Friend <friend@example.net>\r\n",
-                      "Subject: =?windows-1252?Q?Cr=E8me_br=FBl=E9e?=\r\n",
+                      "Subject: =?windows-1252?Q?Cr=E8me_br=FBl=E9e?=\r\n", kIdLine,
                       "X-Origin: Message created by Nimbra mail system\r\n",
                       "MIME-Version: 1.0\r\n", "Content-Type: text/plain; charset=windows-1252\r\n",
                       "Content-Transfer-Encoding: quoted-printable\r\n\r\n"}));
@@ -316,14 +324,16 @@ private slots:
         for (int i = 0; i < 150; ++i)
             paragraph += "Stir gently. =";
         paragraph += "\r\n.end";
-        const mail::Message m = mail::composeMessage(plainFields(paragraph), 0);
-        QCOMPARE(m.headerLines.size(), 8);
+        const mail::Message m = mail::composeMessage(plainFields(paragraph), 0, kId);
+        QCOMPARE(m.headerLines.size(), 9);
         for (const QByteArray& line : m.body.split('\n'))
             QVERIFY2(line.size() <= 77, line.constData()); // 76 and the CR
         QCOMPARE(decodeQuotedPrintable(m.body), paragraph);
         // Exactly 998 bytes is still a plain line.
-        QCOMPARE(mail::composeMessage(plainFields(QByteArray(998, 'a')), 0).headerLines.size(), 5);
-        QCOMPARE(mail::composeMessage(plainFields(QByteArray(999, 'a')), 0).headerLines.size(), 8);
+        QCOMPARE(mail::composeMessage(plainFields(QByteArray(998, 'a')), 0, kId).headerLines.size(),
+                 6);
+        QCOMPARE(mail::composeMessage(plainFields(QByteArray(999, 'a')), 0, kId).headerLines.size(),
+                 9);
     }
 
     void quotedPrintableEdges_data()
@@ -347,12 +357,102 @@ private slots:
         QCOMPARE(decodeQuotedPrintable(out), in);
     }
 
+    // No header line passes 998 bytes, no encoded word 75 characters and no line that holds
+    // them 76, and every value reads back as it was given.
+    void headerLinesKeepTheirLimits_data()
+    {
+        QTest::addColumn<mail::MessageFields>("fields");
+        auto row = [](const char* name, const std::function<void(mail::MessageFields&)>& change) {
+            mail::MessageFields f = plainFields("x");
+            change(f);
+            QTest::newRow(name) << f;
+        };
+        using F = mail::MessageFields;
+        row("980-character 7-bit sender's name", [](F& f) { f.fromName = QByteArray(980, 'x'); });
+        row("long name of words", [](F& f) { f.toName = QByteArray("Ann ").repeated(300); });
+        row("long name to be quoted",
+            [](F& f) { f.fromName = QByteArray("Smith, \"Ann\" ").repeated(80); });
+        row("985-character name, one-letter address", [](F& f) {
+            f.toName = QByteArray(985, 'n');
+            f.toAddress = "b";
+        });
+        row("long accented subject",
+            [](F& f) { f.subject = QByteArray("D\xe9licieux ").repeated(20); });
+        row("long 7-bit subject", [](F& f) { f.subject = QByteArray(1200, 'L'); });
+        row("long accented name", [](F& f) {
+            f.toName = QByteArray("Ren\xe9"
+                                  "e ")
+                           .repeated(30);
+        });
+        row("accented name, long address", [](F& f) {
+            f.toName = "Ren\xe9"
+                       "e";
+            f.toAddress = QByteArray(60, 'x') + "@example.net";
+        });
+        row("accented name filling its line",
+            [](F& f) { f.toName = QByteArray(50, 'r') + "\xe9"; });
+    }
+    void headerLinesKeepTheirLimits()
+    {
+        QFETCH(mail::MessageFields, fields);
+        Zone zone("UTC0");
+        const mail::Message m = mail::composeMessage(fields, mailcheck::kSent, kId);
+        QCOMPARE(mailcheck::check(m.headerLines.join() + m.body + "\r\n", fields), QString());
+    }
+
+    // Where the address does not fit behind the encoded name, it goes on a line of its own.
+    void addressAfterAnEncodedName()
+    {
+        mail::MessageFields f = plainFields("x");
+        f.toName = "Ren\xe9"
+                   "e";
+        f.toAddress = QByteArray(60, 'x') + "@example.net";
+        QCOMPARE(mail::composeMessage(f, 0, kId).headerLines.at(2),
+                 "To: =?windows-1252?Q?Ren=E9e?=\r\n <" + f.toAddress + ">\r\n");
+        f.toAddress = "bob@example.net";
+        QCOMPARE(mail::composeMessage(f, 0, kId).headerLines.at(2),
+                 QByteArray("To: =?windows-1252?Q?Ren=E9e?= <bob@example.net>\r\n"));
+    }
+
+    void messageIdDomain_data()
+    {
+        QTest::addColumn<QByteArray>("address");
+        QTest::addColumn<QByteArray>("domain");
+        QTest::newRow("plain") << QByteArray("cook@example.org") << QByteArray("example.org");
+        QTest::newRow("the last @ counts")
+            << QByteArray("\"a@b\"@Example.NET") << QByteArray("Example.NET");
+        QTest::newRow("address literal")
+            << QByteArray("x@[192.0.2.1]") << QByteArray("[192.0.2.1]");
+        QTest::newRow("empty") << QByteArray() << QByteArray("marjolet.invalid");
+        QTest::newRow("no @") << QByteArray("cook") << QByteArray("marjolet.invalid");
+        QTest::newRow("nothing after @") << QByteArray("cook@") << QByteArray("marjolet.invalid");
+        QTest::newRow("blank") << QByteArray("x@exa mple.org") << QByteArray("marjolet.invalid");
+        QTest::newRow("leading dot") << QByteArray("x@.example") << QByteArray("marjolet.invalid");
+        QTest::newRow("angle") << QByteArray("x@a>b") << QByteArray("marjolet.invalid");
+        QTest::newRow("8-bit") << QByteArray("x@caf\xe9.fr") << QByteArray("marjolet.invalid");
+    }
+    void messageIdDomain()
+    {
+        QFETCH(QByteArray, address);
+        QFETCH(QByteArray, domain);
+        QCOMPARE(mail::messageIdDomain(address), domain);
+    }
+
+    // 128 bits from the system's random source, new for every message.
+    void uniquePartIsRandom()
+    {
+        const QByteArray a = mail::randomUniquePart(), b = mail::randomUniquePart();
+        QCOMPARE(a.size(), 32);
+        QVERIFY(QByteArray::fromHex(a).toHex() == a);
+        QVERIFY(a != b);
+    }
+
     void longAccentedSubjectIsFoldedIntoShortWords()
     {
         const QByteArray subject = QByteArray("D\xe9licieux ").repeated(20);
         mail::MessageFields f = plainFields("x");
         f.subject = subject;
-        const QByteArray line = mail::composeMessage(f, 0).headerLines.at(3);
+        const QByteArray line = mail::composeMessage(f, 0, kId).headerLines.at(3);
         QVERIFY(line.startsWith("Subject: =?windows-1252?Q?D=E9licieux_"));
         const QByteArrayList folded = line.chopped(2).split('\n');
         QVERIFY(folded.size() > 1);

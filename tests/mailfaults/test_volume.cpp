@@ -198,6 +198,7 @@ private slots:
         const mail::MessageFields plain{"a@x", "b@y", "Smith, Ann", "Bob", "Hi", ".\r\nend"};
         const QByteArray good = mailcheck::kDateLine +
                                 "From: \"Smith, Ann\" <a@x>\r\nTo: Bob <b@y>\r\nSubject: Hi\r\n"
+                                "Message-ID: <0123456789abcdef0123456789abcdef@x>\r\n"
                                 "X-Origin: Message created by Nimbra mail system\r\n\r\n"
                                 ".\r\nend\r\n";
         QCOMPARE(mailcheck::check(good, plain), QString());
@@ -207,10 +208,13 @@ private slots:
             !mailcheck::check(QByteArray(good).replace(".\r\nend", "..\r\nend"), plain).isEmpty());
         QVERIFY(!mailcheck::check(QByteArray(good).replace("Bob", "=?windows-1252?Q?Bob?="), plain)
                      .isEmpty());
+        QVERIFY(!mailcheck::check(QByteArray(good).replace("ef@x>", "ef@y>"), plain).isEmpty());
+        QVERIFY(!mailcheck::check(QByteArray(good).replace("<01234", "<x1234"), plain).isEmpty());
         const mail::MessageFields accented{"a@x", "b@y", "Ren\xe9", "Bob", "Hi", "caf\xe9 "};
         const QByteArray mime = mailcheck::kDateLine +
                                 "From: =?windows-1252?Q?Ren=E9?= <a@x>\r\nTo: Bob <b@y>\r\n"
                                 "Subject: Hi\r\n"
+                                "Message-ID: <0123456789abcdef0123456789abcdef@x>\r\n"
                                 "X-Origin: Message created by Nimbra mail system\r\n"
                                 "MIME-Version: 1.0\r\n"
                                 "Content-Type: text/plain; charset=windows-1252\r\n"
@@ -220,6 +224,16 @@ private slots:
         QVERIFY(!mailcheck::check(QByteArray(mime).replace("=20", " "), accented).isEmpty());
         QVERIFY(!mailcheck::check(QByteArray(mime).replace("=E9=", "=e9="), accented).isEmpty());
         QVERIFY(!mailcheck::check(QByteArray(mime).replace("MIME-Version: 1.0\r\n", ""), accented)
+                     .isEmpty());
+        // An encoded word may fill its line to 76 characters, and no further.
+        const QByteArray longName = QByteArray(42, 'r') + "\xe9";
+        const mail::MessageFields named{"a@x", "b@y", longName, "Bob", "Hi", "caf\xe9 "};
+        const QByteArray word = "=?windows-1252?Q?" + QByteArray(42, 'r') + "=E9?=";
+        const QByteArray fits =
+            QByteArray(mime).replace("=?windows-1252?Q?Ren=E9?= <a@x>", word + " <a@x>");
+        QCOMPARE(mailcheck::check(fits, named), QString());
+        QVERIFY(!mailcheck::check(QByteArray(fits).replace(" <a@x>", " <aaaaaaa@x>"),
+                                  {"aaaaaaa@x", "b@y", longName, "Bob", "Hi", "caf\xe9 "})
                      .isEmpty());
         QCOMPARE(mailcheck::decodeQuotedPrintable(QByteArray(75, 'q') + "=\r\nr"),
                  QByteArray(75, 'q') + "r");

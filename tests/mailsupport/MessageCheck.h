@@ -15,6 +15,8 @@ namespace mailcheck {
 // The Date line of every message the tests send: the clock stands at 2001-02-03 09:05, TZ UTC.
 constexpr std::time_t kSent = 981191100;
 inline const QByteArray kDateLine = QByteArrayLiteral("Date: 3 Feb 2001 09:05 +0000\r\n");
+// The unique part of the Message-ID where a test fixes it.
+inline const QByteArray kUniquePart = QByteArrayLiteral("0123456789abcdef0123456789abcdef");
 
 // The text with every CR LF, lone CR and lone LF made a CR LF.
 QByteArray crlf(QByteArrayView text);
@@ -30,9 +32,11 @@ std::optional<QByteArray> decodePhrase(QByteArrayView value);
 
 // Empty when `data`, a message as a server keeps it (the transparency periods removed, ending
 // with the CR LF that comes before the end of data), reads back as `fields`: the header in its
-// order with the MIME lines exactly when the message needs them, every value decoding to what
-// was given, and the body decoding to the given body with its line breaks made CR LF. A plain
-// 7-bit message must be byte for byte what was given. Else what is wrong.
+// order with the MIME lines exactly when the message needs them, no header line over 998 bytes
+// and none holding encoded words over 76, a Message-ID of 32 hexadecimal digits and the sender's
+// domain, every value decoding to what was given, and the body decoding to the given body with its
+// line breaks made CR LF. A plain 7-bit message must be byte for byte what was given. Else what is
+// wrong.
 QString check(const QByteArray& data, const mail::MessageFields& fields);
 
 // The message's data out of what a client sent in one SMTP conversation, the transparency

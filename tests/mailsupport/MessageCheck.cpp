@@ -101,6 +101,11 @@ std::optional<QList<Field>> parseHeader(QByteArrayView header, QString& why)
                   QString::fromLatin1(text.left(80));
             return std::nullopt;
         }
+        if (text.contains("=?") && text.size() > kQpLine) {
+            why = QStringLiteral("a line of encoded words over 76 characters: ") +
+                  QString::fromLatin1(text);
+            return std::nullopt;
+        }
         if (text.startsWith(' ')) {
             if (fields.isEmpty())
                 return std::nullopt;
@@ -139,6 +144,40 @@ QString checkPhrase(const char* what, const QByteArray& value, const QByteArray&
     return {};
 }
 
+// The length of a name that needs no encoding as it stands in the line: quoted when it holds a
+// special character.
+qsizetype plainNameLength(const QByteArray& name)
+{
+    if (!hasSpecial(name))
+        return name.size();
+    return name.size() + 2 + name.count('"') + name.count('\\');
+}
+
+// "<" 32 hexadecimal digits "@" the sender's domain ">", or "marjolet.invalid" after the "@"
+// when the sender's address has no plain domain.
+QString checkMessageId(const Field& f, const QByteArray& fromAddress)
+{
+    if (f.name != "Message-ID")
+        return QStringLiteral("no Message-ID line in its place");
+    const QByteArray& v = f.value;
+    if (v.size() < 36 || !v.startsWith('<') || !v.endsWith('>') || v[33] != '@')
+        return QStringLiteral("the Message-ID is malformed: ") + QString::fromLatin1(v);
+    for (char c : v.mid(1, 32))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return QStringLiteral("the Message-ID's unique part is not hexadecimal");
+    const QByteArray right = v.mid(34).chopped(1);
+    const qsizetype at = fromAddress.lastIndexOf('@');
+    const QByteArray domain = at < 0 ? QByteArray() : fromAddress.mid(at + 1);
+    bool plainDomain = !domain.isEmpty() && !domain.startsWith('.') && !domain.endsWith('.') &&
+                       !domain.contains("..");
+    for (char c : domain)
+        plainDomain = plainDomain && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                      (c >= '0' && c <= '9') || c == '-' || c == '.');
+    if (plainDomain ? right != domain : right != "marjolet.invalid")
+        return QStringLiteral("the Message-ID's domain is %1").arg(QString::fromLatin1(right));
+    return {};
+}
+
 QString checkAddressField(const Field& f, const char* name, const QByteArray& display,
                           const QByteArray& address)
 {
@@ -150,7 +189,7 @@ QString checkAddressField(const Field& f, const char* name, const QByteArray& di
             .arg(name, QString::fromLatin1(f.value));
     const QByteArray phrase = f.value.chopped(tail.size());
     return checkPhrase(name, phrase, display, true,
-                       QByteArray(name).size() + 2 + display.size() + tail.size());
+                       QByteArray(name).size() + 2 + plainNameLength(display) + tail.size());
 }
 
 } // namespace
@@ -257,16 +296,17 @@ QString check(const QByteArray& data, const mail::MessageFields& given)
         return why.isEmpty() ? QStringLiteral("the header cannot be read") : why;
     const QByteArray body = crlf(given.body);
     const QByteArray plainSubject = "Subject: " + given.subject;
-    const QByteArray plainFrom = "From: " + given.fromName + " <" + given.fromAddress + ">";
-    const QByteArray plainTo = "To: " + given.toName + " <" + given.toAddress + ">";
+    const qsizetype plainFrom =
+        8 + plainNameLength(given.fromName) + given.fromAddress.size() + 1; // "From: " " <"
+    const qsizetype plainTo = 6 + plainNameLength(given.toName) + given.toAddress.size() + 1;
     const bool mime = !sevenBit(given.fromName) || !sevenBit(given.toName) ||
                       !sevenBit(given.subject) || !sevenBit(given.fromAddress) ||
                       !sevenBit(given.toAddress) || !sevenBit(body) ||
                       longestLine(body) > kLineLimit || plainSubject.size() > kLineLimit ||
-                      plainFrom.size() > kLineLimit || plainTo.size() > kLineLimit;
+                      plainFrom > kLineLimit || plainTo > kLineLimit;
 
     const QList<Field>& h = *header;
-    const qsizetype wanted = mime ? 8 : 5;
+    const qsizetype wanted = mime ? 9 : 6;
     if (h.size() != wanted)
         return QStringLiteral("%1 header fields, %2 wanted").arg(h.size()).arg(wanted);
     if (QString e = checkAddressField(h[1], "From", given.fromName, given.fromAddress);
@@ -279,10 +319,12 @@ QString check(const QByteArray& data, const mail::MessageFields& given)
     if (QString e = checkPhrase("Subject", h[3].value, given.subject, false, plainSubject.size());
         !e.isEmpty())
         return e;
-    if (h[4].name + ": " + h[4].value != kOrigin)
+    if (QString e = checkMessageId(h[4], given.fromAddress); !e.isEmpty())
+        return e;
+    if (h[5].name + ": " + h[5].value != kOrigin)
         return QStringLiteral("no X-Origin line in its place");
     for (int i = 0; mime && i < 3; ++i)
-        if (h[5 + i].name + ": " + h[5 + i].value != kMimeLines[i])
+        if (h[6 + i].name + ": " + h[6 + i].value != kMimeLines[i])
             return QStringLiteral("MIME line %1 is wrong").arg(i + 1);
 
     const QByteArray sent = data.mid(split + 4).chopped(2); // less the end of data's CR LF
