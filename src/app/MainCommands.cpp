@@ -39,7 +39,7 @@ template <typename LineOp, typename MemoOp> void editRequest(LineOp line, MemoOp
 
 void TMainForm::FileNewItemClick()
 {
-    documents_->FileNewItemClick();
+    documents_->newUntitled();
 }
 
 void TMainForm::FileOpenItemClick()
@@ -49,7 +49,7 @@ void TMainForm::FileOpenItemClick()
 
 void TMainForm::FileCloseItemClick()
 {
-    documents_->FileCloseItemClick();
+    documents_->closeActive();
 }
 
 void TMainForm::FileSaveItemClick()

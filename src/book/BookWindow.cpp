@@ -134,7 +134,7 @@ void BookWindow::fillCategories()
             names.push_back(index.folder(f).name);
         }
     }
-    const std::vector<int> order = categories::CategoryOrder().order(names);
+    const std::vector<int> order = category::CategoryOrder().order(names);
 
     const QSignalBlocker block(Categories);
     Categories->clear();

@@ -133,17 +133,17 @@ void Loader::listAll(const Job& job)
     if (watch_)
         watch_->watch({}, dir_);
     Found cats{Found::Kind::Categories, job.seq, {}, {}, true, {}, {}, {}};
-    std::vector<categories::Category> list;
+    std::vector<category::Category> list;
     try {
-        list = categories::listCategories(dir_);
+        list = category::listCategories(dir_);
     } catch (const platform::IoError&) {
         cats.listable = false;
     }
-    for (const categories::Category& c : list)
+    for (const category::Category& c : list)
         cats.categories.append({c.fileName, c.name});
     deliver(std::move(cats));
     listFolder({}, job.seq);
-    for (const categories::Category& c : list)
+    for (const category::Category& c : list)
         push({Job::Kind::Folder, c.fileName, {}, 0});
 }
 
@@ -188,7 +188,7 @@ void Loader::listFolder(const QByteArray& folder, quint64 seq)
 
 void Loader::readFile(const Job& job)
 {
-    thread_local const categories::CategoryOrder order;
+    thread_local const category::CategoryOrder order;
     const QByteArray path = pathOf(job.folder, job.fileName);
     auto fields = readRecipeFile(path);
     if (!fields) {

@@ -36,7 +36,7 @@ std::optional<recipe::RecipeFields> readRecipeFile(const QByteArray& path)
 }
 
 Recipe makeRecipe(const QByteArray& folder, const QByteArray& fileName, const QString& path,
-                  const recipe::RecipeFields& fields, const categories::CategoryOrder& order)
+                  const recipe::RecipeFields& fields, const category::CategoryOrder& order)
 {
     Recipe r;
     r.folder = folder;

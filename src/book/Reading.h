@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace categories {
+namespace category {
 class CategoryOrder;
 }
 
@@ -23,6 +23,6 @@ std::optional<recipe::RecipeFields> readRecipeFile(const QByteArray& path);
 
 // The book's entry for recipe fields read from `fileName` in `folder`.
 Recipe makeRecipe(const QByteArray& folder, const QByteArray& fileName, const QString& path,
-                  const recipe::RecipeFields& fields, const categories::CategoryOrder& order);
+                  const recipe::RecipeFields& fields, const category::CategoryOrder& order);
 
 } // namespace book

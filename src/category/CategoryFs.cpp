@@ -16,7 +16,7 @@
 #define RENAME_NOREPLACE (1 << 0)
 #endif
 
-namespace categories {
+namespace category {
 namespace {
 
 bool isDotOrDotDot(const char* name)
@@ -119,4 +119,4 @@ int removeDirectory(const QByteArray& path)
     return result(::rmdir(path.constData()));
 }
 
-} // namespace categories
+} // namespace category

@@ -7,7 +7,7 @@
 #include <QString>
 #include <vector>
 
-namespace categories {
+namespace category {
 
 struct Category
 {
@@ -36,4 +36,4 @@ int renameNoReplace(const QByteArray& from, const QByteArray& to);
 // Removes an empty folder.
 int removeDirectory(const QByteArray& path);
 
-} // namespace categories
+} // namespace category

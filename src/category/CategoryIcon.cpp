@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QPixmap>
 
-namespace categories {
+namespace category {
 namespace {
 
 QPixmap drawFolder(int size)
@@ -33,4 +33,4 @@ QIcon folderPicture()
     return QIcon::fromTheme(QStringLiteral("folder"), own);
 }
 
-} // namespace categories
+} // namespace category

@@ -4,8 +4,8 @@
 
 #include <QIcon>
 
-namespace categories {
+namespace category {
 
 QIcon folderPicture();
 
-} // namespace categories
+} // namespace category

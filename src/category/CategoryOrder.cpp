@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-namespace categories {
+namespace category {
 
 CategoryOrder::CategoryOrder() : CategoryOrder(QLocale()) {}
 
@@ -39,4 +39,4 @@ std::vector<int> CategoryOrder::order(const std::vector<QString>& names) const
     return index;
 }
 
-} // namespace categories
+} // namespace category

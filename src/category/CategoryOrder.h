@@ -6,7 +6,7 @@
 #include <QString>
 #include <vector>
 
-namespace categories {
+namespace category {
 
 class CategoryOrder
 {
@@ -26,4 +26,4 @@ private:
     QCollator collator_;
 };
 
-} // namespace categories
+} // namespace category

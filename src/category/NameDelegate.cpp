@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-namespace categories {
+namespace category {
 
 QWidget* NameDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const
@@ -29,4 +29,4 @@ void NameDelegate::finishEdit()
         emit edited(p.index, p.text);
 }
 
-} // namespace categories
+} // namespace category

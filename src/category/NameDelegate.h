@@ -8,7 +8,7 @@
 #include <QStyledItemDelegate>
 #include <optional>
 
-namespace categories {
+namespace category {
 
 class NameDelegate : public QStyledItemDelegate
 {
@@ -38,4 +38,4 @@ private:
     mutable std::optional<Pending> pending_;
 };
 
-} // namespace categories
+} // namespace category

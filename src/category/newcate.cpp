@@ -32,7 +32,7 @@ const char* const kNewCategory = "New Category";
 } // namespace
 
 Tcategory::Tcategory(platform::Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent), dialogs_(dialogs), ImageList1(categories::folderPicture())
+    : QDialog(parent), dialogs_(dialogs), ImageList1(category::folderPicture())
 {
     setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -53,12 +53,12 @@ Tcategory::Tcategory(platform::Dialogs& dialogs, QWidget* parent)
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     ListView1->setPalette(palette);
 
-    delegate_ = new categories::NameDelegate(ListView1);
+    delegate_ = new category::NameDelegate(ListView1);
     ListView1->setItemDelegate(delegate_);
     // After the view's own handler: the editor is gone when the edit is handed on.
     connect(delegate_, &QAbstractItemDelegate::closeEditor, delegate_,
-            &categories::NameDelegate::finishEdit);
-    connect(delegate_, &categories::NameDelegate::edited, this,
+            &category::NameDelegate::finishEdit);
+    connect(delegate_, &category::NameDelegate::edited, this,
             [this](const QPersistentModelIndex& index, const QString& text) {
                 QTreeWidgetItem* item = ListView1->topLevelItem(index.row());
                 if (!item)
@@ -120,17 +120,17 @@ void Tcategory::FillCategoryList()
     ListView1->clear();
     platform::runCommand(dialogs_, [this] {
         platform::enterProgramDir();
-        std::vector<categories::Category> found =
-            categories::listCategories(QFile::encodeName(platform::programDir()));
+        std::vector<category::Category> found =
+            category::listCategories(QFile::encodeName(platform::programDir()));
 
         std::vector<QString> names;
         names.reserve(found.size());
-        for (const categories::Category& c : found)
+        for (const category::Category& c : found)
             names.push_back(c.name);
         QList<QTreeWidgetItem*> rows;
         rows.reserve(qsizetype(found.size()));
         for (int i : order_.order(names)) {
-            const categories::Category& c = found[size_t(i)];
+            const category::Category& c = found[size_t(i)];
             auto* row = new QTreeWidgetItem;
             row->setText(0, c.name);
             row->setData(0, kFileNameRole, c.fileName);
@@ -146,7 +146,7 @@ void Tcategory::FillCategoryList()
 
 void Tcategory::NewCategory1Click()
 {
-    if (categories::makeDirectory(pathOf(QFile::encodeName(QLatin1String(kNewCategory)))) != 0) {
+    if (category::makeDirectory(pathOf(QFile::encodeName(QLatin1String(kNewCategory)))) != 0) {
         dialogs_.error(QLatin1String(kCreateError));
         return;
     }
@@ -169,7 +169,7 @@ void Tcategory::ListView1Edited(QTreeWidgetItem* Item, QString& S)
         return; // nothing to rename
     const QByteArray from = pathOf(Item->data(0, kFileNameRole).toByteArray());
     const QByteArray newName = QFile::encodeName(S);
-    if (!categories::acceptableName(S) || categories::renameNoReplace(from, pathOf(newName)) != 0) {
+    if (!category::acceptableName(S) || category::renameNoReplace(from, pathOf(newName)) != 0) {
         S = current;
         dialogs_.error(QLatin1String(kRenameError));
         return;
@@ -208,7 +208,7 @@ void Tcategory::deleteSelected(bool tellWhenNothingSelected)
         return;
     }
     QTreeWidgetItem* item = selected.constFirst();
-    if (categories::removeDirectory(pathOf(item->data(0, kFileNameRole).toByteArray())) != 0) {
+    if (category::removeDirectory(pathOf(item->data(0, kFileNameRole).toByteArray())) != 0) {
         dialogs_.error(QLatin1String(kRemoveError));
         return;
     }

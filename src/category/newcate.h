@@ -16,11 +16,11 @@ namespace platform {
 class Dialogs;
 }
 
-namespace categories {
+namespace category {
 class NameDelegate;
 }
 
-class Tcategory : public QDialog, private Ui::category
+class Tcategory : public QDialog, private Ui::Tcategory
 {
     Q_OBJECT
 public:
@@ -49,7 +49,7 @@ private:
     QByteArray pathOf(const QByteArray& fileName) const;
 
     platform::Dialogs& dialogs_;
-    categories::NameDelegate* delegate_;
-    categories::CategoryOrder order_;
+    category::NameDelegate* delegate_;
+    category::CategoryOrder order_;
     QIcon ImageList1; // picture 0, small and large
 };

@@ -165,12 +165,12 @@ bool Documents::CloseAllWindows()
     return true;
 }
 
-void Documents::FileNewItemClick()
+void Documents::newUntitled()
 {
     NewRecipeWindow(QStringLiteral("Untitled") + QString::number(count() + 1));
 }
 
-void Documents::FileCloseItemClick()
+void Documents::closeActive()
 {
     if (TMDIChild* window = active()) {
         if (QMdiSubWindow* frame = window->frame())

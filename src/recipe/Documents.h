@@ -37,8 +37,10 @@ public:
     // A new recipe window with that caption, active on return; none when ten are open.
     TMDIChild* NewRecipeWindow(const QString& caption);
 
-    void FileNewItemClick();
-    void FileCloseItemClick();
+    // A new window captioned "Untitled" and the number of open windows plus one.
+    void newUntitled();
+    // Closes the active window, if there is one; its close question decides the rest.
+    void closeActive();
     void OpenRecipe();
     // Opens the recipe file at `path` as Open does once its dialog has chosen that file: the
     // same boxes, the limit of ten. With BringToFront, a window already bound to the same file

@@ -67,7 +67,7 @@ inline QStringList search(const Book& book, const QString& typed, const QString&
         else if (all(false))
             others.push_back(i);
     }
-    const categories::CategoryOrder order;
+    const category::CategoryOrder order;
     const auto byName = [&](int a, int b) {
         return order.less(book.recipes[a].name, book.recipes[b].name);
     };

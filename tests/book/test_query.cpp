@@ -69,7 +69,7 @@ class TestQuery : public QObject
 private slots:
     void initTestCase()
     {
-        const categories::CategoryOrder order;
+        const category::CategoryOrder order;
         index.addFolder("Soups", "Soups");
         index.addFolder("Desserts", "Desserts");
         int n = 0;
@@ -205,7 +205,7 @@ private slots:
     // Recipes that come, change their name and go keep the order and the counts true.
     void changes()
     {
-        const categories::CategoryOrder order;
+        const category::CategoryOrder order;
         book::Index live;
         const int soups = live.addFolder("Soups", "Soups");
         const auto put = [&](const char* file, const char* name, const char* directions) {
@@ -235,7 +235,7 @@ private slots:
     // Enough recipes that the search is spread over threads: the same answer as the reference.
     void manyRecipes()
     {
-        const categories::CategoryOrder order;
+        const category::CategoryOrder order;
         book::Index big;
         big.addFolder("C", "C");
         reference::Book plainBig;
