@@ -132,7 +132,8 @@ private slots:
                               "/state\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n"
                               "ErrorLog " +
                               d + "/log/error_log\nAccessLog " + d + "/log/access_log\nPageLog " +
-                              d + "/log/page_log\nUser lp\nGroup lp\nSystemGroup root\n"));
+                              d + "/log/page_log\nPrintcap " + d +
+                              "/printcap\nUser lp\nGroup lp\nSystemGroup root\n"));
         cupsPdfConf = cupsPdfConfDir + "/cups-pdf-" + queue + ".conf";
         QVERIFY2(writeText(cupsPdfConf, "Out " + d + "/out\nSpool " + d +
                                             "/pdfspool\nAnonDirName " + d + "/anonymous\nLog " + d +
