@@ -3,6 +3,7 @@
 
 #include "MailTests.h"
 #include "MessageCheck.h"
+#include "Nobody.h"
 #include "RealSmtpServer.h"
 #include "ScriptedSmtpServer.h"
 
@@ -472,6 +473,52 @@ private slots:
         QCOMPARE(readBytes(folder + QStringLiteral("/mail.ini")), old);
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"mail.ini"}));
         platform::setProgramDirForTesting(f.dir.path());
+    }
+
+    // A write-protected mail.ini in a folder the user may write in is not replaced after a
+    // send: the box, the file as it was, the dialog closed. Run as uid 65534 when the tests run
+    // as root (whom the bits do not bind), and once as root with no write bit at all.
+    void writeProtectedMailIniStays_data()
+    {
+        QTest::addColumn<bool>("asNobody");
+        QTest::newRow("mode 0444, its owner sending") << true;
+        QTest::newRow("mode 0444, root sending") << false;
+    }
+    void writeProtectedMailIniStays()
+    {
+        QFETCH(bool, asNobody);
+        DialogFixture f;
+        const QString ini = f.dir.file(QStringLiteral("mail.ini"));
+        const QByteArray old("old.example.org\r\n\r\n\r\n\r\n\r\n");
+        writeBytes(ini, old);
+        setMode(ini, 0444);
+        std::optional<AsNobody> nobody;
+        if (asNobody) {
+            setOwner(f.dir.path(), 65534);
+            setOwner(ini, 65534);
+            setMode(f.dir.path(), 0755);
+            nobody.emplace();
+            QVERIFY(nobody->ok());
+        } else if (!runningAsRoot()) {
+            QSKIP("only root writes a file whatever its bits say");
+        }
+        f.snapshot = pancakes();
+        ScriptedSmtpServer server(goodScript());
+        f.dialog->setSmtpOptionsForTesting(optionsFor(server.port()));
+        f.dialog->show();
+        f.fill(QStringLiteral("127.0.0.1"));
+        f.dialogs.answer(platform::Answer::Ok);
+        QTest::mouseClick(f.button(1), Qt::LeftButton);
+        server.wait();
+        nobody.reset();
+        QCOMPARE(f.dialogs.messages(),
+                 QStringList({"Error: Send was successful but we are unable to save your e-mail "
+                              "information."}));
+        QVERIFY(!f.dialog->isVisible());
+        QVERIFY(server.received().endsWith("QUIT\r\n"));
+        QCOMPARE(readBytes(ini), old);
+        QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"mail.ini"}));
     }
 
     // The message has gone, but writing mail.ini fails on a full device: the same box, the old

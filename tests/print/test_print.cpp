@@ -418,7 +418,7 @@ private slots:
         const QString helpFile = dir.filePath(QStringLiteral("mjl.hlp"));
         writeBytes(helpFile, "@@ 1234 Printing\n<p>How to print.</p>\n");
         QWidget window;
-        platform::help::setContext(&window, 1234, helpFile);
+        platform::help::setContext(&window, platform::help::Context(1234), helpFile);
         window.show();
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
