@@ -81,6 +81,10 @@ void Tmail::FormCreate()
     // What the one-line fields hold goes into header lines and SMTP commands as it is.
     for (platform::FieldEdit* edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6})
         edit->setDropsControls(true);
+    // The message and mail.ini go out in Windows-1252: the fields take only what it has.
+    for (platform::FieldEdit* edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6})
+        edit->setChars(platform::FieldChars::Windows1252);
+    Memo1->setChars(platform::FieldChars::Windows1252);
     // Neither button is the default or the cancel button.
     for (QPushButton* button : {Button1, Button2}) {
         button->setAutoDefault(false);
