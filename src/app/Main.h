@@ -78,6 +78,11 @@ public:
     void writeViewSettingsFile(const platform::ViewToggles& toggles) override;
     app::ViewToggles viewToggles() const;
 
+    // Opens each recipe file as Open does once its dialog has chosen it: the same boxes, the
+    // limit of ten (its box shown once, the files after it left alone). For the command line,
+    // files dropped on the window and files a second start hands over.
+    void openFiles(const QStringList& paths);
+
     // The commands.
     void FileNewItemClick();
     void FileOpenItemClick();
