@@ -18,7 +18,6 @@
 #include <QContextMenuEvent>
 #include <QMdiArea>
 #include <QMenu>
-#include <QPrinter>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <QWindow>
