@@ -6,6 +6,7 @@
 #include "app/ViewSettings.h"
 #include "mail/MailSnapshot.h"
 #include "options/ViewControl.h"
+#include "print/CurrentPrinter.h"
 #include "print/PrintStyle.h"
 #include "search/SearchState.h"
 
@@ -14,7 +15,6 @@
 #include <memory>
 
 class QMdiArea;
-class QPrinter;
 class TAboutBox;
 class TOptionsDialog;
 class Tmail;
@@ -60,14 +60,16 @@ public:
     Tmail& mailDialog();
     // The recipe book while it is open, or none.
     book::BookWindow* recipeBook() const;
-    // The printer chosen in the print and printer setup dialogs; it stays current for the run.
-    QPrinter& printer();
 
     // Components by name, for the commands and for tests.
     QAction* item(const QString& name) const;
     QMenu* PopupMenu1 = nullptr;
     QWidget* SpeedPanel = nullptr;
     QStatusBar* StatusBar = nullptr;
+    // The pop-up menu's three view toggles; their check marks mirror what is shown.
+    QAction* toolbar = nullptr;
+    QAction* Hints1 = nullptr;
+    QAction* StatusBar1 = nullptr;
 
     // The view toggles: the pop-up items' check marks and what they act on, set together.
     bool toolbarShown() const override;
@@ -143,7 +145,8 @@ private:
     platform::Dialogs& dialogs_;
     QMdiArea* mdi_ = nullptr;
     std::unique_ptr<recipe::Documents> documents_;
-    std::unique_ptr<QPrinter> printer_;
+    // The printer chosen in the print and printer setup dialogs; it stays current for the run.
+    print::CurrentPrinter printer_;
     std::unique_ptr<TAboutBox> about_;
     std::unique_ptr<TOptionsDialog> options_;
     std::unique_ptr<Tcategory> category_;

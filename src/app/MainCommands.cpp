@@ -9,6 +9,7 @@
 #include "platform/IoError.h"
 #include "platform/ProgramDir.h"
 #include "print/RecipePrint.h"
+#include "recipe/Arrange.h"
 #include "recipe/Childwin.h"
 #include "recipe/Documents.h"
 #include "search/Commands.h"
@@ -18,7 +19,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
-#include <QPrinter>
 
 // The commands of the main window: each hands its work to the subsystem that does it.
 
@@ -123,28 +123,12 @@ void TMainForm::Print1Click()
     TMDIChild* w = activeRecipe();
     if (!w)
         return;
-    print::printRecipe(w->fields(), PrintStyle, printer(), dialogs_);
-    if (printer_->printerState() != QPrinter::Idle) {
-        // A printer that failed mid-job refuses every later one: start afresh on the same
-        // printer, so the user can try again once the problem is fixed.
-        const QString name = printer_->printerName();
-        printer_ = std::make_unique<QPrinter>();
-        printer_->setPrinterName(name);
-    }
-}
-
-QPrinter& TMainForm::printer()
-{
-    // Made on first use: asking the print system for its printers takes a while, and a session
-    // that never prints need not wait for it at start-up.
-    if (!printer_)
-        printer_ = std::make_unique<QPrinter>();
-    return *printer_;
+    print::printRecipe(w->fields(), PrintStyle, printer_, dialogs_);
 }
 
 void TMainForm::PrinterSetup1Click()
 {
-    print::printerSetup(printer(), dialogs_);
+    print::printerSetup(printer_, dialogs_);
 }
 
 // Edit requests.
@@ -193,52 +177,22 @@ void TMainForm::Replace1Click()
 
 void TMainForm::WindowCascadeItemClick()
 {
-    for (TMDIChild* w : documents_->windows()) {
-        if (QMdiSubWindow* f = w->frame(); f && !f->isMinimized())
-            recipe::Documents::restoreSize(w);
-    }
-    mdi_->cascadeSubWindows();
+    recipe::cascade(*mdi_, documents_->frames(documents_->windows()));
 }
 
 void TMainForm::WindowTileItemClick()
 {
-    // One above the other across the full width, the active window on top.
-    QList<QMdiSubWindow*> frames;
-    for (TMDIChild* w : documents_->byActivation()) {
-        if (QMdiSubWindow* f = w->frame(); f && !f->isMinimized())
-            frames << f;
-    }
-    if (frames.isEmpty())
-        return;
-    const QRect area = mdi_->viewport()->rect();
-    const int height = std::max(1, area.height() / int(frames.size()));
-    for (int i = 0; i < frames.size(); ++i) {
-        frames[i]->showNormal();
-        frames[i]->resize(area.width(), height);
-        frames[i]->move(0, i * height);
-    }
+    recipe::tile(*mdi_, documents_->frames(documents_->byActivation()));
 }
 
 void TMainForm::WindowMinimizeItemClick()
 {
-    const QList<TMDIChild*> order = documents_->byActivation();
-    for (qsizetype i = order.size() - 1; i >= 0; --i) {
-        if (QMdiSubWindow* f = order[i]->frame())
-            f->showMinimized();
-    }
+    recipe::minimizeAll(documents_->frames(documents_->byActivation()));
 }
 
 void TMainForm::WindowArrangeItemClick()
 {
-    const QRect area = mdi_->viewport()->rect();
-    int x = 0;
-    for (TMDIChild* w : documents_->windows()) {
-        QMdiSubWindow* f = w->frame();
-        if (!f || !f->isMinimized())
-            continue;
-        f->move(x, area.bottom() + 1 - f->height());
-        x += f->width();
-    }
+    recipe::arrangeIcons(*mdi_, documents_->frames(documents_->windows()));
 }
 
 // Help commands.
