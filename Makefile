@@ -4,7 +4,9 @@ SANITIZE_DIR ?= build-asan
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test check-sanitizers bench fuzz fuzz-smoke clean
+PREFIX ?= /usr/local
+
+.PHONY: all deps configure build run test check-sanitizers bench fuzz fuzz-smoke install deb clean
 
 all: build
 
@@ -21,6 +23,17 @@ build: configure
 run: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target marjolet
 	@scripts/run-program $(BUILD_DIR)/Marjolet/marjolet
+
+# The program and the files installed with it, under PREFIX (DESTDIR is honoured).
+install: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target marjolet marjolet_data
+	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# The Debian package, in $(BUILD_DIR)/package, checked with lintian.
+deb: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target marjolet marjolet_data
+	@cd $(BUILD_DIR) && cpack -G DEB
+	@scripts/check-package $(BUILD_DIR)/package/marjolet_*.deb
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600

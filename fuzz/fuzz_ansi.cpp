@@ -1,11 +1,18 @@
-// The Windows-1252 codec against a table written out here from the code page itself: every
-// byte decodes to its character and encodes back to itself; arbitrary UTF-16 (lone surrogates
-// included) encodes one byte per code unit, '?' for what the code page lacks; representable,
-// byteOf and fieldText agree with the table.
+// The codecs of the program's files. Windows-1252 against a table written out here from the
+// code page itself: every byte decodes to its character and encodes back to itself; arbitrary
+// UTF-16 (lone surrogates included) encodes one byte per code unit, '?' for what the code page
+// lacks; representable, encodable, byteOf and fieldText agree with the table. UTF-8 against a
+// plain decoder written from the standard's table of well-formed sequences: the same bytes are
+// refused, the same text comes out of the others and encodes back to the same bytes; and the
+// field rule keeps exactly what UTF-8 can carry back.
 
 #include "Check.h"
 
+#include "Utf8Reference.h"
+
+#include "platform/FieldText.h"
 #include "platform/ansi.h"
+#include "platform/utf8.h"
 
 #include <array>
 
@@ -89,8 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray encoded = encode(units);
     FUZZ_CHECK(encoded.size() == units.size());
     QString kept;
+    bool every = true;
     for (qsizetype i = 0; i < units.size(); ++i) {
         const int b = table()[units[i].unicode()];
+        every = every && b >= 0;
         FUZZ_CHECK(representable(units[i]) == (b >= 0));
         FUZZ_CHECK(uint8_t(encoded[i]) == (b >= 0 ? b : '?'));
         FUZZ_CHECK(uint8_t(byteOf(units[i])) == (b >= 0 ? b : '?'));
@@ -100,7 +109,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             kept += units[i];
     }
     FUZZ_CHECK(fieldText(units) == kept);
+    FUZZ_CHECK(encodable(units) == every);
     // What a field keeps always survives the trip through bytes.
     FUZZ_CHECK(decode(encode(kept)) == kept);
+
+    // The bytes as UTF-8.
+    const std::optional<std::u32string> points = fuzz::decodeUtf8(data, size);
+    const std::optional<QString> text = platform::utf8::decode(bytes);
+    FUZZ_CHECK(text.has_value() == points.has_value());
+    if (text) {
+        FUZZ_CHECK(*text == fuzz::fromCodePoints(*points));
+        FUZZ_CHECK(platform::utf8::encode(*text) == bytes);
+    }
+
+    // The UTF-16 units in a field of any language: all but NUL, byte 26 and lone surrogates
+    // stay, and what stays goes through UTF-8 and back unchanged.
+    QString any;
+    for (qsizetype i = 0; i < units.size(); ++i) {
+        const QChar c = units[i];
+        if (c.isHighSurrogate() && i + 1 < units.size() && units[i + 1].isLowSurrogate()) {
+            any += c;
+            any += units[++i];
+        } else if (!c.isSurrogate() && c.unicode() != 0 && c.unicode() != 26) {
+            any += c;
+        }
+    }
+    FUZZ_CHECK(platform::keptText(units, platform::FieldChars::Any, false) == any);
+    FUZZ_CHECK(platform::utf8::decode(platform::utf8::encode(any)) == any);
+    QString one;
+    for (QChar c : any) {
+        if (c != u'\r' && c != u'\n')
+            one += c;
+    }
+    FUZZ_CHECK(platform::keptText(units, platform::FieldChars::Any, true) == one);
     return 0;
 }

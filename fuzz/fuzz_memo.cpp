@@ -3,15 +3,16 @@
 // offsets, clamped to the text, and an offset between a CR and its LF means the end of that
 // line; selectedText(), selectionStart() and selectionLength() then speak of the model's
 // characters; replaceSelection() puts the replacement, its breaks made CR LF, in place of the
-// selection and leaves the caret right after it.
+// selection and leaves the caret right after it. An offset inside a character beyond U+FFFF
+// (between its two UTF-16 halves) stands for the place before it, as one between CR and LF does.
 //
-// Input: the text as Windows-1252 bytes (what a recipe load puts in a memo) up to the first NUL
-// byte, then operations of five bytes each: kind, offset (two bytes), length (two bytes).
+// Input: the text as UTF-8 (any language, as a recipe load puts it in a memo; malformed bytes
+// become U+FFFD) up to the first NUL byte, then operations of five bytes each: kind, offset (two
+// bytes), length (two bytes).
 
 #include "Check.h"
 
 #include "platform/Memo.h"
-#include "platform/ansi.h"
 
 #include <QApplication>
 
@@ -33,17 +34,29 @@ QString crlf(const QString& text)
 }
 
 // Where a CR LF offset lands: clamped to the text, and moved before the CR when it falls
-// between a CR and its LF.
+// between a CR and its LF, or before a character when it falls between its two halves.
 qsizetype landing(const QString& model, qsizetype offset)
 {
     offset = std::clamp<qsizetype>(offset, 0, model.size());
     if (offset > 0 && offset < model.size() && model[offset - 1] == u'\r' && model[offset] == u'\n')
         --offset;
+    if (offset > 0 && offset < model.size() && model[offset - 1].isHighSurrogate() &&
+        model[offset].isLowSurrogate())
+        --offset;
     return offset;
 }
 
-const QString kReplacements[] = {
-    "", "x", "\r\n", "\r", "\n", "a\r\nb", "\r\r\n\n", QString(300, u'y'), "\r\nz\r\n"};
+const QString kReplacements[] = {"",
+                                 "x",
+                                 "\r\n",
+                                 "\r",
+                                 "\n",
+                                 "a\r\nb",
+                                 "\r\r\n\n",
+                                 QString(300, u'y'),
+                                 "\r\nz\r\n",
+                                 QString::fromUtf8("\U0001F95F"),
+                                 QString::fromUtf8("Пельмени\r\n\U0001F95F\U0001F1F5\U0001F1F1")};
 
 // Made once and never destroyed: Qt's own globals are gone by the time static destructors
 // would run, and the process ends right after the last input anyway.
@@ -91,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ++textEnd;
     QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(textEnd));
     bytes.replace('\x1a', "");
-    const QString given = platform::ansi::decode(bytes);
+    const QString given = QString::fromUtf8(bytes);
 
     QString model = crlf(given);
     memo->setText(given);

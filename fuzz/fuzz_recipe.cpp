@@ -1,10 +1,14 @@
 // The recipe reader: parseRecipe over bytes in memory against a plain reference reader written
-// from the format's rules; readRecipe over a memfd and over a pipe fed in packets of every size,
-// which must read exactly what parseRecipe reads; and what loads is written and read back
+// from the format's rules, in both forms (Windows-1252, and UTF-8 behind the byte-order mark,
+// read a code point at a time); readRecipe over a memfd and over a pipe fed in packets of every
+// size, which must read exactly what parseRecipe reads; and what loads is written and read back
 // unchanged.
 
 #include "Check.h"
 
+#include "Utf8Reference.h"
+
+#include "platform/FieldText.h"
 #include "platform/IoError.h"
 #include "platform/ansi.h"
 #include "recipe/RecipeFile.h"
@@ -21,73 +25,95 @@ using recipe::RecipeFields;
 
 namespace {
 
-// The reference: one byte at a time; past the end, or from a byte 26 on, every read gives 26.
-class Bytes
+// The reference: one character at a time, a byte in Windows-1252 and a code point behind the
+// byte-order mark; past the end, or from a byte 26 on, every read gives 26. -1: bytes that are
+// not UTF-8.
+class Chars
 {
 public:
-    Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    int next()
+    Chars(const uint8_t* data, size_t size)
+        : data_(data), size_(size),
+          utf8_(size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF)
+    {
+        if (utf8_)
+            i_ = 3;
+    }
+    long next()
     {
         if (i_ >= size_ || data_[i_] == 26) {
             i_ = size_;
             return 26;
         }
-        return data_[i_++];
+        if (!utf8_)
+            return data_[i_++];
+        const std::optional<char32_t> c = fuzz::nextCodePoint(data_, size_, i_);
+        return c ? long(*c) : -1;
+    }
+    // What the window shows of a field: the characters before its first NUL.
+    QString shown(const std::u32string& raw) const
+    {
+        const std::u32string part = raw.substr(0, raw.find(U'\0'));
+        if (utf8_)
+            return fuzz::fromCodePoints(part);
+        QByteArray bytes;
+        for (char32_t c : part)
+            bytes += char(c);
+        return platform::ansi::decode(bytes);
     }
 
 private:
     const uint8_t* data_;
     size_t size_;
+    bool utf8_;
     size_t i_ = 0;
 };
 
-QString shownPart(const QByteArray& raw)
-{
-    return platform::ansi::decode(raw.left(raw.indexOf('\0') < 0 ? raw.size() : raw.indexOf('\0')));
-}
-
 std::optional<QStringList> reference(const uint8_t* data, size_t size)
 {
-    Bytes in(data, size);
-    QByteArray date;
+    Chars in(data, size);
+    std::u32string date;
     int units = 0;
     for (;;) {
         if (units == 49)
             return std::nullopt; // the date did not close within 49 reads
-        const int b = in.next();
+        const long b = in.next();
         ++units;
-        if (b == 26)
+        if (b == 26 || b < 0)
             return std::nullopt;
         if (b != 0) {
-            date += char(b);
+            date += char32_t(b);
             continue;
         }
-        const int c = in.next();
-        if (c == 26)
+        const long c = in.next();
+        if (c == 26 || c < 0)
             return std::nullopt;
         if (c == 0)
             break;
-        date += '\0';
-        date += char(c);
+        date += U'\0';
+        date += char32_t(c);
     }
-    QStringList fields{shownPart(date)};
+    QStringList fields{in.shown(date)};
     for (int f = 0; f < 4; ++f) {
-        QByteArray raw;
+        std::u32string raw;
         for (;;) {
-            const int b = in.next();
+            const long b = in.next();
+            if (b < 0)
+                return std::nullopt;
             if (b == 26)
                 break;
             if (b != 0) {
-                raw += char(b);
+                raw += char32_t(b);
                 continue;
             }
-            const int c = in.next();
+            const long c = in.next();
+            if (c < 0)
+                return std::nullopt;
             if (c == 0 || c == 26)
                 break;
-            raw += '\0';
-            raw += char(c);
+            raw += U'\0';
+            raw += char32_t(c);
         }
-        fields << shownPart(raw);
+        fields << in.shown(raw);
     }
     return fields;
 }
@@ -150,8 +176,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const ReadOutcome outcome = recipe::parseRecipe(bytes, fields);
     const std::optional<QStringList> expected = reference(data, size);
     FUZZ_CHECK((outcome == ReadOutcome::Loaded) == expected.has_value());
-    if (expected)
-        FUZZ_CHECK(listOf(fields) == *expected);
+    if (expected && listOf(fields) != *expected) {
+        for (int i = 0; i < 5; ++i)
+            fprintf(stderr, "field %d [%s], reference [%s]\n", i + 1,
+                    fuzz::shown(listOf(fields)[i]).constData(),
+                    fuzz::shown(expected->at(i)).constData());
+        FUZZ_CHECK(!"parseRecipe reads what the reference reads");
+    }
 
     FUZZ_CHECK(viaMemfd(bytes) == expected);
     // Pieces of 1 to 4096 bytes, chosen by the input's length and last byte, capped so that a
@@ -164,14 +195,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (expected) {
         // What loaded holds only characters a file carries back: written and read again, it
         // is the same.
+        for (const QString& field : *expected)
+            FUZZ_CHECK(platform::keptText(field, platform::FieldChars::Any, false) == field);
+        FUZZ_CHECK(platform::codePoints(fields.date) <= recipe::kDateMostCharacters);
+        const QByteArray written = recipe::recipeBytes(fields);
+        RecipeFields again;
+        FUZZ_CHECK(recipe::parseRecipe(written, again) == ReadOutcome::Loaded);
+        FUZZ_CHECK(listOf(again) == *expected);
+        // Written in UTF-8 exactly when Windows-1252 lacks a character, or when its bytes would
+        // begin as the mark does.
+        bool windows1252 = !expected->at(0).startsWith(QStringLiteral("\u00EF\u00BB\u00BF"));
         for (const QString& field : *expected) {
             for (QChar c : field)
-                FUZZ_CHECK(platform::ansi::fieldChar(c));
+                windows1252 = windows1252 && platform::ansi::representable(c);
         }
-        FUZZ_CHECK(fields.date.size() <= 48);
-        RecipeFields again;
-        FUZZ_CHECK(recipe::parseRecipe(recipe::recipeBytes(fields), again) == ReadOutcome::Loaded);
-        FUZZ_CHECK(listOf(again) == *expected);
+        FUZZ_CHECK(written.startsWith("\xEF\xBB\xBF") == !windows1252);
     }
     return 0;
 }

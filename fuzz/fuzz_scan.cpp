@@ -5,7 +5,9 @@
 //
 // Input: a byte for the start, a byte for the search text's length, then the characters, each
 // byte picking one from a small alphabet of letters that fold, neighbours that do not ('@'/'`',
-// '['/'{', 'É'/'é') and line breaks, so that matches and near matches are common.
+// '['/'{', 'É'/'é', 'П'/'п'), line breaks, and characters beyond U+FFFF that share their first
+// half, so that matches and near matches are common. Every match covers whole characters: it
+// neither begins on the second half of one nor ends after the first.
 
 #include "Check.h"
 
@@ -13,8 +15,9 @@
 
 namespace {
 
-constexpr char16_t kAlphabet[16] = {u'a', u'b', u'c', u'A', u'B',  u'C',  u'@', u'`',
-                                    u'[', u'{', u'É', u'é', u'\r', u'\n', u'a', 0x0101};
+const QString kAlphabet[20] = {"a", "b", "c", "A", "B",          "C",         "@",
+                               "`", "[", "{", "É", "é",          "\r",        "\n",
+                               "a", "ā", "П", "п", "\U0001F95F", "\U0001F91F"};
 
 bool same(char16_t t, char16_t s)
 {
@@ -43,13 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2)
         return 0;
-    QString chars;
+    // The search text is the first few characters, the text the rest.
+    const size_t n = std::min<size_t>(data[1] % 8, size - 2);
+    QString searchText, text;
     for (size_t i = 2; i < size; ++i)
-        chars += QChar(kAlphabet[data[i] % 16]);
-    const qsizetype n = std::min<qsizetype>(data[1] % 8, chars.size());
-    const QString searchText = chars.left(n);
-    const QString text = chars.mid(n);
-    // Starts from 3 before the text to 3 past its end.
+        (i < 2 + n ? searchText : text) += kAlphabet[data[i] % 20];
+    // Starts from 3 before the text to 3 past its end, inside a character too.
     qsizetype pos = qsizetype(data[0] % (text.size() + 7)) - 3;
 
     for (int scans = 0;; ++scans) {
@@ -65,6 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(pos == expected + searchText.size());
         for (qsizetype j = 0; j < searchText.size(); ++j)
             FUZZ_CHECK(search::charMatches(text[expected + j], searchText[j]));
+        FUZZ_CHECK(!text[expected].isLowSurrogate());
+        FUZZ_CHECK(!text[pos - 1].isHighSurrogate());
     }
     return 0;
 }

@@ -61,7 +61,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
 
 void TAboutBox::FormCreate()
 {
-    platform::help::setContext(this, 1000, platform::helpFile());
+    platform::help::setContext(this, platform::help::Context::About, platform::helpFile());
 }
 
 void TAboutBox::Label1Click()

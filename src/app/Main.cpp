@@ -18,7 +18,6 @@
 #include <QContextMenuEvent>
 #include <QMdiArea>
 #include <QMenu>
-#include <QPrinter>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -103,7 +102,7 @@ void TMainForm::FormCreate()
 {
     platform::hints::setLongHintHandler([this](const QString& hint) { ShowHintText(hint); });
     QCoreApplication::setApplicationName(title());
-    platform::help::setContext(this, 1003, platform::helpFile());
+    platform::help::setContext(this, platform::help::Context::Main, platform::helpFile());
     activeFormChange_ =
         connect(qApp, &QGuiApplication::focusWindowChanged, this, &TMainForm::UpdateMenuItems);
     connect(documents_.get(), &recipe::Documents::windowsChanged, this,

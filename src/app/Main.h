@@ -6,6 +6,7 @@
 #include "app/ViewSettings.h"
 #include "mail/MailSnapshot.h"
 #include "options/ViewControl.h"
+#include "print/CurrentPrinter.h"
 #include "print/PrintStyle.h"
 #include "search/SearchState.h"
 
@@ -14,7 +15,6 @@
 #include <memory>
 
 class QMdiArea;
-class QPrinter;
 class TAboutBox;
 class TOptionsDialog;
 class Tmail;
@@ -60,8 +60,6 @@ public:
     Tmail& mailDialog();
     // The recipe book while it is open, or none.
     book::BookWindow* recipeBook() const;
-    // The printer chosen in the print and printer setup dialogs; it stays current for the run.
-    QPrinter& printer();
 
     // Components by name, for the commands and for tests.
     QAction* item(const QString& name) const;
@@ -77,6 +75,11 @@ public:
     void applyStatusBar(bool shown) override;
     void writeViewSettingsFile(const platform::ViewToggles& toggles) override;
     app::ViewToggles viewToggles() const;
+
+    // Opens each recipe file as Open does once its dialog has chosen it: the same boxes, the
+    // limit of ten (its box shown once, the files after it left alone). For the command line,
+    // files dropped on the window and files a second start hands over.
+    void openFiles(const QStringList& paths);
 
     // The commands.
     void FileNewItemClick();
@@ -132,7 +135,8 @@ private:
     platform::Dialogs& dialogs_;
     QMdiArea* mdi_ = nullptr;
     std::unique_ptr<recipe::Documents> documents_;
-    std::unique_ptr<QPrinter> printer_;
+    // The printer chosen in the print and printer setup dialogs; it stays current for the run.
+    print::CurrentPrinter printer_;
     std::unique_ptr<TAboutBox> about_;
     std::unique_ptr<TOptionsDialog> options_;
     std::unique_ptr<Tcategory> category_;

@@ -18,7 +18,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
-#include <QPrinter>
 
 // The commands of the main window: each hands its work to the subsystem that does it.
 
@@ -123,28 +122,12 @@ void TMainForm::Print1Click()
     TMDIChild* w = activeRecipe();
     if (!w)
         return;
-    print::printRecipe(w->fields(), PrintStyle, printer(), dialogs_);
-    if (printer_->printerState() != QPrinter::Idle) {
-        // A printer that failed mid-job refuses every later one: start afresh on the same
-        // printer, so the user can try again once the problem is fixed.
-        const QString name = printer_->printerName();
-        printer_ = std::make_unique<QPrinter>();
-        printer_->setPrinterName(name);
-    }
-}
-
-QPrinter& TMainForm::printer()
-{
-    // Made on first use: asking the print system for its printers takes a while, and a session
-    // that never prints need not wait for it at start-up.
-    if (!printer_)
-        printer_ = std::make_unique<QPrinter>();
-    return *printer_;
+    print::printRecipe(w->fields(), PrintStyle, printer_, dialogs_);
 }
 
 void TMainForm::PrinterSetup1Click()
 {
-    print::printerSetup(printer(), dialogs_);
+    print::printerSetup(printer_, dialogs_);
 }
 
 // Edit requests.

@@ -1,15 +1,52 @@
 #include "app/Main.h"
+#include "app/CommandLine.h"
 #include "app/ToolbarIcons.h"
 #include "platform/Help.h"
 #include "platform/Hints.h"
 #include "platform/QtDialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFont>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+QStringList arguments(int argc, char** argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    return args;
+}
+
+int write(std::FILE* to, const QString& text, int status)
+{
+    std::fputs(text.toLocal8Bit().constData(), to);
+    return status;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    // Read before the application object, which needs a display: --help, --version and a
+    // refusal end without one.
+    const app::CommandLine line = app::parseCommandLine(arguments(argc, argv), QDir::currentPath());
+    switch (line.action) {
+    case app::CommandLine::Action::Help:
+        return write(stdout, app::usageText(), 0);
+    case app::CommandLine::Action::Version:
+        return write(stdout, app::versionText(), 0);
+    case app::CommandLine::Action::Refuse:
+        return write(stderr, line.refusal, 2);
+    case app::CommandLine::Action::Run:
+        break;
+    }
+
     QApplication app(argc, argv);
+
     QCoreApplication::setApplicationName(TMainForm::title());
     // The forms are laid out for the classic 8-point dialog font.
     QApplication::setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
@@ -20,5 +57,8 @@ int main(int argc, char** argv)
     platform::QtDialogs dialogs;
     TMainForm main(dialogs);
     main.showMaximized();
+    // Opened once the window shows, so their boxes come over it.
+    if (!line.files.isEmpty())
+        QTimer::singleShot(0, &main, [&main, files = line.files] { main.openFiles(files); });
     return app.exec();
 }

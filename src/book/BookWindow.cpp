@@ -4,6 +4,7 @@
 #include "book/ResultsModel.h"
 #include "category/CategoryOrder.h"
 
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -72,10 +73,22 @@ BookWindow::BookWindow(const QString& programDir, std::function<void(const QStri
     connect(Categories, &QTreeWidget::currentItemChanged, this, &BookWindow::refresh);
     connect(Recipes, &QTreeView::doubleClicked, this, &BookWindow::openCurrent);
     connect(live_.get(), &LiveIndex::changed, this, [this] {
+        // While a large book loads, the list is made anew only now and then, so that the
+        // loading is not spent on showing it: at most a tenth of the time goes to the list.
+        const bool loading = live_->loading();
+        if (loading && sinceRefresh_.isValid() &&
+            sinceRefresh_.nsecsElapsed() < 10 * refreshCost_) {
+            showProgress();
+            return;
+        }
+        QElapsedTimer cost;
+        cost.start();
         fillCategories();
         refresh();
+        refreshCost_ = cost.nsecsElapsed();
+        sinceRefresh_.start();
         showProgress();
-        if (!live_->loading())
+        if (!loading)
             emit loaded();
     });
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);

@@ -3,6 +3,7 @@
 // the recipes that match what is typed, narrowed at every keystroke. Not modal; it lives beside
 // the recipe windows until closed, and closing it stops its work.
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <functional>
 
@@ -52,6 +53,8 @@ private:
     QTreeView* Recipes = nullptr;
     QProgressBar* Progress = nullptr;
     ResultsModel* model_ = nullptr;
+    QElapsedTimer sinceRefresh_;
+    qint64 refreshCost_ = 0; // nanoseconds the last making of the lists took
 };
 
 } // namespace book

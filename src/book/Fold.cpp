@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -154,22 +155,6 @@ private:
     std::mutex buildLock_;
 };
 
-void appendBlank(std::string& out)
-{
-    if (out.empty() || out.back() != ' ')
-        out += ' ';
-}
-
-void appendPiece(std::string& out, const std::string& piece)
-{
-    if (piece.empty())
-        return;
-    if (piece[0] == ' ' && !out.empty() && out.back() == ' ')
-        out.append(piece, 1);
-    else
-        out += piece;
-}
-
 } // namespace
 
 std::string foldCodePoint(char32_t c)
@@ -202,34 +187,64 @@ void appendFolded(std::string& out, QStringView text)
     Tables& tables = Tables::instance();
     const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
     const char16_t* const end = p + text.size();
-    out.reserve(out.size() + size_t(text.size()));
+    // Written through a pointer into room made beforehand: three bytes for each character hold
+    // almost every folding; a longer one makes more room.
+    size_t used = out.size();
+    out.resize(used + size_t(text.size()) * 3 + 8);
+    char* dst = out.data() + used;
+    char* limit = out.data() + out.size();
+    const auto blank = [&] {
+        if (dst == out.data() || dst[-1] != ' ')
+            *dst++ = ' ';
+    };
+    const auto room = [&](size_t n) {
+        if (size_t(limit - dst) >= n)
+            return;
+        const size_t at = size_t(dst - out.data());
+        out.resize(out.size() * 2 + n);
+        dst = out.data() + at;
+        limit = out.data() + out.size();
+    };
     while (p < end) {
         // The common case: a run of ASCII, a byte each.
         while (p < end && *p < 0x80) {
             const char a = tables.ascii(*p++);
             if (a == Tables::kBlank)
-                appendBlank(out);
+                blank();
             else if (a != Tables::kNothing)
-                out += a;
+                *dst++ = a;
         }
         if (p == end)
             break;
         const char16_t c = *p;
+        const char* piece = nullptr;
+        size_t length = 0;
+        std::string wide;
         if (QChar::isHighSurrogate(c) && p + 1 < end && QChar::isLowSurrogate(p[1])) {
-            appendPiece(out, foldCodePoint(QChar::surrogateToUcs4(c, p[1])));
+            wide = foldCodePoint(QChar::surrogateToUcs4(c, p[1]));
+            piece = wide.data();
+            length = wide.size();
             p += 2;
-            continue;
+        } else {
+            ++p;
+            const char* pool = nullptr;
+            const Slot& s = tables.slot(c, pool);
+            if (s.blank) {
+                blank();
+                continue;
+            }
+            piece = pool + s.offset;
+            length = s.length;
         }
-        ++p;
-        const char* pool = nullptr;
-        const Slot& s = tables.slot(c, pool);
-        if (s.blank)
-            appendBlank(out);
-        else if (s.length && pool[s.offset] == ' ' && !out.empty() && out.back() == ' ')
-            out.append(pool + s.offset + 1, s.length - 1);
-        else
-            out.append(pool + s.offset, s.length);
+        if (length && piece[0] == ' ' && dst != out.data() && dst[-1] == ' ') {
+            ++piece;
+            --length;
+        }
+        room(length + size_t(end - p) + 8);
+        std::memcpy(dst, piece, length);
+        dst += length;
     }
+    out.resize(size_t(dst - out.data()));
 }
 
 std::string folded(QStringView text)

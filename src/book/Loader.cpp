@@ -35,7 +35,8 @@ Loader::Loader(const QString& programDir, FolderWatch* watch, QObject* parent)
     const QFileInfo program(QCoreApplication::applicationFilePath());
     if (QFileInfo(program.absolutePath()) == QFileInfo(programDir))
         programFile_ = QFile::encodeName(program.fileName());
-    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+    // Reading is mostly folding text: a few threads, not the whole machine.
+    const int threads = std::clamp(int(std::thread::hardware_concurrency()) / 2, 1, 6);
     for (int i = 0; i < threads; ++i)
         threads_.emplace_back([this] { run(); });
 }

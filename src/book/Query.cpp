@@ -76,6 +76,7 @@ FoldedRecipe foldRecipe(QStringView name, QStringView date, QStringView ingredie
         appendFolded(r.text, field);
         r.text += '\0';
     }
+    r.text.shrink_to_fit(); // kept for the life of the book: no room to spare
     return r;
 }
 

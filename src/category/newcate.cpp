@@ -92,7 +92,7 @@ Tcategory::~Tcategory()
 
 void Tcategory::FormCreate()
 {
-    platform::help::setContext(this, 1004, platform::helpFile());
+    platform::help::setContext(this, platform::help::Context::Category, platform::helpFile());
 }
 
 void Tcategory::FormShow()

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kHelpContext = 1002;
-
 // While the message goes out: both buttons disabled and the busy cursor, undone on every path.
 class Busy
 {
@@ -102,7 +100,7 @@ void Tmail::FormCreate()
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(427, 285);
     setWindowIcon(envelopeIcon());
-    platform::help::setContext(this, kHelpContext, platform::helpFile());
+    platform::help::setContext(this, platform::help::Context::Mail, platform::helpFile());
     platform::hints::setWindowShowsHints(this, true);
     platform::hints::setHint(Edit1, QStringLiteral("Your out-going (SMTP) mail server name"));
     platform::hints::setHint(Edit2, QStringLiteral("Your e-mail address"));
@@ -114,6 +112,10 @@ void Tmail::FormCreate()
     // What the one-line fields hold goes into header lines and SMTP commands as it is.
     for (platform::FieldEdit* edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6})
         edit->setDropsControls(true);
+    // The message and mail.ini go out in Windows-1252: the fields take only what it has.
+    for (platform::FieldEdit* edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6})
+        edit->setChars(platform::FieldChars::Windows1252);
+    Memo1->setChars(platform::FieldChars::Windows1252);
     // Neither button is the default or the cancel button.
     for (QPushButton* button : {Button1, Button2}) {
         button->setAutoDefault(false);

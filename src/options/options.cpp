@@ -15,12 +15,6 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
-namespace {
-
-const int kHelpContext = 1005;
-
-} // namespace
-
 TOptionsDialog::TOptionsDialog(options::ViewControl& view, print::PrintStyle& printStyle,
                                platform::Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), view_(view), printStyle_(printStyle), dialogs_(dialogs)
@@ -118,7 +112,7 @@ void TOptionsDialog::command(const std::function<void()>& handler)
 
 void TOptionsDialog::FormCreate()
 {
-    platform::help::setContext(this, kHelpContext, platform::helpFile());
+    platform::help::setContext(this, platform::help::Context::Options, platform::helpFile());
 }
 
 void TOptionsDialog::showEvent(QShowEvent* event)
@@ -202,7 +196,7 @@ void TOptionsDialog::TakeBaseline()
     }
     baseline_.toolbar = CheckBox1->isChecked();
     baseline_.hints = CheckBox2->isChecked();
-    baseline_.statusLine = CheckBox3->isChecked();
+    baseline_.statusBar = CheckBox3->isChecked();
     baseline_.size = SpinEdit1->value();
     baseline_.colour = sample_.colour;
     baseline_.fontName = sample_.fontName;
@@ -219,7 +213,7 @@ void TOptionsDialog::CheckUnchanged()
 {
     const bool same = CheckBox1->isChecked() == baseline_.toolbar &&
                       CheckBox2->isChecked() == baseline_.hints &&
-                      CheckBox3->isChecked() == baseline_.statusLine &&
+                      CheckBox3->isChecked() == baseline_.statusBar &&
                       SpinEdit1->value() == baseline_.size && sample_.colour == baseline_.colour &&
                       sample_.fontName == baseline_.fontName && sample_.style == baseline_.style;
     if (same) {
@@ -248,7 +242,7 @@ void TOptionsDialog::CheckBox2Click()
 
 void TOptionsDialog::CheckBox3Click()
 {
-    checkBox(CheckBox3->isChecked(), baseline_.statusLine);
+    checkBox(CheckBox3->isChecked(), baseline_.statusBar);
 }
 
 void TOptionsDialog::SpinEdit1Change()

@@ -36,7 +36,7 @@ private:
     {
         bool toolbar = true;
         bool hints = true;
-        bool statusLine = true;
+        bool statusBar = true;
         int size = 12;
         QColor colour;
         QString fontName;

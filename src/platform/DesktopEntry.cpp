@@ -1,5 +1,6 @@
 #include "platform/DesktopEntry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -156,8 +157,16 @@ void setApplicationsDirForTesting(const QString& dir)
     overridden() = dir;
 }
 
+QString installedEntry(const QString& executable)
+{
+    return QDir::cleanPath(QFileInfo(executable).path() +
+                           QStringLiteral("/../share/applications/" MARJOLET_APP_ID ".desktop"));
+}
+
 void registerApplicationPath(const QString& executable)
 {
+    if (QFileInfo::exists(installedEntry(executable)))
+        return;
     const QString name = QFileInfo(executable).fileName();
     const QString file = applicationsDir() + QLatin1Char('/') + name + QStringLiteral(".desktop");
     if (QFileInfo::exists(file) && sameIgnoringAsciiCase(readExec(file), executable))

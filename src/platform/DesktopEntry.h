@@ -9,8 +9,13 @@ namespace platform {
 
 // Creates the entry when missing (and the applications folder too, mode 0755) and rewrites it
 // when its Exec value names another path (letters A to Z compared regardless of case). Without
-// rights there, nothing happens and nothing is said.
+// rights there, nothing happens and nothing is said. An installed program has its own, fuller
+// entry installed beside its bin folder (installedEntry): then nothing is written, so no second,
+// poorer entry shadows it.
 void registerApplicationPath(const QString& executable);
+
+// The desktop entry an installation of `executable` puts in <prefix>/share/applications.
+QString installedEntry(const QString& executable);
 
 QString applicationsDir();
 void setApplicationsDirForTesting(const QString& dir);

@@ -1,18 +1,67 @@
 #include "platform/FieldEdit.h"
 
-#include "platform/ansi.h"
-
 #include <QKeyEvent>
+#include <QTextBoundaryFinder>
 #include <QValidator>
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace platform {
 namespace {
 
-bool lineChar(QChar c)
+// The boundaries between the characters a user sees, 0 and the text's length included.
+std::vector<int> boundaries(const QString& text)
 {
-    return ansi::fieldChar(c) && c != QLatin1Char('\r') && c != QLatin1Char('\n');
+    std::vector<int> at{0};
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (int b = finder.toNextBoundary(); b > 0; b = finder.toNextBoundary())
+        at.push_back(b);
+    return at;
+}
+
+// Removes whole characters, as a user sees them, from just before `cursor` (the end of what was
+// put in), nearest first, until `measure` of the text is at most `allowed`: a limited field
+// takes as much of a paste as fits. Whether anything went. Linear in the text's length.
+bool cutToFit(QString& text, int& cursor, qsizetype allowed, qsizetype (*measure)(QStringView))
+{
+    bool cut = false;
+    // Normally one round; another only where removing characters joined their neighbours.
+    while (cursor > 0 && measure(text) > allowed) {
+        qsizetype excess = measure(text) - allowed;
+        const std::vector<int> at = boundaries(text);
+        // The last boundary before the cursor.
+        size_t j = size_t(std::lower_bound(at.begin(), at.end(), cursor) - at.begin()) - 1;
+        int from = cursor;
+        for (;;) {
+            const QStringView piece = QStringView(text).mid(at[j], from - at[j]);
+            excess -= std::max<qsizetype>(1, measure(piece));
+            from = at[j];
+            if (excess <= 0 || j == 0)
+                break;
+            --j;
+        }
+        text.remove(from, cursor - from);
+        cursor = from;
+        cut = true;
+    }
+    return cut;
+}
+
+// The text without control characters (tab, escape, DEL and the like); `cursor` keeps its place.
+QString withoutControls(const QString& text, int& cursor)
+{
+    QString out;
+    out.reserve(text.size());
+    int moved = cursor;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].category() != QChar::Other_Control)
+            out.append(text[i]);
+        else if (i < cursor)
+            --moved;
+    }
+    cursor = moved;
+    return out;
 }
 
 } // namespace
@@ -27,28 +76,28 @@ public:
     {
         if (edit_->settingText_)
             return Acceptable;
-        QString kept;
-        kept.reserve(input.size());
         int cursor = pos;
-        for (qsizetype i = 0; i < input.size(); ++i) {
-            const QChar c = input[i];
-            if (lineChar(c) && !(edit_->dropsControls_ && c.category() == QChar::Other_Control))
-                kept.append(input[i]);
-            else if (i < pos)
-                --cursor;
+        QString kept = keptText(input, edit_->chars_, true, &cursor);
+        if (edit_->dropsControls_)
+            kept = withoutControls(kept, cursor);
+        QString message = kept.size() != input.size() ? leftOutText() : QString();
+        // A text of no more code units than a limit cannot hold more characters than it.
+        const int limit = edit_->limit_;
+        if (limit > 0 && kept.size() > limit) {
+            const qsizetype allowed = std::max<qsizetype>(limit, visibleLength(edit_->before_));
+            if (cutToFit(kept, cursor, allowed, visibleLength) && message.isEmpty())
+                message = limitText(limit);
         }
-        const int limit = edit_->typedLimit();
-        const qsizetype before = edit_->lastLength();
-        if (limit > 0 && kept.size() > limit && kept.size() > before) {
-            // Drop what does not fit from the end of the inserted text, as a limited field
-            // takes as much of a paste as fits.
-            const qsizetype excess = kept.size() - std::max<qsizetype>(limit, before);
-            const qsizetype cut = std::min<qsizetype>(excess, cursor);
-            kept.remove(cursor - cut, cut);
-            cursor -= int(cut);
+        const int stored = edit_->storedLimit_;
+        if (stored > 0 && kept.size() > stored) {
+            const qsizetype allowed = std::max<qsizetype>(stored, codePoints(edit_->before_));
+            if (cutToFit(kept, cursor, allowed, codePoints) && message.isEmpty())
+                message = leftOutText();
         }
         input = kept;
         pos = cursor;
+        if (!message.isEmpty())
+            showStatus(edit_, message);
         return Acceptable;
     }
 
@@ -66,8 +115,7 @@ FieldEdit::FieldEdit(QWidget* parent) : QLineEdit(parent)
 {
     setMaxLength(std::numeric_limits<int>::max());
     setValidator(new FieldValidator(this));
-    connect(this, &QLineEdit::textChanged, this,
-            [this](const QString& text) { lastLength_ = text.size(); });
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { before_ = text; });
 }
 
 void FieldEdit::setText(const QString& text)

@@ -1,8 +1,11 @@
 #pragma once
-// A one-line text field. It takes only what a field can hold (Windows-1252 characters; no NUL,
-// byte 26, CR or LF) from whatever the user puts in: typing, pasting, dropping, an input method.
-// Its typed limit binds only that input: text the program sets is taken whole, and a field
-// already over the limit may shrink but not grow.
+// A one-line text field. It takes only what a field can hold (see FieldText.h: no NUL, byte 26,
+// lone surrogate, CR or LF) from whatever the user puts in: typing, pasting, dropping, an input
+// method. Its typed limit counts characters as a user sees them and binds only that input: text
+// the program sets is taken whole, and a field already over the limit may shrink but not grow.
+// Whatever is left out, the main window's status bar says so.
+
+#include "platform/FieldText.h"
 
 #include <QLineEdit>
 
@@ -14,14 +17,21 @@ class FieldEdit : public QLineEdit
 public:
     explicit FieldEdit(QWidget* parent = nullptr);
 
-    // Text the program puts in is taken whole: neither the limit nor the filter applies.
+    // Text the program puts in is taken whole: neither the limits nor the filter apply.
     void setText(const QString& text);
 
-    // 0 means no limit.
+    // The most characters, as a user sees them, that the user may bring the field to; 0 means
+    // no limit.
     void setTypedLimit(int limit);
     int typedLimit() const { return limit_; }
-    // The length of the text before the change being validated.
-    qsizetype lastLength() const { return lastLength_; }
+
+    // The most code points the user may bring the field to, however they look; what a file
+    // can carry back where it bounds the field. 0 means no bound.
+    void setStoredLimit(int codePoints) { storedLimit_ = codePoints; }
+    int storedLimit() const { return storedLimit_; }
+
+    void setChars(FieldChars chars) { chars_ = chars; }
+    FieldChars chars() const { return chars_; }
 
     // Let Ctrl+A reach the window's shortcut (Save As) instead of selecting all.
     void setPassSelectAll(bool pass) { passSelectAll_ = pass; }
@@ -34,11 +44,12 @@ protected:
     bool event(QEvent* e) override;
 
 private:
-    int limit_ = 0;
-    qsizetype lastLength_ = 0;
-    bool settingText_ = false;
-
     friend class FieldValidator;
+    int limit_ = 0;
+    int storedLimit_ = 0;
+    FieldChars chars_ = FieldChars::Any;
+    QString before_; // the text before the change being validated
+    bool settingText_ = false;
     bool passSelectAll_ = false;
     bool dropsControls_ = false;
 };

@@ -240,9 +240,9 @@ protected:
 
 } // namespace
 
-void setContext(QWidget* window, int context, const QString& file)
+void setContext(QWidget* window, Context context, const QString& file)
 {
-    window->setProperty(kContext, context);
+    window->setProperty(kContext, int(context));
     window->setProperty(kFile, file);
 }
 

@@ -6,6 +6,8 @@
 // where KEY is a context number or "contents", followed by the topic's body in HTML. A link
 // "topic:1001" leads to another topic.
 
+#include "platform/HelpContext.h"
+
 #include <QString>
 
 class QApplication;
@@ -14,7 +16,7 @@ class QWidget;
 namespace platform::help {
 
 // Gives a window its help context and help file.
-void setContext(QWidget* window, int context, const QString& file);
+void setContext(QWidget* window, Context context, const QString& file);
 // The help context of the nearest window or widget above `widget` that has one; 0 if none.
 int contextOf(const QWidget* widget);
 QString fileOf(const QWidget* widget);

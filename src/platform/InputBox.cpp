@@ -1,7 +1,6 @@
 #include "platform/InputBox.h"
 
 #include "platform/FieldEdit.h"
-#include "platform/ansi.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -23,7 +22,7 @@ InputBox::InputBox(QWidget* parent, const QString& caption, const QString& promp
     auto* edit = new FieldEdit(this);
     edit->setObjectName(QStringLiteral("Value"));
     edit->setTypedLimit(255);
-    edit->setText(ansi::fieldText(initial).left(255));
+    edit->setText(firstCharacters(keptText(initial, FieldChars::Any, true), 255));
     edit->selectAll();
     edit_ = edit;
     layout->addWidget(edit_);

@@ -1,7 +1,7 @@
 #pragma once
-// The input box: a caption, a prompt above a one-line edit of at most 255 characters, OK (the
-// default button) and Cancel. The edit starts with its text selected and takes only what a
-// recipe field can hold.
+// The input box: a caption, a prompt above a one-line edit of at most 255 characters (as a user
+// sees them), OK (the default button) and Cancel. The edit starts with its text selected and
+// takes only what a recipe field can hold: Replace puts its text into a memo.
 
 #include <QDialog>
 

@@ -1,7 +1,6 @@
 #include "platform/Memo.h"
 
 #include "platform/FieldEdit.h"
-#include "platform/ansi.h"
 
 #include <QMimeData>
 #include <QTextBlock>
@@ -10,28 +9,6 @@
 
 namespace platform {
 namespace {
-
-bool needsFilter(QStringView text)
-{
-    for (QChar c : text) {
-        if (c.unicode() >= 0x20 && !ansi::fieldChar(c))
-            return true;
-        if (c.unicode() == 0 || c.unicode() == 26)
-            return true;
-    }
-    return false;
-}
-
-// Whether a key's text would type a character that a field does not take. Control characters
-// are not typed by a key at all (Ctrl+Z gives byte 26): such a key is a command for the memo.
-bool typesUnwanted(QStringView text)
-{
-    for (QChar c : text) {
-        if (c.unicode() >= 0x20 && !ansi::fieldChar(c))
-            return true;
-    }
-    return false;
-}
 
 // Whether every line break of the text is CR LF (no lone CR, no lone LF).
 bool onlyCrLf(QStringView text)
@@ -123,8 +100,12 @@ int Memo::documentPosition(qsizetype offset) const
     qsizetype breaks = 0;
     for (qsizetype i = 0; i < offset; ++i)
         breaks += p[i] == u'\n';
-    if (offset > 0 && p[offset - 1] == u'\r')
-        return int(offset - breaks - 1); // between CR and LF: the end of that line
+    if (offset > 0 && offset < crlf.size()) {
+        if (p[offset - 1] == u'\r')
+            return int(offset - breaks - 1); // between CR and LF: the end of that line
+        if (QChar::isHighSurrogate(p[offset - 1]) && QChar::isLowSurrogate(p[offset]))
+            return int(offset - breaks - 1); // inside a character: the place before it
+    }
     return int(offset - breaks);
 }
 
@@ -179,27 +160,44 @@ bool Memo::event(QEvent* e)
     return QPlainTextEdit::event(e);
 }
 
+QString Memo::kept(const QString& text) const
+{
+    QString out = keptText(text, chars_, false);
+    if (out.size() != text.size())
+        showStatus(const_cast<Memo*>(this), leftOutText());
+    return out;
+}
+
 void Memo::keyPressEvent(QKeyEvent* e)
 {
-    if (typesUnwanted(e->text())) {
-        const QString kept = ansi::fieldText(e->text());
-        if (!kept.isEmpty() && !isReadOnly())
-            insertPlainText(kept);
-        e->accept();
-        return;
+    // Keys never type NUL, byte 26 or half a character here (the memo ignores what is not
+    // printable, and Ctrl+Z is Undo): only a field of one code page has more to leave out.
+    const QString typed = e->text();
+    const bool printable = !typed.isEmpty() && !(e->modifiers() & Qt::ControlModifier) &&
+                           typed.front().unicode() >= 0x20 && typed.front().unicode() != 0x7F;
+    if (chars_ == FieldChars::Windows1252 && printable && !isReadOnly()) {
+        const QString out = keptText(typed, chars_, false);
+        if (out.size() != typed.size()) {
+            if (!out.isEmpty())
+                insertPlainText(out);
+            showStatus(this, leftOutText());
+            e->accept();
+            return;
+        }
     }
     QPlainTextEdit::keyPressEvent(e);
 }
 
 void Memo::inputMethodEvent(QInputMethodEvent* e)
 {
-    if (!needsFilter(e->commitString())) {
+    const QString commit = e->commitString();
+    const QString out = kept(commit);
+    if (out.size() == commit.size()) {
         QPlainTextEdit::inputMethodEvent(e);
         return;
     }
     QInputMethodEvent filtered(e->preeditString(), e->attributes());
-    filtered.setCommitString(ansi::fieldText(e->commitString()), e->replacementStart(),
-                             e->replacementLength());
+    filtered.setCommitString(out, e->replacementStart(), e->replacementLength());
     QPlainTextEdit::inputMethodEvent(&filtered);
 }
 
@@ -210,7 +208,7 @@ void Memo::insertFromMimeData(const QMimeData* source)
         return;
     }
     QMimeData plain;
-    plain.setText(ansi::fieldText(source->text()));
+    plain.setText(kept(source->text()));
     QPlainTextEdit::insertFromMimeData(&plain);
 }
 

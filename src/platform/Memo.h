@@ -1,8 +1,12 @@
 #pragma once
 // A multi-line text field whose text is seen with CR LF line breaks, each counted as two
-// characters: text(), selections and replacements all speak in offsets of that text. Like a
-// FieldEdit it takes only Windows-1252 characters (and no NUL or byte 26) from the user, and Tab
-// moves the focus on instead of typing a tab.
+// characters: text(), selections and replacements all speak in offsets of that text (UTF-16
+// code units, so a character beyond U+FFFF counts two as well). An offset inside a line break or
+// inside such a character stands for the place before it, so a selection never splits one. Like
+// a FieldEdit it takes from the user only what a field can hold (FieldText.h) and says so in the
+// status bar when it leaves something out; Tab moves the focus on instead of typing a tab.
+
+#include "platform/FieldText.h"
 
 #include <QPlainTextEdit>
 
@@ -34,6 +38,9 @@ public:
 
     void setPassSelectAll(bool pass) { passSelectAll_ = pass; }
 
+    void setChars(FieldChars chars) { chars_ = chars; }
+    FieldChars chars() const { return chars_; }
+
 protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -43,7 +50,10 @@ protected:
 private:
     int documentPosition(qsizetype offset) const;
     qsizetype crlfOffset(int position) const;
+    // What the user's input keeps, and whether something was left out (then said so).
+    QString kept(const QString& text) const;
     bool passSelectAll_ = false;
+    FieldChars chars_ = FieldChars::Any;
     // The CR LF text, kept until the next edit: large recipes are compared, saved and searched
     // without converting the whole document again each time.
     mutable QString text_;

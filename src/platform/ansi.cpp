@@ -23,6 +23,19 @@ int lookup(char16_t u)
     return -1;
 }
 
+// Whether the text holds only characters on which Windows-1252 and Latin-1 agree (below 0x80 and
+// 0xA0 to 0xFF), so that Qt's fast conversions apply.
+bool latin1Only(QStringView text)
+{
+    const char16_t* s = text.utf16();
+    unsigned other = 0; // written without branches, so the compiler can vectorise the loop
+    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+        const unsigned u = s[i];
+        other |= unsigned(u - 0x80u < 0x20u) | unsigned(u > 0xFFu);
+    }
+    return !other;
+}
+
 } // namespace
 
 QString decode(QByteArrayView bytes)
@@ -39,15 +52,7 @@ QString decode(QByteArrayView bytes)
 
 QByteArray encode(QStringView text)
 {
-    // Windows-1252 agrees with Latin-1 except for 0x80 to 0x9F: text without those characters,
-    // and without any beyond Latin-1, takes Qt's fast conversion.
-    const char16_t* s = text.utf16();
-    unsigned other = 0; // written without branches, so the compiler can vectorise the loop
-    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
-        const unsigned u = s[i];
-        other |= unsigned(u - 0x80u < 0x20u) | unsigned(u > 0xFFu);
-    }
-    if (!other)
+    if (latin1Only(text))
         return text.toLatin1();
 
     QByteArray out(text.size(), Qt::Uninitialized);
@@ -68,6 +73,17 @@ QByteArray encode(QStringView text)
 bool representable(QChar c)
 {
     return lookup(c.unicode()) >= 0;
+}
+
+bool encodable(QStringView text)
+{
+    if (latin1Only(text))
+        return true;
+    for (QChar c : text) {
+        if (lookup(c.unicode()) < 0)
+            return false;
+    }
+    return true;
 }
 
 char byteOf(QChar c)

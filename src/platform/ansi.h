@@ -19,17 +19,20 @@ QByteArray encode(QStringView text);
 // Whether the character has a Windows-1252 byte.
 bool representable(QChar c);
 
+// Whether every character of the text has one, so that the text can be written in Windows-1252.
+bool encodable(QStringView text);
+
 // The byte of a representable character.
 char byteOf(QChar c);
 
-// Whether a text field may hold the character: representable, and neither NUL nor byte 26,
-// so that whatever a field holds is saved and read back unchanged.
+// The rule of fields whose text goes out in Windows-1252 alone: representable, and neither NUL
+// nor byte 26, so that whatever such a field holds is saved and read back unchanged.
 inline bool fieldChar(QChar c)
 {
     return c.unicode() != 0 && c.unicode() != 26 && representable(c);
 }
 
-// The text without the characters a field may not hold.
+// The text without the characters such a field may not hold.
 QString fieldText(QStringView text);
 
 } // namespace platform::ansi

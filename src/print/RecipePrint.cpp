@@ -85,6 +85,9 @@ void printRecipeOn(Surface& surface, const recipe::RecipeFields& fields, const P
     // The dialog hands the count to the printer as well; the copies here are separate jobs, so
     // each job asks for one.
     const CopyCount single(printer, 1);
+    // The print system lists each job under the recipe's name, and a printer to files names
+    // the file after it.
+    printer.setDocName(fields.name);
     TextDevice device(surface);
     for (int copy = 0; copy < *copies; ++copy) {
         if (!device.open()) {
@@ -105,16 +108,19 @@ void printRecipeOn(Surface& surface, const recipe::RecipeFields& fields, const P
     }
 }
 
-void printRecipe(const recipe::RecipeFields& fields, const PrintStyle& style, QPrinter& printer,
-                 platform::Dialogs& dialogs)
+void printRecipe(const recipe::RecipeFields& fields, const PrintStyle& style,
+                 CurrentPrinter& printer, platform::Dialogs& dialogs)
 {
-    platform::textdevice::PainterSurface surface(printer);
-    printRecipeOn(surface, fields, style, printer, dialogs);
+    {
+        platform::textdevice::PainterSurface surface(printer.get());
+        printRecipeOn(surface, fields, style, printer.get(), dialogs);
+    }
+    printer.recover();
 }
 
-void printerSetup(QPrinter& printer, platform::Dialogs& dialogs)
+void printerSetup(CurrentPrinter& printer, platform::Dialogs& dialogs)
 {
-    dialogs.printerSetup(printer);
+    dialogs.printerSetup(printer.get());
 }
 
 } // namespace print

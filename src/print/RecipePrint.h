@@ -4,6 +4,7 @@
 // directions behind their labels, in the print style settings; each copy is a print job of its
 // own.
 
+#include "print/CurrentPrinter.h"
 #include "print/PrintStyle.h"
 #include "recipe/RecipeFields.h"
 
@@ -24,16 +25,17 @@ namespace print {
 inline const QString printerErrorText =
     QStringLiteral("Printer error!  Please fix the problem and try this operation again.");
 
-// Print: the print dialog on `printer`, then one job per copy chosen, each on the printer and
-// each asking it for a single copy.
-void printRecipe(const recipe::RecipeFields& fields, const PrintStyle& style, QPrinter& printer,
-                 platform::Dialogs& dialogs);
+// Print: the print dialog on `printer`, then one job per copy chosen, each on the printer, each
+// asking it for a single copy and titled with the recipe's name. A printer whose job failed is
+// made ready again, with its setup.
+void printRecipe(const recipe::RecipeFields& fields, const PrintStyle& style,
+                 CurrentPrinter& printer, platform::Dialogs& dialogs);
 
 // Printer Setup: the printer setup dialog on `printer`; its choice stays current.
-void printerSetup(QPrinter& printer, platform::Dialogs& dialogs);
+void printerSetup(CurrentPrinter& printer, platform::Dialogs& dialogs);
 
 // Print on any surface (the printer's, or a test's): the print dialog on `printer`, then one
-// job per copy on `surface`.
+// job per copy on `surface`, titled on `printer` with the recipe's name.
 void printRecipeOn(platform::textdevice::Surface& surface, const recipe::RecipeFields& fields,
                    const PrintStyle& style, QPrinter& printer, platform::Dialogs& dialogs);
 

@@ -25,6 +25,7 @@ TMDIChild::TMDIChild(recipe::Documents& documents) : documents_(documents)
     setFont(system);
     Content->setFixedSize(Content->width(), kScrollRange);
     Edit1->setTypedLimit(25);
+    Edit1->setStoredLimit(recipe::kDateMostCharacters);
     Edit2->setTypedLimit(250);
     Edit3->setTypedLimit(250);
     for (platform::FieldEdit* e : {Edit1, Edit2, Edit3})
@@ -36,7 +37,7 @@ TMDIChild::TMDIChild(recipe::Documents& documents) : documents_(documents)
 
 void TMDIChild::FormCreate()
 {
-    platform::help::setContext(this, 1001, platform::helpFile());
+    platform::help::setContext(this, platform::help::Context::Recipe, platform::helpFile());
 }
 
 QSize TMDIChild::sizeHint() const

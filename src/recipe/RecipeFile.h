@@ -1,12 +1,17 @@
 #pragma once
 // The recipe file: five fields one after another (date, name, ingredients, directions, recipe
-// from), each closed by two NUL bytes, in Windows-1252, with no header.
+// from), each closed by two NUL bytes, with no header, in Windows-1252. A recipe holding a
+// character that Windows-1252 lacks is written in UTF-8 instead, the file beginning with the
+// byte-order mark (EF BB BF); every other recipe is written in Windows-1252, so files stay
+// interchangeable with those of older versions.
 //
-// Reading accepts more than writing produces: a NUL followed by another byte does not close a
-// field (both bytes belong to it, and what the window shows stops at the first NUL); byte 26
-// ends the file; the date must close within 49 reads (at most 48 units, a NUL with its following
-// byte counting one); the end of the file, or a byte 26, inside a later field ends that field
-// and leaves the fields after it empty; bytes after the fifth field are ignored.
+// Reading accepts more than writing produces, by the same rules in both forms: a NUL followed by
+// another byte does not close a field (both belong to it, and what the window shows stops at the
+// first NUL); byte 26 ends the file; the date must close within 49 reads (at most 48 units: a
+// character, or a NUL with the character after it; in UTF-8 a character is a code point of one to
+// four bytes); the end of the file, or a byte 26, inside a later field ends that field and leaves
+// the fields after it empty; bytes after the fifth field are ignored. A file beginning with the
+// mark is UTF-8, and bytes in it that are not well-formed UTF-8 make it no recipe at all.
 
 #include "recipe/RecipeFields.h"
 
@@ -14,6 +19,9 @@
 #include <functional>
 
 namespace recipe {
+
+// The most characters the date can hold and still be read back.
+inline constexpr int kDateMostCharacters = 48;
 
 enum class ReadOutcome { Loaded, InvalidFormat };
 

@@ -1,4 +1,5 @@
 #include "platform/Dialogs.h"
+#include "platform/HelpContext.h"
 #include "platform/Memo.h"
 #include "search/Commands.h"
 #include "search/Match.h"
@@ -6,8 +7,6 @@
 
 namespace search {
 namespace {
-
-constexpr int ReplaceHelpContext = 1001;
 
 bool selectionMatches(const QString& selected, const QString& searchText)
 {
@@ -69,7 +68,7 @@ void replace(SearchState& state, platform::Memo& ingredients, platform::Memo& di
                                  QStringLiteral("' with '") + *replacement +
                                  QStringLiteral("' again?");
         if (dialogs.message(platform::BoxKind::Confirm, question, platform::Buttons::YesNo,
-                            ReplaceHelpContext) != platform::Answer::Yes)
+                            int(platform::help::Context::Recipe)) != platform::Answer::Yes)
             return;
     }
     dialogs.information(QStringLiteral("No matches were found."));

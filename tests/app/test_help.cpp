@@ -145,6 +145,8 @@ private slots:
         QCOMPARE(keys.first(), QStringLiteral("contents"));
         for (const char* topic : {"printing", "recipefile", "keys"})
             QVERIFY2(keys.contains(topic), topic);
+        for (platform::help::Context c : platform::help::kContexts) // every window's own topic
+            QVERIFY2(keys.contains(QString::number(int(c))), qPrintable(QString::number(int(c))));
         const QString contents = text.section("@@ ", 1, 1);
         for (const QString& key : keys.mid(1))
             QVERIFY2(contents.contains("href=\"topic:" + key + "\""), qPrintable(key));

@@ -3,6 +3,7 @@
 
 #include "platform/DesktopEntry.h"
 #include "platform/FieldEdit.h"
+#include "platform/FieldText.h"
 #include "platform/Hints.h"
 #include "platform/Memo.h"
 #include "platform/QtDialogs.h"
@@ -17,8 +18,38 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusTipEvent>
 #include <QtTest>
 #include <sys/stat.h>
+
+namespace {
+
+// The status-bar texts sent from any widget while it lives, as the main window receives them.
+class StatusTexts : public QObject
+{
+public:
+    StatusTexts() { qApp->installEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::StatusTip)
+            texts << static_cast<QStatusTipEvent*>(e)->tip();
+        return false;
+    }
+};
+
+const QString kLeftOut = QStringLiteral("Characters that this field cannot hold were left out");
+
+QString u8(const char8_t* text)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(text));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(platform::FieldChars)
 
 class TestPlatform : public QObject
 {
@@ -47,11 +78,45 @@ private slots:
         QCOMPARE(platform::ansi::fieldText(in), QStringLiteral("abc\u20AC"));
     }
 
-    void nameFiltersMatchEveryFileForStarDotStar()
+    void keptText_data()
     {
-        QCOMPARE(
-            platform::qtNameFilters(QStringLiteral("Text Files (*.txt)|*.txt|All files (*.*)|*.*")),
-            QStringList({QStringLiteral("Text Files (*.txt)"), QStringLiteral("All files (*)")}));
+        using platform::FieldChars;
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<FieldChars>("chars");
+        QTest::addColumn<bool>("oneLine");
+        QTest::addColumn<int>("cursor"); // a place in the text
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<int>("keptCursor"); // the same place in what is kept
+
+        const QString all = u8(u8"Пельмени łódź Μαμά 寿司 \U0001F95F e\u0301");
+        QTest::newRow("every language") << all << FieldChars::Any << true << 3 << all << 3;
+        QTest::newRow("NUL and byte 26")
+            << QStringLiteral("a") + QChar(0) + QStringLiteral("b") + QChar(26) +
+                   QStringLiteral("c")
+            << FieldChars::Any << false << 4 << QStringLiteral("abc") << 2;
+        QTest::newRow("lone halves of a character")
+            << QStringLiteral("a") + QChar(0xD83E) + QStringLiteral("b") + QChar(0xDD5F) +
+                   QChar(0xDD5F) + QChar(0xD83E)
+            << FieldChars::Any << false << 6 << QStringLiteral("ab") << 2;
+        QTest::newRow("line breaks in a one-line field")
+            << QStringLiteral("a\r\nb\nc") << FieldChars::Any << true << 4 << QStringLiteral("abc")
+            << 2;
+        QTest::newRow("line breaks in a memo") << QStringLiteral("a\r\nb") << FieldChars::Any
+                                               << false << 3 << QStringLiteral("a\r\nb") << 3;
+        QTest::newRow("Windows-1252 alone")
+            << u8(u8"€ő\U0001F95Fé") << FieldChars::Windows1252 << true << 4 << u8(u8"€é") << 1;
+    }
+
+    void keptText()
+    {
+        QFETCH(QString, text);
+        QFETCH(platform::FieldChars, chars);
+        QFETCH(bool, oneLine);
+        QFETCH(int, cursor);
+        QFETCH(QString, kept);
+        QFETCH(int, keptCursor);
+        QCOMPARE(platform::keptText(text, chars, oneLine, &cursor), kept);
+        QCOMPARE(cursor, keptCursor);
     }
 
     void typedLimitBindsOnlyUserInput()
@@ -79,7 +144,57 @@ private slots:
         edit.end(false);
         QApplication::clipboard()->setText(QStringLiteral("ab\u0151\ncdefghij"));
         edit.paste();
-        QCOMPARE(edit.text(), QStringLiteral("12345678901234567890abcde"));
+        QCOMPARE(edit.text(), QStringLiteral("12345678901234567890ab\u0151cd"));
+    }
+
+    // The limit counts characters as a user sees them; what does not fit, or cannot be held,
+    // is left out and the status bar says which.
+    void typedLimitCountsCharactersAsTheUserSeesThem()
+    {
+        StatusTexts status;
+        platform::FieldEdit edit;
+        edit.setTypedLimit(25);
+        const QString accented = QStringLiteral("e\u0301"); // e and a combining acute: one
+        QApplication::clipboard()->setText(accented.repeated(30));
+        edit.paste();
+        QCOMPARE(edit.text(), accented.repeated(25));
+        QCOMPARE(status.texts, QStringList{"This field holds at most 25 characters"});
+
+        edit.setText(QString());
+        status.texts.clear();
+        const QString dumpling = u8(u8"\U0001F95F");
+        typeText(&edit, dumpling.repeated(26));
+        QCOMPARE(edit.text(), dumpling.repeated(25));
+        QCOMPARE(status.texts, QStringList{"This field holds at most 25 characters"});
+
+        edit.setText(QString());
+        status.texts.clear();
+        typeText(&edit, u8(u8"Пельмени łódź"));
+        QCOMPARE(edit.text(), u8(u8"Пельмени łódź"));
+        QCOMPARE(status.texts, QStringList());
+
+        QApplication::clipboard()->setText(QStringLiteral("\nx") + QChar(0) + QChar(0xD83E));
+        edit.paste();
+        QCOMPARE(edit.text(), u8(u8"Пельмени łódźx"));
+        QCOMPARE(status.texts, QStringList{kLeftOut});
+    }
+
+    // The date holds what its file field can carry back, however its characters look: a flag
+    // is one character to the eye and two code points.
+    void storedLimitCountsCodePoints()
+    {
+        StatusTexts status;
+        platform::FieldEdit edit;
+        edit.setTypedLimit(25);
+        edit.setStoredLimit(48);
+        const QString flag = u8(u8"\U0001F1F5\U0001F1F1");
+        QApplication::clipboard()->setText(flag.repeated(25));
+        edit.paste();
+        QCOMPARE(edit.text(), flag.repeated(24));
+        QCOMPARE(status.texts, QStringList{kLeftOut});
+        // A load is taken whole all the same.
+        edit.setText(flag.repeated(40));
+        QCOMPARE(edit.text(), flag.repeated(40));
     }
 
     void memoSpeaksCrLf()
@@ -104,14 +219,53 @@ private slots:
         QCOMPARE(memo.text(), QString());
     }
 
-    void memoDropsUnrepresentableTyping()
+    void memoTakesEveryLanguage()
     {
+        StatusTexts status;
         platform::Memo memo;
+        typeText(&memo, u8(u8"Пельмени \U0001F95F łódź"));
+        QCOMPARE(memo.text(), u8(u8"Пельмени \U0001F95F łódź"));
+        QApplication::clipboard()->setText(u8(u8"x\U0001F95Fy") + QChar(0) + QChar(26) +
+                                           QChar(0xDD5F));
+        memo.paste();
+        QCOMPARE(memo.text(), u8(u8"Пельмени \U0001F95F łódźx\U0001F95Fy"));
+        QCOMPARE(status.texts, QStringList{kLeftOut});
+    }
+
+    void memoOfOneCodePageDropsWhatItLacks()
+    {
+        StatusTexts status;
+        platform::Memo memo;
+        memo.setChars(platform::FieldChars::Windows1252);
         typeText(&memo, QStringLiteral("ab\u0151c"));
         QCOMPARE(memo.text(), QStringLiteral("abc"));
-        QApplication::clipboard()->setText(QStringLiteral("x\u0151y") + QChar(0) + QChar(26));
+        QCOMPARE(status.texts, QStringList{kLeftOut});
+        QApplication::clipboard()->setText(QStringLiteral("x\u0151y\u20AC"));
         memo.paste();
-        QCOMPARE(memo.text(), QStringLiteral("abcxy"));
+        QCOMPARE(memo.text(), QStringLiteral("abcxy\u20AC"));
+        QCOMPARE(status.texts, QStringList({kLeftOut, kLeftOut}));
+    }
+
+    // Offsets count UTF-16 code units, and one that falls inside a character stands for the
+    // place before it, as one inside a line break does.
+    void memoSelectionsNeverSplitACharacter()
+    {
+        platform::Memo memo;
+        const QString dumpling = u8(u8"\U0001F95F");
+        memo.setText(dumpling + QStringLiteral(" a\r\nb") + dumpling + QStringLiteral("c"));
+        memo.select(0, 2);
+        QCOMPARE(memo.selectedText(), dumpling);
+        memo.select(1, 3); // from inside the first character to the space after it
+        QCOMPARE(memo.selectedText(), dumpling + QStringLiteral(" a"));
+        QCOMPARE(memo.selectionStart(), 0);
+        QCOMPARE(memo.selectionLength(), 4);
+        memo.select(7, 1); // ends inside the second character
+        QCOMPARE(memo.selectedText(), QString());
+        QCOMPARE(memo.selectionStart(), 7);
+        memo.select(7, 2);
+        memo.replaceSelection(u8(u8"łódź"));
+        QCOMPARE(memo.text(), dumpling + QStringLiteral(" a\r\nb") + u8(u8"łódźc"));
+        QCOMPARE(memo.selectionStart(), 11);
     }
 
     void execValueQuotesAsDesktopEntriesRequire_data()
@@ -305,6 +459,17 @@ private slots:
             QTest::keyClick(edit, Qt::Key_Return);
         });
         QCOMPARE(dialogs.input(QStringLiteral("c"), QStringLiteral("p"), QString())->size(), 255);
+
+        // Any language, and 255 characters as a user sees them.
+        whenModal([](QWidget* w) {
+            auto* edit = w->findChild<QLineEdit*>(QStringLiteral("Value"));
+            typeText(edit, u8(u8"Пельмени \U0001F95F "));
+            typeText(edit, u8(u8"\U0001F1F5\U0001F1F1").repeated(250));
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        QCOMPARE(dialogs.input(QStringLiteral("c"), QStringLiteral("p"), QString()),
+                 std::optional<QString>(u8(u8"Пельмени \U0001F95F ") +
+                                        u8(u8"\U0001F1F5\U0001F1F1").repeated(244)));
     }
 
     void realOpenDialogTakesOnlyExistingFiles()

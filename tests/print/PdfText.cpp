@@ -49,9 +49,18 @@ QStringList pdfFonts(const QString& path, QString* error)
 
 int pdfPages(const QString& path, QString* error)
 {
+    bool ok = false;
+    const int pages = pdfInfo(path, QStringLiteral("Pages"), error).toInt(&ok);
+    return ok ? pages : -1;
+}
+
+QString pdfInfo(const QString& path, const QString& key, QString* error)
+{
     const QString text = run(QStringLiteral("pdfinfo"), {path}, error);
     const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
+        QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(key) +
+                               QStringLiteral(":[ \\t]+(.*)$"),
+                           QRegularExpression::MultilineOption)
             .match(text);
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
+    return m.hasMatch() ? m.captured(1).trimmed() : QString();
 }

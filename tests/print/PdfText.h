@@ -11,3 +11,6 @@ QStringList pdfLines(const QString& path, QString* error);
 QStringList pdfFonts(const QString& path, QString* error);
 // The page count pdfinfo gives; -1 on failure.
 int pdfPages(const QString& path, QString* error);
+// One line of what pdfinfo gives, such as "Title" or "Page size", without the key; empty when
+// the file has no such line or the tool fails.
+QString pdfInfo(const QString& path, const QString& key, QString* error);

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -417,7 +418,7 @@ private slots:
         const QString helpFile = dir.filePath(QStringLiteral("mjl.hlp"));
         writeBytes(helpFile, "@@ 1234 Printing\n<p>How to print.</p>\n");
         QWidget window;
-        platform::help::setContext(&window, 1234, helpFile);
+        platform::help::setContext(&window, platform::help::Context(1234), helpFile);
         window.show();
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -514,9 +515,9 @@ private slots:
     void printerWithoutAnOutputIsAPrinterError()
     {
         // A PDF printer with no file to write cannot start a job.
-        QPrinter printer;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString());
+        print::CurrentPrinter printer;
+        printer.get().setOutputFormat(QPrinter::PdfFormat);
+        printer.get().setOutputFileName(QString());
         dialogs.answerPrint(2);
         dialogs.answer(platform::Answer::Ok);
         dialogs.answer(platform::Answer::Ok);
@@ -535,9 +536,9 @@ private slots:
         QFETCH(TitleStyle, style);
         QTemporaryDir dir;
         const QString out = dir.filePath(QStringLiteral("recipe.pdf"));
-        QPrinter printer;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(out);
+        print::CurrentPrinter printer;
+        printer.get().setOutputFormat(QPrinter::PdfFormat);
+        printer.get().setOutputFileName(out);
         print::PrintStyle printStyle;
         printStyle.PrintFontStyle = style;
         dialogs.answerPrint(1);
@@ -551,6 +552,8 @@ private slots:
         QCOMPARE(lines.at(0), QStringLiteral("Pancakes (1 May 2001) from: old cookbook"));
         QVERIFY2(lines.at(1).startsWith(QStringLiteral("Ingredients: ")), qPrintable(lines.at(1)));
         QCOMPARE(pdfPages(out, &error), 1);
+        // The job is titled with the recipe's name.
+        QCOMPARE(pdfInfo(out, QStringLiteral("Title"), &error), QStringLiteral("Pancakes"));
 
         QStringList fonts = pdfFonts(out, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -562,9 +565,50 @@ private slots:
             QCOMPARE(fonts, QStringList({"LiberationMono"}));
     }
 
+    // After a job that failed, the printer is ready again with the setup chosen for it: the
+    // next job, once the problem is fixed, prints on the same paper, turned and edged the same.
+    void printerErrorKeepsThePrinterSetup()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("made later"));
+        const QString out = folder + QStringLiteral("/recipe.pdf");
+        const QPageLayout layout(QPageSize(QPageSize::A5), QPageLayout::Landscape,
+                                 QMarginsF(20, 15, 10, 5), QPageLayout::Millimeter);
+        print::CurrentPrinter printer;
+        dialogs.answerPrinterSetup([&] {
+            QPrinter& p = printer.get();
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(out);
+            QVERIFY(p.setPageLayout(layout));
+            p.setColorMode(QPrinter::GrayScale);
+        });
+        print::printerSetup(printer, dialogs);
+        dialogs.answerPrint(1, [&] { printer.get().setCopyCount(2); });
+        dialogs.answer(platform::Answer::Ok);
+        print::printRecipe(pancakes(), print::PrintStyle(), printer, dialogs);
+        QCOMPARE(dialogs.messages(), QStringList({printerError}));
+
+        const QPrinter& after = printer.get();
+        QCOMPARE(after.printerState(), QPrinter::Idle);
+        QCOMPARE(after.outputFileName(), out);
+        QCOMPARE(after.pageLayout(), layout);
+        QCOMPARE(after.colorMode(), QPrinter::GrayScale);
+        QCOMPARE(after.copyCount(), 2);
+
+        QVERIFY(QDir().mkpath(folder));
+        dialogs.answerPrint(1);
+        print::printRecipe(pancakes(), print::PrintStyle(), printer, dialogs);
+        QCOMPARE(dialogs.messages(), QStringList({printerError}));
+        QString error;
+        QCOMPARE(pdfInfo(out, QStringLiteral("Page size"), &error),
+                 QStringLiteral("595 x 420 pts (A5)"));
+        QCOMPARE(pdfLines(out, &error).value(0),
+                 QStringLiteral("Pancakes (1 May 2001) from: old cookbook"));
+    }
+
     void printerSetupShowsTheDialog()
     {
-        QPrinter printer;
+        print::CurrentPrinter printer;
         dialogs.answerPrinterSetup();
         print::printerSetup(printer, dialogs);
         QCOMPARE(dialogs.shown.size(), 1);

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -131,7 +132,8 @@ private slots:
                               "/state\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n"
                               "ErrorLog " +
                               d + "/log/error_log\nAccessLog " + d + "/log/access_log\nPageLog " +
-                              d + "/log/page_log\nUser lp\nGroup lp\nSystemGroup root\n"));
+                              d + "/log/page_log\nPrintcap " + d +
+                              "/printcap\nUser lp\nGroup lp\nSystemGroup root\n"));
         cupsPdfConf = cupsPdfConfDir + "/cups-pdf-" + queue + ".conf";
         QVERIFY2(writeText(cupsPdfConf, "Out " + d + "/out\nSpool " + d +
                                             "/pdfspool\nAnonDirName " + d + "/anonymous\nLog " + d +
@@ -179,14 +181,14 @@ private slots:
     void threeCopiesAreThreeJobsOfOneCopy()
     {
         QVERIFY(QPrinterInfo::availablePrinterNames().contains(queue));
-        QPrinter printer;
-        printer.setPrinterName(queue);
-        QCOMPARE(printer.outputFormat(), QPrinter::NativeFormat);
-        QCOMPARE(printer.printerName(), queue);
+        print::CurrentPrinter printer;
+        printer.get().setPrinterName(queue);
+        QCOMPARE(printer.get().outputFormat(), QPrinter::NativeFormat);
+        QCOMPARE(printer.get().printerName(), queue);
 
         ScriptedDialogs dialogs;
         // The print dialog hands the count chosen to the printer's own copy setting too.
-        dialogs.answerPrint(3, [&] { printer.setCopyCount(3); });
+        dialogs.answerPrint(3, [&] { printer.get().setCopyCount(3); });
         print::printRecipe({.date = QStringLiteral("1 May 2001"),
                             .name = QStringLiteral("Pancakes"),
                             .ingredients = QStringLiteral("2 eggs\r\n1 cup flour\r\nmilk"),
@@ -209,20 +211,24 @@ private slots:
                                    QStringLiteral("-o"), queue})),
                  3);
 
-        // Each job asked the printer for one copy (the copy count is the filters' fourth
-        // argument).
-        QMap<QString, QString> copies;
-        static const QRegularExpression argv4(
-            QStringLiteral("\\[Job (\\d+)\\] argv\\[4\\]=\"(\\d+)\""));
-        for (const QRegularExpressionMatch& m : argv4.globalMatch(errorLog()))
-            copies[m.captured(1)] = m.captured(2);
+        // Each job asked the printer for one copy and is titled with the recipe's name (the
+        // filters' fourth and third arguments).
+        QMap<QString, QString> copies, titles;
+        static const QRegularExpression argv(
+            QStringLiteral("\\[Job (\\d+)\\] argv\\[([34])\\]=\"([^\"]*)\""));
+        for (const QRegularExpressionMatch& m : argv.globalMatch(errorLog()))
+            (m.captured(2) == QLatin1String("4") ? copies : titles)[m.captured(1)] = m.captured(3);
         QCOMPARE(copies.size(), 3);
         for (const QString& count : copies)
             QCOMPARE(count, QStringLiteral("1"));
+        QCOMPARE(titles.values(), QStringList(3, QStringLiteral("Pancakes")));
 
+        // The PDF printer names its files after the title.
         const QStringList files = outputs();
         QCOMPARE(files.size(), 3);
         for (const QString& file : files) {
+            QVERIFY2(QFileInfo(file).fileName().startsWith(QStringLiteral("Pancakes")),
+                     qPrintable(file));
             QString error;
             const QStringList lines = pdfLines(file, &error);
             QVERIFY2(error.isEmpty(), qPrintable(error));

@@ -183,6 +183,21 @@ private slots:
         QTest::newRow("empty word") << "salt"
                                     << "salt"
                                     << "" << QStringList{none, none};
+        // Any text: offsets count UTF-16 code units, so a character beyond U+FFFF counts two;
+        // only A to Z fold.
+        const QString dumpling = QString::fromUtf8("\U0001F95F");
+        QTest::newRow("Cyrillic") << QString::fromUtf8("%1 Пельмени, пельмени").arg(dumpling)
+                                  << QString::fromUtf8("Пельмени") << QString::fromUtf8("Пельмени")
+                                  << QStringList{"I 3 8", "D 0 8", none};
+        QTest::newRow("Cyrillic and Polish letters do not fold")
+            << QString::fromUtf8("пельмени ŁÓDŹ") << QString() << QString::fromUtf8("ПЕЛЬМЕНИ łódź")
+            << QStringList{none};
+        QTest::newRow("a four-byte character")
+            << QStringLiteral("a%1b\r\n%1").arg(dumpling) << dumpling << dumpling
+            << QStringList{"I 1 2", "I 6 2", "D 0 2", none};
+        QTest::newRow("A to Z fold beside other letters")
+            << QString::fromUtf8("Żurek ŻUREK") << QString() << QString::fromUtf8("ŻUREK")
+            << QStringList{"I 0 5", "I 6 5", none};
     }
 
     void findThenSearchAgain()
@@ -346,6 +361,21 @@ private slots:
             << "sea salt"
             << QList<ReplaceStep>{{"sea salt salt", "", "I 8 0"},
                                   {"sea salt sea salt", "", "I 17 0"}};
+        const QString dumpling = QString::fromUtf8("\U0001F95F");
+        QTest::newRow("a four-byte character by Cyrillic")
+            << QStringLiteral("1 %1, 2 %1").arg(dumpling) << QString() << dumpling
+            << QString::fromUtf8("пельмени")
+            << QList<ReplaceStep>{{QString::fromUtf8("1 пельмени, 2 ") + dumpling, "", "I 10 0"},
+                                  {QString::fromUtf8("1 пельмени, 2 пельмени"), "", "I 22 0"}};
+        QTest::newRow("Cyrillic by a four-byte character")
+            << QString::fromUtf8("Пельмени и Пельмени") << QString::fromUtf8("Пельмени")
+            << QString::fromUtf8("Пельмени") << dumpling
+            << QList<ReplaceStep>{
+                   {dumpling + QString::fromUtf8(" и Пельмени"), QString::fromUtf8("Пельмени"),
+                    "I 2 0"},
+                   {dumpling + QString::fromUtf8(" и ") + dumpling, QString::fromUtf8("Пельмени"),
+                    "I 7 0"},
+                   {dumpling + QString::fromUtf8(" и ") + dumpling, dumpling, "D 2 0"}};
         QTest::newRow("no occurrence") << "flour"
                                        << "milk"
                                        << "sugar"

@@ -73,5 +73,5 @@ private:
 void whenModal(std::function<void(QWidget*)> action, int timeoutMs = 5000);
 
 // Types `text` into `widget` one key press per character, any character (QTest::keyClicks
-// takes only Latin-1 letters it knows keys for).
+// takes only Latin-1 letters it knows keys for); a character beyond U+FFFF is one key press.
 void typeText(QWidget* widget, const QString& text);

@@ -1,0 +1,96 @@
+// The book's search against the plainest one: random recipes and a random query, each byte
+// picking from a small alphabet of letters that fold together (e, é, È, ł, L, ß, s), blanks,
+// line breaks and quotes, so that matches, near matches and phrases are common. The index must
+// find exactly the recipes in which every term occurs in some field of the code-point-by-code-
+// point folding, name matches first, each group in the order the recipes were put.
+
+#include "Check.h"
+
+#include "book/Fold.h"
+#include "book/Index.h"
+#include "book/Query.h"
+
+#include <QString>
+#include <algorithm>
+
+namespace {
+
+constexpr char16_t kAlphabet[16] = {u'e', u'é',  u'È',  u'ł', u'L', u'ß', u's',   u'a',
+                                    u' ', u'\r', u'\n', u'"', u'a', u'b', 0x0301, u'S'};
+
+std::string plainFold(const QString& text)
+{
+    std::string plain;
+    for (char32_t c : text.toUcs4())
+        plain += book::foldCodePoint(c);
+    std::string out;
+    for (char ch : plain) {
+        if (ch == ' ' && !out.empty() && out.back() == ' ')
+            continue;
+        out += ch;
+    }
+    return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // Pieces separated by byte 0xFF: the query, then the recipes' fields five at a time.
+    std::vector<QString> pieces(1);
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] == 0xFF)
+            pieces.emplace_back();
+        else
+            pieces.back() += QChar(kAlphabet[data[i] % 16]);
+    }
+    const QString typed = pieces[0];
+    const book::Query query = book::parseQuery(typed);
+    for (const std::string& t : query.terms)
+        FUZZ_CHECK(!t.empty() && t.find('\0') == std::string::npos);
+
+    book::Index index;
+    std::vector<std::array<std::string, 5>> plain;
+    for (size_t at = 1, n = 0; at < pieces.size(); at += 5, ++n) {
+        std::array<QString, 5> f;
+        for (size_t j = 0; j < 5 && at + j < pieces.size(); ++j)
+            f[j] = pieces[at + j];
+        book::Recipe r;
+        r.fileName = QByteArray::number(qulonglong(n));
+        r.name = QStringLiteral("r%1").arg(n, 4, 10, QLatin1Char('0')); // the put order
+        r.folded = book::foldRecipe(f[0], f[1], f[2], f[3], f[4]);
+        index.put(std::move(r));
+        std::array<std::string, 5> folded;
+        for (size_t j = 0; j < 5; ++j)
+            folded[j] = plainFold(f[j]);
+        plain.push_back(folded);
+        FUZZ_CHECK(book::folded(f[2]) == folded[2]);
+    }
+
+    std::vector<int> names, others;
+    for (int i = 0; i < int(plain.size()); ++i) {
+        const auto all = [&](size_t fields) {
+            return std::all_of(query.terms.begin(), query.terms.end(), [&](const std::string& t) {
+                for (size_t j = 0; j < fields; ++j) {
+                    if (plain[size_t(i)][j].find(t) != std::string::npos)
+                        return true;
+                }
+                return false;
+            });
+        };
+        if (all(1))
+            names.push_back(i);
+        else if (all(5))
+            others.push_back(i);
+    }
+    std::vector<QString> expected;
+    for (const auto* group : {&names, &others}) {
+        for (int i : *group)
+            expected.push_back(QStringLiteral("r%1").arg(i, 4, 10, QLatin1Char('0')));
+    }
+    std::vector<QString> found;
+    for (int id : index.search(query))
+        found.push_back(index.recipe(id).name);
+    FUZZ_CHECK(found == expected);
+    return 0;
+}

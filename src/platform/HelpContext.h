@@ -1,0 +1,19 @@
+#pragma once
+// The help contexts: the number of each window's topic in the help file (help/mjl.hlp, a topic
+// line "@@ 1001 A recipe window"). F1 in a window asks for its number; keep the two together.
+
+namespace platform::help {
+
+enum class Context : int {
+    About = 1000,    // the about box
+    Recipe = 1001,   // a recipe window
+    Mail = 1002,     // the mail dialog
+    Main = 1003,     // the main window
+    Category = 1004, // the category manager
+    Options = 1005,  // the options dialog
+};
+
+inline constexpr Context kContexts[] = {Context::About, Context::Recipe,   Context::Mail,
+                                        Context::Main,  Context::Category, Context::Options};
+
+} // namespace platform::help
