@@ -161,26 +161,24 @@ void TMainForm::writeViewSettingsFile(const platform::ViewToggles& toggles)
 void TMainForm::applyToolbar(bool shown)
 {
     SpeedPanel->setVisible(shown);
-    item(QStringLiteral("toolbar"))->setChecked(shown);
+    toolbar->setChecked(shown);
 }
 
 void TMainForm::applyHints(bool on)
 {
     platform::hints::setEnabled(on);
-    item(QStringLiteral("Hints1"))->setChecked(on);
+    Hints1->setChecked(on);
 }
 
 void TMainForm::applyStatusBar(bool shown)
 {
     StatusBar->setVisible(shown);
-    item(QStringLiteral("StatusBar1"))->setChecked(shown);
+    StatusBar1->setChecked(shown);
 }
 
 app::ViewToggles TMainForm::viewToggles() const
 {
-    return {item(QStringLiteral("toolbar"))->isChecked(),
-            item(QStringLiteral("Hints1"))->isChecked(),
-            item(QStringLiteral("StatusBar1"))->isChecked()};
+    return {toolbar->isChecked(), Hints1->isChecked(), StatusBar1->isChecked()};
 }
 
 void TMainForm::ReadViewSettings()
@@ -203,19 +201,19 @@ void TMainForm::SaveViewSettings()
 // The pop-up items are check items: their mark has already flipped when these run.
 void TMainForm::toolbarClick()
 {
-    applyToolbar(item(QStringLiteral("toolbar"))->isChecked());
+    applyToolbar(toolbar->isChecked());
     SaveViewSettings();
 }
 
 void TMainForm::Hints1Click()
 {
-    applyHints(item(QStringLiteral("Hints1"))->isChecked());
+    applyHints(Hints1->isChecked());
     SaveViewSettings();
 }
 
 void TMainForm::StatusBar1Click()
 {
-    applyStatusBar(item(QStringLiteral("StatusBar1"))->isChecked());
+    applyStatusBar(StatusBar1->isChecked());
     SaveViewSettings();
 }
 

@@ -66,6 +66,10 @@ public:
     QMenu* PopupMenu1 = nullptr;
     QWidget* SpeedPanel = nullptr;
     QStatusBar* StatusBar = nullptr;
+    // The pop-up menu's three view toggles; their check marks mirror what is shown.
+    QAction* toolbar = nullptr;
+    QAction* Hints1 = nullptr;
+    QAction* StatusBar1 = nullptr;
 
     // The view toggles: the pop-up items' check marks and what they act on, set together.
     bool toolbarShown() const override;

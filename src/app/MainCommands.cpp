@@ -9,6 +9,7 @@
 #include "platform/IoError.h"
 #include "platform/ProgramDir.h"
 #include "print/RecipePrint.h"
+#include "recipe/Arrange.h"
 #include "recipe/Childwin.h"
 #include "recipe/Documents.h"
 #include "search/Commands.h"
@@ -176,52 +177,22 @@ void TMainForm::Replace1Click()
 
 void TMainForm::WindowCascadeItemClick()
 {
-    for (TMDIChild* w : documents_->windows()) {
-        if (QMdiSubWindow* f = w->frame(); f && !f->isMinimized())
-            recipe::Documents::restoreSize(w);
-    }
-    mdi_->cascadeSubWindows();
+    recipe::cascade(*mdi_, documents_->frames(documents_->windows()));
 }
 
 void TMainForm::WindowTileItemClick()
 {
-    // One above the other across the full width, the active window on top.
-    QList<QMdiSubWindow*> frames;
-    for (TMDIChild* w : documents_->byActivation()) {
-        if (QMdiSubWindow* f = w->frame(); f && !f->isMinimized())
-            frames << f;
-    }
-    if (frames.isEmpty())
-        return;
-    const QRect area = mdi_->viewport()->rect();
-    const int height = std::max(1, area.height() / int(frames.size()));
-    for (int i = 0; i < frames.size(); ++i) {
-        frames[i]->showNormal();
-        frames[i]->resize(area.width(), height);
-        frames[i]->move(0, i * height);
-    }
+    recipe::tile(*mdi_, documents_->frames(documents_->byActivation()));
 }
 
 void TMainForm::WindowMinimizeItemClick()
 {
-    const QList<TMDIChild*> order = documents_->byActivation();
-    for (qsizetype i = order.size() - 1; i >= 0; --i) {
-        if (QMdiSubWindow* f = order[i]->frame())
-            f->showMinimized();
-    }
+    recipe::minimizeAll(documents_->frames(documents_->byActivation()));
 }
 
 void TMainForm::WindowArrangeItemClick()
 {
-    const QRect area = mdi_->viewport()->rect();
-    int x = 0;
-    for (TMDIChild* w : documents_->windows()) {
-        QMdiSubWindow* f = w->frame();
-        if (!f || !f->isMinimized())
-            continue;
-        f->move(x, area.bottom() + 1 - f->height());
-        x += f->width();
-    }
+    recipe::arrangeIcons(*mdi_, documents_->frames(documents_->windows()));
 }
 
 // Help commands.

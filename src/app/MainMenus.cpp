@@ -133,24 +133,38 @@ struct ButtonRow
     int left;
     const char* hint;
     Handler handler;
+    const char* theme;    // the picture's freedesktop name in the desktop's icon theme
+    const char* fallback; // our own picture where the theme has none
 };
 
 std::vector<ButtonRow> buttonRows()
 {
     using M = TMainForm;
     return {
-        {"SpeedButton1", 8, "New|Create a new file", &M::FileNewItemClick},
-        {"OpenBtn", 39, "Open...|Open an existing file", &M::FileOpenItemClick},
-        {"SaveBtn", 63, "Save|Save current file", &M::FileSaveItemClick},
-        {"SpeedButton2", 96, "Print...|Print out a file", &M::Print1Click},
-        {"SpeedButton3", 120, "Printer Setup...|Change printer settings", &M::PrinterSetup1Click},
-        {"SpeedButton4", 152, "Options...|Change the options for Marjolet", &M::Option1Click},
-        {"SpeedButton5", 192, "Undo|Undo last action", &M::Undo1Click},
-        {"SpeedButton6", 224, "Cut|Delete and copy selection to the clipboard", &M::Cut1Click},
-        {"SpeedButton7", 248, "Copy|Copy selection to the clipboard", &M::Copy1Click},
-        {"SpeedButton8", 272, "Paste|Paste from clipboard at cursor", &M::Paste1Click},
-        {"SpeedButton13", 312, "About...|About Marjolet", &M::HelpAboutItemClick},
-        {"ExitBtn", 352, "Exit|Exit Marjolet", &M::FileExitItemClick},
+        {"SpeedButton1", 8, "New|Create a new file", &M::FileNewItemClick, "document-new",
+         ":/icons/toolbar/document-new.svg"},
+        {"OpenBtn", 39, "Open...|Open an existing file", &M::FileOpenItemClick, "document-open",
+         ":/icons/toolbar/document-open.svg"},
+        {"SaveBtn", 63, "Save|Save current file", &M::FileSaveItemClick, "document-save",
+         ":/icons/toolbar/document-save.svg"},
+        {"SpeedButton2", 96, "Print...|Print out a file", &M::Print1Click, "document-print",
+         ":/icons/toolbar/document-print.svg"},
+        {"SpeedButton3", 120, "Printer Setup...|Change printer settings", &M::PrinterSetup1Click,
+         "document-page-setup", ":/icons/toolbar/document-page-setup.svg"},
+        {"SpeedButton4", 152, "Options...|Change the options for Marjolet", &M::Option1Click,
+         "preferences-system", ":/icons/toolbar/preferences-system.svg"},
+        {"SpeedButton5", 192, "Undo|Undo last action", &M::Undo1Click, "edit-undo",
+         ":/icons/toolbar/edit-undo.svg"},
+        {"SpeedButton6", 224, "Cut|Delete and copy selection to the clipboard", &M::Cut1Click,
+         "edit-cut", ":/icons/toolbar/edit-cut.svg"},
+        {"SpeedButton7", 248, "Copy|Copy selection to the clipboard", &M::Copy1Click, "edit-copy",
+         ":/icons/toolbar/edit-copy.svg"},
+        {"SpeedButton8", 272, "Paste|Paste from clipboard at cursor", &M::Paste1Click, "edit-paste",
+         ":/icons/toolbar/edit-paste.svg"},
+        {"SpeedButton13", 312, "About...|About Marjolet", &M::HelpAboutItemClick, "help-about",
+         ":/icons/toolbar/help-about.svg"},
+        {"ExitBtn", 352, "Exit|Exit Marjolet", &M::FileExitItemClick, "application-exit",
+         ":/icons/toolbar/application-exit.svg"},
     };
 }
 
@@ -216,21 +230,25 @@ void TMainForm::buildMenus()
     PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N5"));
     struct Toggle
     {
+        QAction** member;
         const char* name;
         const char* caption;
         const char* hint;
         Handler handler;
     };
     for (const Toggle& t :
-         {Toggle{"toolbar", "Toolbar", "Toggles the toolbar on or off", &TMainForm::toolbarClick},
-          Toggle{"Hints1", "Hints", "Toggles the hints on or off", &TMainForm::Hints1Click},
-          Toggle{"StatusBar1", "Status Bar", "Toggles the status bar on or off",
+         {Toggle{&toolbar, "toolbar", "Toolbar", "Toggles the toolbar on or off",
+                 &TMainForm::toolbarClick},
+          Toggle{&Hints1, "Hints1", "Hints", "Toggles the hints on or off",
+                 &TMainForm::Hints1Click},
+          Toggle{&StatusBar1, "StatusBar1", "Status Bar", "Toggles the status bar on or off",
                  &TMainForm::StatusBar1Click}}) {
         QAction* action = makeItem(PopupMenu1, t.name, QLatin1String(t.caption), "",
                                    QLatin1String(t.hint), nullptr, true);
         action->setCheckable(true);
         action->setChecked(true);
         connect(action, &QAction::triggered, this, [this, h = t.handler] { run(h); });
+        *t.member = action;
     }
 }
 
@@ -242,7 +260,7 @@ void TMainForm::buildToolbar()
         button->setGeometry(b.left, 2, 25, 25);
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setIcon(app::toolbarIcon(QLatin1String(b.name)));
+        button->setIcon(app::themedIcon(b.theme, b.fallback));
         platform::hints::setHint(button, QLatin1String(b.hint));
         if (b.handler)
             connect(button, &QToolButton::clicked, this, [this, h = b.handler] { run(h); });

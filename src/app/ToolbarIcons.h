@@ -1,17 +1,19 @@
 #pragma once
-// The pictures of the toolbar buttons: the desktop's icon theme where it has them, and small
-// pictures of our own where it does not (a bare machine has no theme). Qt derives the disabled
-// image from the normal one.
+// The pictures of the program: the desktop's icon theme where it has them, and SVG files of our
+// own in the program's resources where it does not (a bare machine has no theme). Qt derives a
+// button's disabled image from the normal one.
 
 #include <QIcon>
 #include <QString>
 
 namespace app {
 
-// `button` is the button's name (SpeedButton1, OpenBtn, ...).
-QIcon toolbarIcon(const QString& button);
+// The icon `theme` names in the desktop's theme (a freedesktop name such as "document-new"),
+// else the SVG picture `fallback` (a resource path).
+QIcon themedIcon(const char* theme, const char* fallback);
 
-// The program's own picture, on its windows: a cooking pot.
+// The program's own picture, on its windows: a recipe book with a whisk. The same file is
+// installed into the desktop's icon theme.
 QIcon programIcon();
 
 } // namespace app

@@ -109,10 +109,14 @@ TMDIChild* Documents::NewRecipeWindow(const QString& caption)
     return window;
 }
 
-void Documents::restoreSize(TMDIChild* window)
+QList<QMdiSubWindow*> Documents::frames(const QList<TMDIChild*>& windows)
 {
-    if (QMdiSubWindow* frame = window->frame())
-        frame->resize(frame->sizeHint());
+    QList<QMdiSubWindow*> out;
+    for (TMDIChild* w : windows) {
+        if (QMdiSubWindow* f = w->frame())
+            out << f;
+    }
+    return out;
 }
 
 void Documents::activated(QMdiSubWindow* frame)

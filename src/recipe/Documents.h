@@ -70,8 +70,8 @@ public:
     // one stays open (its save failed or was cancelled).
     bool CloseAllWindows();
 
-    // Gives a window's frame its own size again (after tiling changed it).
-    static void restoreSize(TMDIChild* window);
+    // The frames of those windows that have one, in the same order.
+    static QList<QMdiSubWindow*> frames(const QList<TMDIChild*>& windows);
 
 signals:
     // A window was made, closed or activated: the commands' state must be looked at again.

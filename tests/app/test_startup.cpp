@@ -3,6 +3,8 @@
 
 #include "MainTests.h"
 
+#include "app/ToolbarIcons.h"
+
 class TestMainStartup : public QObject
 {
     Q_OBJECT
@@ -54,6 +56,28 @@ private slots:
         QCOMPARE(m.windows(), 0);
         noWindowState();
         QVERIFY(m.dialogs.shown.isEmpty());
+    }
+
+    void toolbarButtonsAndTheWindowsHaveTheirPictures()
+    {
+        MainFixture m;
+        auto opaquePixels = [](const QIcon& icon, int size) {
+            const QImage image = icon.pixmap(size, size).toImage();
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    n += qAlpha(image.pixel(x, y)) > 0;
+            return n;
+        };
+        const QList<QToolButton*> buttons = m.form->SpeedPanel->findChildren<QToolButton*>();
+        QCOMPARE(buttons.size(), 12);
+        for (QToolButton* b : buttons)
+            QVERIFY2(opaquePixels(b->icon(), 16) > 16, qPrintable(b->objectName()));
+        QVERIFY(opaquePixels(app::programIcon(), 48) > 48 * 4);
+        // The program's picture is the very file the desktop's icon theme is given.
+        QFile resource(":/icons/marjolet.svg");
+        QVERIFY(resource.open(QIODevice::ReadOnly));
+        QCOMPARE(resource.readAll(), readBytes(MARJOLET_ICON_FILE));
     }
 
     void menusCarryTheirCaptionsShortcutsAndHints_data()

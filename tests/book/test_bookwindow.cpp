@@ -35,7 +35,7 @@ void smallBook(TestProgramDir& d)
     writeBytes(d.file("Desserts/notes.txt"), "just text, no recipe");
     writeBytes(d.file("mjl.ini"), "111");
     writeBytes(d.file("mail.ini"), "a\r\nb\r\nc\r\nd\r\ne\r\n");
-    writeBytes(d.file("mjl.hlp"), QByteArray("\0\0help\0\0", 10));
+    writeBytes(d.file("mjl.hlp"), QByteArray("\0\0help\0\0", 8));
 }
 
 } // namespace

@@ -11,7 +11,7 @@ using recipe::IfOpen;
 namespace {
 
 const QByteArray kTea("\0\0Tea\0\0Water\r\nMint\0\0Boil\0\0\0\0", 28);
-const QByteArray kSoup("\0\0Soup\0\0Leek\0\0Stir\0\0\0\0", 24);
+const QByteArray kSoup("\0\0Soup\0\0Leek\0\0Stir\0\0\0\0", 22);
 const QString kTooMany = QStringLiteral(
     "Error: Too many windows open, please close one before trying this operation again.");
 const QString kInvalid =
