@@ -1,10 +1,13 @@
 #pragma once
-// The program's SMTP client: one message to one recipient over one connection, in a single
-// blocking call.
+// The program's SMTP client: one message to one recipient over one connection. With no
+// security and no login it speaks the plain dialogue of HELO; otherwise EHLO, TLS at once or
+// after STARTTLS, and a login by password (AUTH PLAIN or LOGIN) over TLS only.
 
 #include "mail/MailMessage.h"
+#include "mail/ServerSettings.h"
 
 #include <QByteArray>
+#include <QString>
 #include <chrono>
 #include <ctime>
 #include <functional>
@@ -17,10 +20,16 @@ namespace mail {
 
 struct SmtpOptions
 {
-    // The dialog always uses port 25; tests talk to servers on other loopback ports.
     quint16 port = 25;
+    Security security = Security::None;
+    // A login, when `login` is set: UTF-8 bytes. The password is never shown, written or
+    // logged.
+    bool login = false;
+    QByteArray userName;
+    QByteArray password;
     std::chrono::milliseconds connectTimeout{30'000};
     std::chrono::milliseconds sendTimeout{60'000}; // each send of a text
+    // Each reply, and each TLS handshake.
     std::chrono::milliseconds replyTimeout{60'000};
     // The server may take its time once the message is in (RFC 5321: 10 minutes).
     std::chrono::milliseconds endOfDataTimeout{600'000};
@@ -29,6 +38,36 @@ struct SmtpOptions
     // The unique part of the Message-ID.
     std::function<QByteArray()> uniquePart = [] { return randomUniquePart(); };
 };
+
+// Where a send is, for whoever shows it.
+enum class SendStep { Connecting, Securing, LoggingIn, Sending, Waiting };
+
+// Called on the thread that sends.
+struct SendObserver
+{
+    std::function<void(SendStep)> step;
+    // The bytes of the message (header and body as they go out, end of data included), then
+    // each part of them as it has gone.
+    std::function<void(qint64)> total;
+    std::function<void(qint64)> sent;
+    // While this descriptor is readable the send is abandoned, up to the end of data.
+    int cancelDescriptor = -1;
+};
+
+struct SendResult
+{
+    enum Outcome { Sent, Failed, Cancelled };
+    Outcome outcome = Failed;
+    // The text of the failure's error box.
+    QString error;
+    bool loggedIn = false;
+    bool loginRefused = false;
+};
+
+// Sends the message to `server` and tells what became of it; shows nothing. True (Sent) once
+// the server has accepted the message, whatever happens at QUIT.
+SendResult deliverMail(const QByteArray& server, const MessageFields& message,
+                       const SmtpOptions& options, const SendObserver& observer = {});
 
 // Sends the message to the outgoing mail server `server`; every value is Windows-1252 bytes, the
 // body with CR LF line breaks. A server name holding CR, LF or NUL is an invalid host name, and

@@ -1,6 +1,9 @@
 #include "mail/mail1.h"
 
 #include "mail/MailIni.h"
+#include "mail/MailLogin.h"
+#include "mail/SendWithProgress.h"
+#include "mail/ServerSettingsDialog.h"
 #include "platform/Dialogs.h"
 #include "platform/Help.h"
 #include "platform/Hints.h"
@@ -9,32 +12,35 @@
 #include "platform/ansi.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 
 namespace {
 
-// While the message goes out: both buttons disabled and the busy cursor, undone on every path.
+const QString kSendFailed = QStringLiteral("Send was a failure, please double check your out-going "
+                                           "(SMTP) mail server or your internet connections.");
+
+// While the message goes out: the buttons disabled and the busy cursor, undone on every path.
 class Busy
 {
 public:
-    Busy(QWidget* a, QWidget* b) : a_(a), b_(b)
+    explicit Busy(std::initializer_list<QWidget*> buttons) : buttons_(buttons)
     {
-        a_->setEnabled(false);
-        b_->setEnabled(false);
+        for (QWidget* button : buttons_)
+            button->setEnabled(false);
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     ~Busy()
     {
         QApplication::restoreOverrideCursor();
-        a_->setEnabled(true);
-        b_->setEnabled(true);
+        for (QWidget* button : buttons_)
+            button->setEnabled(true);
     }
 
 private:
-    QWidget* a_;
-    QWidget* b_;
+    QList<QWidget*> buttons_;
 };
 
 QIcon envelopeIcon()
@@ -58,7 +64,8 @@ QByteArray bytes(const QString& text)
 } // namespace
 
 Tmail::Tmail(platform::Dialogs& dialogs, const mail::MailSnapshot& snapshot, QWidget* parent)
-    : QDialog(parent), dialogs_(dialogs), snapshot_(snapshot)
+    : QDialog(parent), dialogs_(dialogs), snapshot_(snapshot),
+      keyring_(std::make_unique<mail::DesktopKeyring>())
 {
     setupUi(this);
     FormCreate();
@@ -92,6 +99,8 @@ void Tmail::FormCreate()
     }
     connect(Button1, &QPushButton::clicked, this, &Tmail::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &Tmail::Button2Click);
+    Button3->setAutoDefault(false);
+    connect(Button3, &QPushButton::clicked, this, &Tmail::Button3Click);
 }
 
 void Tmail::showEvent(QShowEvent* event)
@@ -129,26 +138,44 @@ void Tmail::FormShow()
         Edit3->setText(settings->toAddress);
         Edit4->setText(settings->fromName);
         Edit5->setText(settings->toName);
+        if (const std::optional<mail::ServerSettings> server =
+                mail::readServerSettings(mail::serverSettingsPath()))
+            server_ = *server;
     });
 }
 
 void Tmail::Button1Click()
 {
-    Busy busy(Button1, Button2);
+    Busy busy({Button1, Button2, Button3});
     platform::runCommand(dialogs_, [this] {
         const QString text = mail::recipeMessageText(Memo1->text(), snapshot_);
-        const bool sent = mail::SendMail(dialogs_, bytes(Edit1->text()),
-                                         {.fromAddress = bytes(Edit2->text()),
-                                          .toAddress = bytes(Edit3->text()),
-                                          .fromName = bytes(Edit4->text()),
-                                          .toName = bytes(Edit5->text()),
-                                          .subject = bytes(Edit6->text()),
-                                          .body = bytes(text)},
-                                         smtp_);
-        if (!sent) {
-            dialogs_.error(QStringLiteral("Send was a failure, please double check your "
-                                          "out-going (SMTP) mail server or your internet "
-                                          "connections."));
+        mail::SmtpOptions options = smtp_;
+        options.port = server_.port;
+        options.security = server_.security;
+        std::optional<mail::Login> login;
+        if (server_.authentication == mail::Authentication::Password) {
+            login = mail::obtainLogin(this, *keyring_, server_, Edit1->text());
+            if (!login)
+                return; // the question was cancelled: nothing is sent
+            options.login = true;
+            options.userName = server_.userName.toUtf8();
+            options.password = login->password.toUtf8();
+        }
+        const mail::SendResult result = mail::sendWithProgress(this, bytes(Edit1->text()),
+                                                               {.fromAddress = bytes(Edit2->text()),
+                                                                .toAddress = bytes(Edit3->text()),
+                                                                .fromName = bytes(Edit4->text()),
+                                                                .toName = bytes(Edit5->text()),
+                                                                .subject = bytes(Edit6->text()),
+                                                                .body = bytes(text)},
+                                                               options);
+        options.password.fill('\0');
+        if (login)
+            mail::settleLogin(*keyring_, *login, result);
+        if (result.outcome != mail::SendResult::Sent) {
+            if (!result.error.isEmpty())
+                dialogs_.error(result.error);
+            dialogs_.error(kSendFailed);
             return;
         }
         // The message has gone: whatever becomes of mail.ini, the dialog closes, so that it
@@ -161,7 +188,13 @@ void Tmail::Button1Click()
                                                              .toAddress = Edit3->text(),
                                                              .fromName = Edit4->text(),
                                                              .toName = Edit5->text()});
+            // The server settings are kept once they are not the defaults, which a missing
+            // file stands for.
+            const QString serverPath = mail::serverSettingsPath();
+            if (saved && (server_ != defaults_ || QFile::exists(serverPath)))
+                saved = mail::writeServerSettings(serverPath, server_);
         } catch (const platform::IoError&) {
+            saved = false;
         }
         if (!saved)
             dialogs_.error(QStringLiteral(
@@ -173,4 +206,12 @@ void Tmail::Button1Click()
 void Tmail::Button2Click()
 {
     reject();
+}
+
+void Tmail::Button3Click()
+{
+    TServerSettings settings(this);
+    settings.setSettings(server_);
+    if (settings.exec() == QDialog::Accepted)
+        server_ = settings.settings();
 }

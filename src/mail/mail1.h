@@ -1,13 +1,18 @@
 #pragma once
 // The mail dialog (form "mail"): asks for the server, both addresses, both names, a subject and
 // a note, sends the recipe of the main window's snapshot, and remembers the server, addresses
-// and names of the last successful send in mail.ini.
+// and names of the last successful send in mail.ini. "Server Settings..." sets how the server is
+// reached (port, security, login), kept beside mail.ini after a successful send; the message
+// goes out beside the user interface.
 
+#include "mail/Keyring.h"
 #include "mail/MailSnapshot.h"
 #include "mail/Mailu.h"
+#include "mail/ServerSettings.h"
 #include "ui_mail1.h"
 
 #include <QDialog>
+#include <memory>
 
 namespace platform {
 class Dialogs;
@@ -22,8 +27,13 @@ public:
     Tmail(platform::Dialogs& dialogs, const mail::MailSnapshot& snapshot,
           QWidget* parent = nullptr);
 
-    // Tests send to a server on another port, with shorter time-outs.
-    void setSmtpOptionsForTesting(const mail::SmtpOptions& options) { smtp_ = options; }
+    // Tests send to a server on another port (until the server settings name one), with
+    // shorter time-outs.
+    void setSmtpOptionsForTesting(const mail::SmtpOptions& options)
+    {
+        smtp_ = options;
+        server_.port = defaults_.port = options.port;
+    }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -34,8 +44,12 @@ private:
     void FormShow();
     void Button1Click();
     void Button2Click();
+    void Button3Click();
 
     platform::Dialogs& dialogs_;
     const mail::MailSnapshot& snapshot_;
     mail::SmtpOptions smtp_;
+    mail::ServerSettings server_;
+    mail::ServerSettings defaults_; // what a missing settings file means
+    std::unique_ptr<mail::Keyring> keyring_;
 };

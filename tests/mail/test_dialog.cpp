@@ -98,7 +98,8 @@ private slots:
                               "Message's subject or topic"};
         for (int i = 0; i < 6; ++i) {
             QCOMPARE(f.edit(i + 1)->toolTip(), QString::fromLatin1(tips[i]));
-            QCOMPARE(f.edit(i + 1)->size(), QSize(345, 21));
+            // The server field leaves room for "Server Settings..." beside it.
+            QCOMPARE(f.edit(i + 1)->size(), QSize(i == 0 ? 241 : 345, 21));
             QCOMPARE(f.edit(i + 1)->text(),
                      i == 5 ? QStringLiteral("Recipe from Marjolet") : QString());
         }
@@ -111,6 +112,10 @@ private slots:
         QVERIFY(f.button(1)->x() < f.button(2)->x());
         QVERIFY(f.button(1)->y() > f.memo()->geometry().bottom());
         QVERIFY(d.rect().contains(f.button(2)->geometry()));
+        QCOMPARE(f.button(3)->text(), QStringLiteral("Server &Settings..."));
+        QCOMPARE(f.button(3)->y(), f.edit(1)->y() - 1);
+        QVERIFY(f.button(3)->x() > f.edit(1)->geometry().right());
+        QVERIFY(d.rect().contains(f.button(3)->geometry()));
         QStringList labels;
         for (const char* name :
              {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7"})

@@ -15,7 +15,10 @@
 
 struct DialogFixture
 {
-    DialogFixture() : dialog(std::make_unique<Tmail>(dialogs, snapshot)) {}
+    // The dialog is painted once, as the program's windows are long before any send: painting
+    // starts the threads Qt's raster engine keeps for large fills, and with them descriptors
+    // that are Qt's own, not the sender's.
+    DialogFixture() : dialog(std::make_unique<Tmail>(dialogs, snapshot)) { paintAWindow(); }
 
     platform::FieldEdit* edit(int n) const
     {

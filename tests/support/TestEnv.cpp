@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QProgressBar>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <csignal>
@@ -140,6 +142,18 @@ void whenModal(std::function<void(QWidget*)> action, int timeoutMs)
         }
     });
     timer->start(20);
+}
+
+void paintAWindow()
+{
+    QWidget window;
+    auto* bar = new QProgressBar(&window); // a fill tall enough for every thread the pool has
+    bar->setValue(50);
+    bar->resize(600, 1200);
+    window.resize(600, 1200);
+    window.show();
+    if (QTest::qWaitForWindowExposed(&window))
+        QApplication::processEvents();
 }
 
 void typeText(QWidget* widget, const QString& text)

@@ -72,6 +72,13 @@ private:
 // for exercising the real Qt dialogs.
 void whenModal(std::function<void(QWidget*)> action, int timeoutMs = 5000);
 
+// Shows and paints a tall window with a progress bar once, as the program's windows are painted
+// long before the test's subject runs: painting a progress bar starts the threads that Qt's
+// raster engine keeps for its fills (each with descriptors of its own, ended after 30 s idle),
+// so that a test counting the process's descriptors around a subject that paints counts only
+// the subject's.
+void paintAWindow();
+
 // Types `text` into `widget` one key press per character, any character (QTest::keyClicks
 // takes only Latin-1 letters it knows keys for); a character beyond U+FFFF is one key press.
 void typeText(QWidget* widget, const QString& text);

@@ -1,0 +1,88 @@
+#!/usr/bin/python3
+"""A real SMTP server with TLS and login on 127.0.0.1 for the tests: Debian's aiosmtpd.
+
+Usage: tls_server.py FOLDER CERTS MODE CERT [MECHANISMS]
+MODE is "starttls" (offers STARTTLS and requires it), "tls" (TLS at once, RFC 8314) or
+"plain" (neither, no STARTTLS offered). CERT is the base name of a certificate and key in CERTS,
+the folder of make_certificates.py. MECHANISMS (default "PLAIN,LOGIN") are
+the logins offered. The one user name and password accepted are read from the first two lines
+of standard input. Prints the port on the first line of its output, then serves until ended.
+Each message is stored as FOLDER/message-N.eml, exactly the bytes of its data after the end of
+data has been taken off and the transparency periods removed, with FOLDER/message-N.envelope
+(sender and recipients, one a line); FOLDER/logins lists each login tried, "user ok" or
+"user refused", with the mechanism.
+"""
+
+import asyncio
+import os
+import ssl
+import sys
+import warnings
+
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+
+
+class Store:
+    def __init__(self, folder):
+        self.folder = folder
+        self.count = 0
+
+    async def handle_DATA(self, server, session, envelope):
+        self.count += 1
+        base = os.path.join(self.folder, "message-%d" % self.count)
+        with open(base + ".envelope", "w", encoding="utf-8") as f:
+            f.write(envelope.mail_from + "\n")
+            for rcpt in envelope.rcpt_tos:
+                f.write(rcpt + "\n")
+        with open(base + ".tmp", "wb") as f:
+            f.write(envelope.original_content)
+        os.replace(base + ".tmp", base + ".eml")
+        return "250 Message accepted for delivery"
+
+
+class Authenticator:
+    def __init__(self, folder, user, password):
+        self.log = os.path.join(folder, "logins")
+        self.user = user
+        self.password = password
+
+    def __call__(self, server, session, envelope, mechanism, auth_data):
+        ok = (isinstance(auth_data, LoginPassword) and auth_data.login == self.user
+              and auth_data.password == self.password)
+        login = auth_data.login.decode("utf-8", "replace") if ok or auth_data else "?"
+        with open(self.log, "a", encoding="utf-8") as f:
+            f.write("%s %s %s\n" % (mechanism, login, "ok" if ok else "refused"))
+        return AuthResult(success=ok, handled=False, auth_data=auth_data)
+
+
+# aiosmtpd warns of its own use of a deprecated attribute at each login.
+warnings.filterwarnings("ignore", message="Session.login_data")
+
+
+async def main(folder, certs, mode, cert, mechanisms):
+    user = sys.stdin.buffer.readline().rstrip(b"\n")
+    password = sys.stdin.buffer.readline().rstrip(b"\n")
+    context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    context.load_cert_chain(os.path.join(certs, cert + ".pem"), os.path.join(certs, cert + ".key"))
+    exclude = [m for m in ("PLAIN", "LOGIN") if m not in mechanisms]
+    store = Store(folder)
+    authenticator = Authenticator(folder, user, password)
+
+    def factory():
+        return SMTP(store, hostname="localhost",
+                    tls_context=context if mode == "starttls" else None,
+                    require_starttls=mode == "starttls",
+                    auth_require_tls=mode != "tls",
+                    authenticator=authenticator,
+                    auth_exclude_mechanism=exclude)
+
+    loop = asyncio.get_running_loop()
+    server = await loop.create_server(factory, "127.0.0.1", 0,
+                                      ssl=context if mode == "tls" else None)
+    print(server.sockets[0].getsockname()[1], flush=True)
+    await server.serve_forever()
+
+
+if __name__ == "__main__":
+    mechanisms = sys.argv[5].split(",") if len(sys.argv) > 5 else ["PLAIN", "LOGIN"]
+    asyncio.run(main(sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], mechanisms))
