@@ -32,6 +32,7 @@ TMainForm::TMainForm(platform::Dialogs& dialogs) : dialogs_(dialogs)
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(title());
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setAcceptDrops(true);
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);

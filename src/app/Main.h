@@ -84,6 +84,8 @@ public:
     // limit of ten (its box shown once, the files after it left alone). For the command line,
     // files dropped on the window and files a second start hands over.
     void openFiles(const QStringList& paths);
+    // Shows the main window again if minimised, raises it and gives it the focus.
+    void bringToFront();
 
     // The commands.
     void FileNewItemClick();
@@ -126,6 +128,10 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Recipe files dropped from the file manager open as Open does.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void FormCreate();

@@ -4,12 +4,14 @@
 #include "platform/Help.h"
 #include "platform/Hints.h"
 #include "platform/QtDialogs.h"
+#include "platform/SingleInstance.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFont>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -45,7 +47,19 @@ int main(int argc, char** argv)
         break;
     }
 
+    // A program of this user's already runs: it takes the files, and this start ends.
+    const QString socket = platform::instanceSocketPath();
+    std::unique_ptr<platform::InstanceLock> lock;
+    if (!socket.isEmpty()) {
+        lock = std::make_unique<platform::InstanceLock>(socket);
+        if (platform::handOver(socket, line.files))
+            return 0;
+    }
+
     QApplication app(argc, argv);
+    platform::InstanceServer instance;
+    instance.listen(socket);
+    lock.reset();
 
     QCoreApplication::setApplicationName(TMainForm::title());
     // The forms are laid out for the classic 8-point dialog font.
@@ -57,6 +71,11 @@ int main(int argc, char** argv)
     platform::QtDialogs dialogs;
     TMainForm main(dialogs);
     main.showMaximized();
+    QObject::connect(&instance, &platform::InstanceServer::filesHandedOver, &main,
+                     [&main](const QStringList& files) {
+                         main.bringToFront();
+                         main.openFiles(files);
+                     });
     // Opened once the window shows, so their boxes come over it.
     if (!line.files.isEmpty())
         QTimer::singleShot(0, &main, [&main, files = line.files] { main.openFiles(files); });

@@ -5,12 +5,30 @@
 
 #include "app/CommandLine.h"
 
+#include <QDropEvent>
+#include <QMimeData>
+
 using app::CommandLine;
 Q_DECLARE_METATYPE(CommandLine::Action)
 
 namespace {
 
 const QByteArray kSoup("\0\0Soup\0\0Leek\0\0Stir\0\0\0\0", 24);
+
+// Drags `data` over the main window and drops it there, as a file manager does; whether the
+// window took the drop.
+bool drop(TMainForm& form, QMimeData& data)
+{
+    const QPoint at(form.width() / 2, form.height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&form, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&form, &dropped);
+    QCoreApplication::processEvents();
+    return dropped.isAccepted();
+}
 
 } // namespace
 
@@ -90,6 +108,36 @@ private slots:
                                         "Soup=" + m.dir.file("soup.txt")}));
         QCOMPARE(m.active()->caption(), QStringLiteral("Soup"));
         QCOMPARE(m.fields(m.active()), QStringList({"", "Soup", "Leek", "Stir", ""}));
+    }
+
+    // Files dropped from the file manager open as Open does; a drag of anything else (text, a
+    // web address among the files) is not taken.
+    void droppedFilesOpen()
+    {
+        MainFixture m;
+        writeBytes(m.dir.file("tea.txt"), kTea);
+        writeBytes(m.dir.file("notes.txt"), "not a recipe");
+        writeBytes(m.dir.file("soup.txt"), kSoup);
+        QMimeData text;
+        text.setText(m.dir.file("tea.txt"));
+        QVERIFY(!drop(*m.form, text));
+        QMimeData mixed;
+        mixed.setUrls({QUrl::fromLocalFile(m.dir.file("tea.txt")),
+                       QUrl(QStringLiteral("https://example.org/tea.txt"))});
+        QVERIFY(!drop(*m.form, mixed));
+        QCOMPARE(m.windows(), 0);
+
+        QMimeData files;
+        files.setUrls({QUrl::fromLocalFile(m.dir.file("tea.txt")),
+                       QUrl::fromLocalFile(m.dir.file("notes.txt")),
+                       QUrl::fromLocalFile(m.dir.file("soup.txt"))});
+        m.dialogs.answer(platform::Answer::Ok);
+        QVERIFY(drop(*m.form, files));
+        QCOMPARE(m.dialogs.messages(), QStringList({kInvalid}));
+        QStringList bound;
+        for (TMDIChild* w : m.form->documents().windows())
+            bound << w->Label6;
+        QCOMPARE(bound, QStringList({m.dir.file("tea.txt"), m.dir.file("soup.txt")}));
     }
 
     // Twelve files: ten open, the limit's box comes once, and the last two stay unopened.

@@ -9,7 +9,7 @@ cleanup() {
     [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
     [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
-    rm -rf "$work" "$work.log" "$work.display"
+    rm -rf "$work" "$work.log" "$work.display" "$work.run"
 }
 trap cleanup EXIT
 
@@ -40,7 +40,9 @@ start_program() {
     local stage=$1
     cp "$stage/marjolet" "$stage/mjl.hlp" "$work/"
     unset QT_QPA_PLATFORM
-    (cd / && exec "$work/marjolet") >"$work.log" 2>&1 &
+    # A runtime folder of its own, so the program never hands over to one the user runs.
+    mkdir -m 700 "$work.run"
+    (cd / && XDG_RUNTIME_DIR="$work.run" exec "$work/marjolet") >"$work.log" 2>&1 &
     app_pid=$!
 }
 

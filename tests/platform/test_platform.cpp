@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -326,6 +327,27 @@ private slots:
         QCOMPARE(st.st_mode & 07777, mode_t(0755));
         QVERIFY(readBytes(apps + QStringLiteral("/marjolet.desktop"))
                     .contains("Exec=\"/opt/Marjolet/marjolet\"\n"));
+    }
+
+    // An installed program's own entry, beside its bin folder, is left to speak for it: no
+    // second entry is written, and an old one is not rewritten.
+    void installedProgramWritesNoEntry()
+    {
+        TestProgramDir dir;
+        const QString prefix = dir.path() + QStringLiteral("/usr");
+        const QString program = prefix + QStringLiteral("/bin/marjolet");
+        QCOMPARE(platform::installedEntry(program),
+                 prefix + QStringLiteral("/share/applications/org.example.Marjolet.desktop"));
+        QVERIFY(QDir().mkpath(prefix + QStringLiteral("/share/applications")));
+        writeBytes(platform::installedEntry(program), "[Desktop Entry]\nExec=marjolet %F\n");
+        platform::registerApplicationPath(program);
+        QVERIFY(!QFile::exists(dir.applications() + QStringLiteral("/marjolet.desktop")));
+        const QString old = dir.applications() + QStringLiteral("/marjolet.desktop");
+        writeBytes(old, "[Desktop Entry]\nExec=\"/opt/Marjolet/marjolet\"\n");
+        platform::registerApplicationPath(program);
+        QCOMPARE(readBytes(old), QByteArray("[Desktop Entry]\nExec=\"/opt/Marjolet/marjolet\"\n"));
+        QCOMPARE(readBytes(platform::installedEntry(program)),
+                 QByteArray("[Desktop Entry]\nExec=marjolet %F\n"));
     }
 
     void applicationPathWithoutRightsIsSkippedSilently()
