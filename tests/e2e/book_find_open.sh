@@ -25,6 +25,8 @@ refocus "$main"
 
 xdotool key ctrl+b
 book=$(wait_window '^Recipe Book$')
+# Room for the loading on a busy machine (it takes a fraction of that on an idle one).
+sleep 2
 refocus "$book"
 xdotool type --delay 20 'ZANZIBARINE'
 settle
@@ -41,7 +43,7 @@ expect_bytes "$work/Category 07/dish 42.txt" \
 # Saved into a category while the book is open, as a save does: written beside, then renamed.
 printf '\0\0Quokka stew\0\0carrots\0\0Simmer.\0\0\0\0' >"$work/Category 03/.new"
 mv "$work/Category 03/.new" "$work/Category 03/quokka.txt"
-sleep 1
+sleep 2
 refocus "$book"
 xdotool key ctrl+a
 xdotool type --delay 20 'quokka'
