@@ -13,8 +13,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Says what failed, with what the program printed so far.
 fail() {
     echo "FAIL: $*" >&2
+    if [[ -s "$work.log" ]]; then
+        echo "--- the program's output:" >&2
+        tail -n 40 "$work.log" >&2
+    fi
     exit 1
 }
 
