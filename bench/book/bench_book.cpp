@@ -107,11 +107,24 @@ double openSeconds(const QString& root, std::unique_ptr<book::BookWindow>& windo
 
 } // namespace
 
+// In a process of its own, so that nothing the benchmark made before is counted: the resident
+// memory that opening the book on `root` adds, in KiB.
+int memoryOnly(const QString& root)
+{
+    const qint64 before = rssKiB();
+    std::unique_ptr<book::BookWindow> window;
+    openSeconds(root, window);
+    std::printf("%lld\n", (long long)(rssKiB() - before));
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--memory")
+        return memoryOnly(QString::fromLocal8Bit(argv[2]));
 
     QTemporaryDir small, large;
     const qint64 textBytes = makeTree(small.path(), 10000, 100);
@@ -128,16 +141,20 @@ int main(int argc, char** argv)
     qint64 memory = 0;
     for (int round = 0; round < 3; ++round) {
         window.reset();
-        const qint64 before = rssKiB();
         open10k = std::min(open10k, openSeconds(small.path(), window));
-        if (round == 0) // later rounds reuse what the allocator kept from the one before
-            memory = rssKiB() - before;
         grep10k = std::min(grep10k, grepSeconds(small.path()));
     }
     const book::Index& index = window->live().index();
     if (index.size() != 10000) {
         std::fprintf(stderr, "bench_book: the book holds %d recipes, not 10,000\n", index.size());
         return 1;
+    }
+    {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--memory"), small.path()});
+        child.waitForFinished(-1);
+        memory = child.readAllStandardOutput().trimmed().toLongLong();
     }
     std::printf("BENCH book: open 10,000 recipes vs grep -rl|%.4f|%.4f|%ld\n", open10k, grep10k,
                 long(memory));
