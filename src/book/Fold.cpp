@@ -102,7 +102,7 @@ public:
     static constexpr char kBlank = char(0x80); // no folding of ASCII gives a byte >= 0x80
     static constexpr char kNothing = char(0x81);
 
-    char ascii(char16_t c) const { return ascii_[c]; }
+    const char* asciiTable() const { return ascii_.data(); }
 
     // The slot of a basic-plane code point; its block is worked out on first use.
     const Slot& slot(char16_t c, const char*& pool)
@@ -191,28 +191,32 @@ void appendFolded(std::string& out, QStringView text)
     // almost every folding; a longer one makes more room.
     size_t used = out.size();
     out.resize(used + size_t(text.size()) * 3 + 8);
-    char* dst = out.data() + used;
-    char* limit = out.data() + out.size();
+    // Kept in locals: the compiler cannot know that writing a byte leaves the string alone.
+    char* base = out.data();
+    char* dst = base + used;
+    char* limit = base + out.size();
+    const char* const ascii = tables.asciiTable();
     const auto blank = [&] {
-        if (dst == out.data() || dst[-1] != ' ')
+        if (dst == base || dst[-1] != ' ')
             *dst++ = ' ';
     };
     const auto room = [&](size_t n) {
         if (size_t(limit - dst) >= n)
             return;
-        const size_t at = size_t(dst - out.data());
+        const size_t at = size_t(dst - base);
         out.resize(out.size() * 2 + n);
-        dst = out.data() + at;
-        limit = out.data() + out.size();
+        base = out.data();
+        dst = base + at;
+        limit = base + out.size();
     };
     while (p < end) {
         // The common case: a run of ASCII, a byte each.
         while (p < end && *p < 0x80) {
-            const char a = tables.ascii(*p++);
-            if (a == Tables::kBlank)
-                blank();
-            else if (a != Tables::kNothing)
+            const char a = ascii[*p++];
+            if (static_cast<signed char>(a) >= 0)
                 *dst++ = a;
+            else if (a == Tables::kBlank)
+                blank();
         }
         if (p == end)
             break;
@@ -236,7 +240,7 @@ void appendFolded(std::string& out, QStringView text)
             piece = pool + s.offset;
             length = s.length;
         }
-        if (length && piece[0] == ' ' && dst != out.data() && dst[-1] == ' ') {
+        if (length && piece[0] == ' ' && dst != base && dst[-1] == ' ') {
             ++piece;
             --length;
         }
@@ -244,7 +248,7 @@ void appendFolded(std::string& out, QStringView text)
         std::memcpy(dst, piece, length);
         dst += length;
     }
-    out.resize(size_t(dst - out.data()));
+    out.resize(size_t(dst - base));
 }
 
 std::string folded(QStringView text)

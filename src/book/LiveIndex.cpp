@@ -72,14 +72,10 @@ bool LiveIndex::fresh(const QByteArray& folder, const QByteArray& fileName, quin
 void LiveIndex::apply()
 {
     bool idle = false;
-    for (Found& f : loader_->take()) {
-        if (f.kind == Found::Kind::Idle)
-            idle = true;
-        else
-            apply(f);
-    }
+    for (Found& f : loader_->take(idle))
+        apply(f);
     dirty_ = true;
-    if (idle && loader_->idle()) {
+    if (idle) {
         upToDate_ = true;
         tell_.stop();
         dirty_ = false;
@@ -125,8 +121,6 @@ void LiveIndex::apply(Found& f)
     case Found::Kind::Gone:
         if (fresh(f.folder, f.fileName, f.seq))
             index_.remove(f.folder, f.fileName);
-        break;
-    case Found::Kind::Idle:
         break;
     }
 }

@@ -15,6 +15,9 @@
 #include <sys/stat.h>
 
 namespace book {
+
+thread_local std::vector<Found>* Loader::batch_ = nullptr;
+
 namespace {
 
 bool hidden(const char* name)
@@ -97,12 +100,30 @@ void Loader::push(Job job)
     wake_.notify_one();
 }
 
+void Loader::pushListed(const QByteArray& folder, const QList<QByteArray>& names)
+{
+    {
+        std::lock_guard lock(lock_);
+        if (stop_)
+            return;
+        // Files of a listing are read once each; a change seen meanwhile may read one again.
+        for (const QByteArray& name : names)
+            jobs_.push_back({Job::Kind::File, folder, name, ++seq_});
+        queued_ += int(names.size());
+    }
+    wake_.notify_all();
+}
+
 void Loader::run()
 {
+    std::vector<Found> mine; // found by this thread, handed over in batches
+    batch_ = &mine;
     for (;;) {
         Job job;
         {
             std::unique_lock lock(lock_);
+            if (!mine.empty())
+                handOver(mine); // before waiting: nothing is held back while idle
             wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
             if (stop_)
                 return;
@@ -122,10 +143,23 @@ void Loader::run()
             readFile(job);
             break;
         }
+        std::lock_guard lock(lock_);
         ++finished_;
-        // The last piece of work tells the user interface too, so it sees the loader idle.
-        if (idle())
-            deliver({Found::Kind::Idle, 0, {}, {}, true, {}, {}, {}});
+        if (jobs_.empty() || mine.size() >= 64)
+            handOver(mine);
+    }
+}
+
+void Loader::handOver(std::vector<Found>& mine)
+{
+    held_ -= int(mine.size());
+    for (Found& f : mine)
+        out_.push_back(std::move(f));
+    mine.clear();
+    if (!told_) {
+        told_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { emit found(); }, Qt::QueuedConnection);
     }
 }
 
@@ -143,6 +177,11 @@ void Loader::listAll(const Job& job)
     for (const category::Category& c : list)
         cats.categories.append({c.fileName, c.name});
     deliver(std::move(cats));
+    {
+        // The categories must be known before anything found in them.
+        std::lock_guard lock(lock_);
+        handOver(*batch_);
+    }
     listFolder({}, job.seq);
     for (const category::Category& c : list)
         push({Job::Kind::Folder, c.fileName, {}, 0});
@@ -177,14 +216,7 @@ void Loader::listFolder(const QByteArray& folder, quint64 seq)
     ::closedir(listing);
     const QList<QByteArray> names = listed.names;
     deliver(std::move(listed));
-    for (const QByteArray& name : names) {
-        {
-            std::lock_guard lock(lock_);
-            if (stop_)
-                return;
-        }
-        push({Job::Kind::File, folder, name, 0});
-    }
+    pushListed(folder, names);
 }
 
 void Loader::readFile(const Job& job)
@@ -203,25 +235,18 @@ void Loader::readFile(const Job& job)
 
 void Loader::deliver(Found&& f)
 {
-    bool tell = false;
-    {
-        std::lock_guard lock(lock_);
-        out_.push_back(std::move(f));
-        tell = !told_;
-        told_ = true;
-    }
-    if (tell)
-        QMetaObject::invokeMethod(
-            this, [this] { emit found(); }, Qt::QueuedConnection);
+    ++held_;
+    batch_->push_back(std::move(f));
 }
 
-std::vector<Found> Loader::take()
+std::vector<Found> Loader::take(bool& idle)
 {
     std::lock_guard lock(lock_);
     told_ = false;
     std::vector<Found> out;
     out.swap(out_);
-    if (jobs_.empty() && finished_.load() == queued_.load()) {
+    idle = jobs_.empty() && finished_.load() == queued_.load() && held_.load() == 0;
+    if (idle) {
         queued_ = 0;
         finished_ = 0;
     }

@@ -27,8 +27,7 @@ struct Found
         Categories, // the program directory was listed: `categories`
         Listed,     // `folder` was listed (or could not be: !listable): `names`
         Recipe,     // `recipe` was read from `folder`/`fileName`
-        Gone,       // `folder`/`fileName` is not a recipe (any more)
-        Idle        // all the work handed out so far is done
+        Gone        // `folder`/`fileName` is not a recipe (any more)
     };
     Kind kind;
     quint64 seq = 0;
@@ -56,12 +55,12 @@ public:
     // Reads one file again.
     void loadFile(const QByteArray& folder, const QByteArray& fileName);
 
-    // What was found since the last call, oldest first.
-    std::vector<Found> take();
+    // What was found since the last call, oldest first; `idle` when all the work handed out so
+    // far is done and everything found has been taken.
+    std::vector<Found> take(bool& idle);
     // Work handed out and work done since the loader was last idle.
     int queued() const { return queued_.load(); }
     int finished() const { return finished_.load(); }
-    bool idle() const { return finished_.load() == queued_.load(); }
 
     // Whether the program directory's file of that name is one of the program's own (settings,
     // help, the program itself, a temporary file of a save) rather than a recipe.
@@ -81,6 +80,9 @@ private:
     };
 
     void push(Job job);
+    void pushListed(const QByteArray& folder, const QList<QByteArray>& names);
+    // Moves a thread's findings to out_ and tells the user interface; under lock_.
+    void handOver(std::vector<Found>& mine);
     void run();
     void listAll(const Job& job);
     void listFolder(const QByteArray& folder, quint64 seq);
@@ -103,6 +105,8 @@ private:
     bool told_ = false;
     std::atomic<int> queued_{0};
     std::atomic<int> finished_{0};
+    std::atomic<int> held_{0}; // found, not yet handed over
+    static thread_local std::vector<Found>* batch_;
     std::vector<std::thread> threads_;
 };
 

@@ -65,18 +65,19 @@ bool matchesAll(const Query& query, std::string_view text)
 FoldedRecipe foldRecipe(QStringView name, QStringView date, QStringView ingredients,
                         QStringView directions, QStringView from)
 {
+    // Folded into room each thread keeps, then copied once at its own size: the text is kept
+    // for the life of the book.
+    thread_local std::string scratch;
+    scratch.clear();
+    appendFolded(scratch, name);
     FoldedRecipe r;
-    r.text.reserve(
-        size_t(name.size() + date.size() + ingredients.size() + directions.size() + from.size()) +
-        5);
-    appendFolded(r.text, name);
-    r.nameEnd = r.text.size();
-    r.text += '\0';
+    r.nameEnd = scratch.size();
+    scratch += '\0';
     for (QStringView field : {date, ingredients, directions, from}) {
-        appendFolded(r.text, field);
-        r.text += '\0';
+        appendFolded(scratch, field);
+        scratch += '\0';
     }
-    r.text.shrink_to_fit(); // kept for the life of the book: no room to spare
+    r.text.assign(scratch);
     return r;
 }
 

@@ -1,8 +1,9 @@
 #include "book/Reading.h"
 
 #include "category/CategoryOrder.h"
-#include "platform/IoError.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,14 +23,34 @@ std::optional<recipe::RecipeFields> readRecipeFile(const QByteArray& path)
         ::close(fd);
         return std::nullopt;
     }
-    recipe::RecipeFields fields;
-    bool loaded = false;
-    try {
-        loaded = recipe::readRecipe(fd, fields) == recipe::ReadOutcome::Loaded;
-    } catch (const platform::IoError&) {
-        loaded = false;
+    // The whole file into a buffer each thread keeps, then the reader over it: no buffer made
+    // and given back for every file, which costs page faults that every thread waits on.
+    thread_local QByteArray bytes;
+    bytes.resize(qsizetype(st.st_size) + 1);
+    qsizetype got = 0;
+    bool failed = false;
+    for (;;) {
+        if (got == bytes.size())
+            bytes.resize(std::min<qsizetype>(bytes.size() * 2, kLargestRecipe + 1));
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            failed = true;
+        if (n <= 0)
+            break;
+        got += n;
+        if (got > kLargestRecipe) {
+            failed = true; // grew past the bound while being read
+            break;
+        }
     }
     ::close(fd);
+    if (failed)
+        return std::nullopt;
+    bytes.resize(got);
+    recipe::RecipeFields fields;
+    const bool loaded = recipe::parseRecipe(bytes, fields) == recipe::ReadOutcome::Loaded;
     if (!loaded)
         return std::nullopt;
     return fields;

@@ -1,21 +1,66 @@
 #include "mail/MailIni.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/IoError.h"
 #include "platform/ProgramDir.h"
 #include "platform/SmallFile.h"
 #include "platform/ansi.h"
+
+#include <QStringDecoder>
+#include <algorithm>
+#include <cerrno>
 
 namespace mail {
 namespace {
 
 constexpr qsizetype kReadLimit = 64 * 1024;
 constexpr int kLines = 5;
+const QByteArray kMark = QByteArrayLiteral("\xEF\xBB\xBF");
 
-QString fieldValue(const QByteArray& line)
+// What a one-line mail field may hold: no control character, no line break.
+QString fieldValue(QStringView line)
 {
-    // What a one-line mail field may hold: no control character, no line break.
-    QString text = platform::ansi::fieldText(platform::ansi::decode(line));
+    QString text = line.toString();
     text.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+    return text;
+}
+
+bool fitsWindows1252(QStringView text)
+{
+    for (QChar c : text)
+        if (!platform::ansi::representable(c))
+            return false;
+    return true;
+}
+
+// Without the end of a character that the bound of the read cut in two.
+QByteArrayView wholeCharacters(QByteArrayView bytes)
+{
+    qsizetype lead = bytes.size();
+    while (lead > 0 && bytes.size() - lead < 4 &&
+           (static_cast<unsigned char>(bytes[lead - 1]) & 0xC0) == 0x80)
+        --lead;
+    if (lead == 0)
+        return bytes;
+    const auto b = static_cast<unsigned char>(bytes[lead - 1]);
+    const qsizetype length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    return bytes.size() - (lead - 1) < length ? bytes.first(lead - 1) : bytes;
+}
+
+// The file's text: UTF-8 after the mark, or Windows-1252. UTF-8 that is not well formed is an
+// error, never a text with characters put in its place.
+QString fileText(QByteArrayView bytes, bool cutByTheBound)
+{
+    if (!bytes.startsWith(kMark))
+        return platform::ansi::decode(bytes);
+    QByteArrayView utf8 = bytes.sliced(kMark.size());
+    if (cutByTheBound)
+        utf8 = wholeCharacters(utf8);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom |
+                                                     QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(utf8);
+    if (decoder.hasError())
+        throw platform::IoError(platform::systemText(EILSEQ));
     return text;
 }
 
@@ -31,21 +76,20 @@ std::optional<MailSettings> readMailIni(const QString& path)
     std::optional<QByteArray> read = platform::readSmallFile(path, kReadLimit);
     if (!read)
         return std::nullopt;
-    QByteArray& bytes = *read;
+    const bool cut = read->size() == kReadLimit;
+    QByteArrayView bytes = *read;
     const qsizetype eof = bytes.indexOf('\x1a');
     if (eof >= 0)
-        bytes.truncate(eof);
+        bytes = bytes.first(eof);
+    const QString text = fileText(bytes, cut && eof < 0);
 
     QString values[kLines];
     qsizetype start = 0;
-    for (int i = 0; i < kLines && start < bytes.size(); ++i) {
-        qsizetype end = bytes.indexOf('\n', start);
+    for (int i = 0; i < kLines && start < text.size(); ++i) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
         if (end < 0)
-            end = bytes.size();
-        QByteArray line = bytes.mid(start, end - start);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        values[i] = fieldValue(line);
+            end = text.size();
+        values[i] = fieldValue(QStringView(text).sliced(start, end - start));
         start = end + 1;
     }
     return MailSettings{.server = values[0],
@@ -60,9 +104,12 @@ bool writeMailIni(const QString& path, const MailSettings& s)
     platform::AtomicFile file(path);
     if (!file.open())
         return false;
-    QByteArray bytes;
-    for (const QString* value : {&s.server, &s.fromAddress, &s.toAddress, &s.fromName, &s.toName})
-        bytes += platform::ansi::encode(*value) + "\r\n";
+    const QString* values[] = {&s.server, &s.fromAddress, &s.toAddress, &s.fromName, &s.toName};
+    const bool windows1252 = std::all_of(std::begin(values), std::end(values),
+                                         [](const QString* v) { return fitsWindows1252(*v); });
+    QByteArray bytes = windows1252 ? QByteArray() : kMark;
+    for (const QString* value : values)
+        bytes += (windows1252 ? platform::ansi::encode(*value) : value->toUtf8()) + "\r\n";
     file.write(bytes);
     file.commit();
     return true;

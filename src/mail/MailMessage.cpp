@@ -61,15 +61,19 @@ QByteArray qEncoded(unsigned char c)
 // The text as encoded words of at most 75 characters each, folded onto continuation lines that
 // begin with a blank, no line over 76 characters: the first word fits in `firstRoom`, what the
 // header line leaves of 76 after its name. At least one word, empty when the text is.
-QByteArray encodedWords(QByteArrayView text, qsizetype firstRoom)
+// A character of UTF-8 is never split between two words: its bytes are one piece.
+QByteArray encodedWords(QByteArrayView text, qsizetype firstRoom, Charset charset)
 {
-    const QByteArray open = QByteArrayLiteral("=?windows-1252?Q?");
+    const QByteArray open = "=?" + charsetName(charset) + "?Q?";
     const QByteArray close = QByteArrayLiteral("?=");
     QByteArray out;
     QByteArray word = open;
     qsizetype room = std::min(firstRoom, kWordLimit);
-    for (char c : text) {
-        const QByteArray piece = qEncoded(static_cast<unsigned char>(c));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QByteArray piece = qEncoded(static_cast<unsigned char>(text[i]));
+        while (charset == Charset::Utf8 && i + 1 < text.size() &&
+               (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80)
+            piece += qEncoded(static_cast<unsigned char>(text[++i]));
         if (word.size() + piece.size() + close.size() > room && word.size() > open.size()) {
             out += word + close + QByteArrayLiteral("\r\n ");
             word = open;
@@ -158,14 +162,15 @@ std::optional<QByteArray> plainAddressLine(const char* field, QByteArrayView nam
 
 // The line with its CR LF: plain when it can be, else the name as encoded words, with the
 // address behind the last of them or on a continuation line of its own.
-QByteArray addressLine(const char* field, QByteArrayView name, QByteArrayView address)
+QByteArray addressLine(const char* field, QByteArrayView name, QByteArrayView address,
+                       Charset charset)
 {
     if (std::optional<QByteArray> plain = plainAddressLine(field, name, address))
         return *plain + kCrLf;
     const QByteArray head(field);
     if (name.isEmpty()) // nothing to encode: the address alone is that long
         return head + " <" + address.toByteArray() + ">" + kCrLf;
-    QByteArray line = head + encodedWords(name, kQpLine - head.size());
+    QByteArray line = head + encodedWords(name, kQpLine - head.size(), charset);
     const QByteArray tail = " <" + address.toByteArray() + ">";
     if (lastLineLength(line) + tail.size() > kQpLine)
         line += kCrLf;
@@ -180,12 +185,12 @@ std::optional<QByteArray> plainSubjectLine(QByteArrayView subject)
     return line;
 }
 
-QByteArray subjectLine(QByteArrayView subject)
+QByteArray subjectLine(QByteArrayView subject, Charset charset)
 {
     if (std::optional<QByteArray> plain = plainSubjectLine(subject))
         return *plain + kCrLf;
     const QByteArray head("Subject: ");
-    return head + encodedWords(subject, kQpLine - head.size()) + kCrLf;
+    return head + encodedWords(subject, kQpLine - head.size(), charset) + kCrLf;
 }
 
 bool needsMime(const MessageFields& f, QByteArrayView crlfBody)
@@ -309,10 +314,16 @@ QByteArray quotedPrintable(QByteArrayView crlfText)
     return out;
 }
 
-QByteArray displayName(QByteArrayView name)
+QByteArray charsetName(Charset charset)
+{
+    return charset == Charset::Utf8 ? QByteArrayLiteral("utf-8")
+                                    : QByteArrayLiteral("windows-1252");
+}
+
+QByteArray displayName(QByteArrayView name, Charset charset)
 {
     if (has8Bit(name))
-        return encodedWords(name, kWordLimit);
+        return encodedWords(name, kWordLimit, charset);
     return plainName(name);
 }
 
@@ -344,8 +355,9 @@ Message composeMessage(const MessageFields& f, std::time_t when, QByteArrayView 
     m.headerLines << dateLine(when);
     const QByteArray origin =
         QByteArrayLiteral("X-Origin: Message created by Nimbra mail system\r\n");
-    m.headerLines << addressLine("From: ", f.fromName, f.fromAddress)
-                  << addressLine("To: ", f.toName, f.toAddress) << subjectLine(f.subject)
+    m.headerLines << addressLine("From: ", f.fromName, f.fromAddress, f.charset)
+                  << addressLine("To: ", f.toName, f.toAddress, f.charset)
+                  << subjectLine(f.subject, f.charset)
                   << "Message-ID: <" + uniquePart.toByteArray() + "@" +
                          messageIdDomain(f.fromAddress) + ">" + kCrLf;
     const QByteArray body = crlfLines(f.body);
@@ -355,7 +367,7 @@ Message composeMessage(const MessageFields& f, std::time_t when, QByteArrayView 
         return m;
     }
     m.headerLines << origin << QByteArrayLiteral("MIME-Version: 1.0\r\n")
-                  << QByteArrayLiteral("Content-Type: text/plain; charset=windows-1252\r\n")
+                  << "Content-Type: text/plain; charset=" + charsetName(f.charset) + kCrLf
                   << QByteArrayLiteral("Content-Transfer-Encoding: quoted-printable\r\n\r\n");
     m.body = quotedPrintable(body);
     return m;

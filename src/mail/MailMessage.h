@@ -1,8 +1,9 @@
 #pragma once
 // What goes out between DATA and the end of data: the header lines and the body, built from the
-// values the sender is given (Windows-1252). Line breaks of the body all become
-// CR LF; a message that is not plain 7-bit text with short lines says what it is (MIME,
-// quoted-printable, encoded words). Dot-stuffing is the last step on the wire.
+// values the sender is given (bytes in Windows-1252 or UTF-8, as they say). Line breaks of the
+// body all become CR LF; a message that is not plain 7-bit text with short lines says what it is
+// (MIME with its character set, quoted-printable, encoded words). Dot-stuffing is the last step
+// on the wire.
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -12,6 +13,13 @@
 
 namespace mail {
 
+// How the bytes of the values are to be read: Windows-1252, the program's own code page, or
+// UTF-8 for text that Windows-1252 cannot hold.
+enum class Charset { Windows1252, Utf8 };
+
+// "windows-1252" or "utf-8", as MIME names them.
+QByteArray charsetName(Charset charset);
+
 struct MessageFields
 {
     QByteArray fromAddress;
@@ -20,6 +28,7 @@ struct MessageFields
     QByteArray toName;
     QByteArray subject;
     QByteArray body;
+    Charset charset = Charset::Windows1252;
 };
 
 struct Message
@@ -50,7 +59,7 @@ QByteArray quotedPrintable(QByteArrayView crlfText);
 // A display name as it goes into From or To: as given, as a quoted string when it holds a
 // character with a meaning in an address, as encoded words when it has bytes above 127. (A name
 // too long for the header line goes out as encoded words too.)
-QByteArray displayName(QByteArrayView name);
+QByteArray displayName(QByteArrayView name, Charset charset = Charset::Windows1252);
 
 // 128 random bits from the system's source, as 32 hexadecimal digits: the unique part of a
 // Message-ID.

@@ -69,11 +69,12 @@ struct SendResult
 SendResult deliverMail(const QByteArray& server, const MessageFields& message,
                        const SmtpOptions& options, const SendObserver& observer = {});
 
-// Sends the message to the outgoing mail server `server`; every value is Windows-1252 bytes, the
-// body with CR LF line breaks. A server name holding CR, LF or NUL is an invalid host name, and
-// any other value holding one is refused as a failed send, before anything is connected. Each
-// failure is shown in an error box of its own before false is returned. True once the server has
-// accepted the message, whatever happens at QUIT.
+// Sends the message to the outgoing mail server `server`; every value is bytes in the message's
+// character set (Windows-1252 unless it says UTF-8), the body with CR LF line breaks. A server
+// name holding CR, LF or NUL is an invalid host name, and any other value holding one is refused
+// as a failed send, before anything is connected. Each failure is shown in an error box of its
+// own before false is returned. True once the server has accepted the message, whatever happens
+// at QUIT.
 bool SendMail(platform::Dialogs& dialogs, const QByteArray& server, const MessageFields& message,
               const SmtpOptions& options = {});
 

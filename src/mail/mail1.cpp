@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
 
 namespace {
 
@@ -56,9 +57,39 @@ QIcon envelopeIcon()
     return QIcon(pixmap);
 }
 
-QByteArray bytes(const QString& text)
+bool fitsWindows1252(QStringView text)
 {
-    return platform::ansi::encode(text);
+    for (QChar c : text)
+        if (!platform::ansi::representable(c))
+            return false;
+    return true;
+}
+
+// The message in Windows-1252, as it has always gone out, when that code page holds all of its
+// text; in UTF-8 when it does not.
+mail::MessageFields messageFields(const QString& fromAddress, const QString& toAddress,
+                                  const QString& fromName, const QString& toName,
+                                  const QString& subject, const QString& body)
+{
+    const QString* values[] = {&fromAddress, &toAddress, &fromName, &toName, &subject, &body};
+    const bool windows1252 = std::all_of(std::begin(values), std::end(values),
+                                         [](const QString* v) { return fitsWindows1252(*v); });
+    auto bytes = [windows1252](const QString& text) {
+        return windows1252 ? platform::ansi::encode(text) : text.toUtf8();
+    };
+    return {.fromAddress = bytes(fromAddress),
+            .toAddress = bytes(toAddress),
+            .fromName = bytes(fromName),
+            .toName = bytes(toName),
+            .subject = bytes(subject),
+            .body = bytes(body),
+            .charset = windows1252 ? mail::Charset::Windows1252 : mail::Charset::Utf8};
+}
+
+// The server's name as the host lookup takes it.
+QByteArray serverName(const QString& server)
+{
+    return fitsWindows1252(server) ? platform::ansi::encode(server) : server.toUtf8();
 }
 
 } // namespace
@@ -161,14 +192,11 @@ void Tmail::Button1Click()
             options.userName = server_.userName.toUtf8();
             options.password = login->password.toUtf8();
         }
-        const mail::SendResult result = mail::sendWithProgress(this, bytes(Edit1->text()),
-                                                               {.fromAddress = bytes(Edit2->text()),
-                                                                .toAddress = bytes(Edit3->text()),
-                                                                .fromName = bytes(Edit4->text()),
-                                                                .toName = bytes(Edit5->text()),
-                                                                .subject = bytes(Edit6->text()),
-                                                                .body = bytes(text)},
-                                                               options);
+        const mail::SendResult result =
+            mail::sendWithProgress(this, serverName(Edit1->text()),
+                                   messageFields(Edit2->text(), Edit3->text(), Edit4->text(),
+                                                 Edit5->text(), Edit6->text(), text),
+                                   options);
         options.password.fill('\0');
         if (login)
             mail::settleLogin(*keyring_, *login, result);

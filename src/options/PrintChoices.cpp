@@ -1,5 +1,8 @@
 #include "options/PrintChoices.h"
 
+#include <QRegularExpression>
+#include <algorithm>
+
 namespace options {
 
 const QList<NamedColour>& colourNames()
@@ -74,6 +77,20 @@ QString nameOfTitleStyle(print::TitleStyle style)
         return QStringLiteral("Underline");
     }
     return {};
+}
+
+QStringList fontListEntries(const QStringList& families)
+{
+    static const QRegularExpression foundry(QStringLiteral(" \\[[^\\[\\]]*\\]$"));
+    QStringList entries;
+    for (QString family : families)
+        entries << family.remove(foundry);
+    std::sort(entries.begin(), entries.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    entries.removeDuplicates();
+    return entries;
 }
 
 } // namespace options

@@ -1,6 +1,6 @@
 #pragma once
-// The names that the options dialog offers for the print colour and the title style, and what
-// each stands for.
+// The names that the options dialog offers for the print font, the print colour and the title
+// style, and what each stands for.
 
 #include "print/PrintStyle.h"
 
@@ -10,6 +10,12 @@
 #include <optional>
 
 namespace options {
+
+// The font list's entries for the font families the system offers: each family once, by its
+// plain name, in alphabetical order whatever the case. Where several foundries make a family of
+// one name, the font system lists it once for each, the foundry in brackets ("C059 [urw]");
+// the plain name already stands for the family.
+QStringList fontListEntries(const QStringList& families);
 
 struct NamedColour
 {

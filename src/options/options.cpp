@@ -161,17 +161,9 @@ void TOptionsDialog::LoadPrintStyle()
 
 void TOptionsDialog::FormActivate()
 {
-    QStringList families;
-    const QStringList all = QFontDatabase::families();
-    for (const QString& family : all) {
-        if (!QFontDatabase::isPrivateFamily(family))
-            families << family;
-    }
-    std::sort(families.begin(), families.end(), [](const QString& a, const QString& b) {
-        const int c = a.compare(b, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a < b;
-    });
-    families.removeDuplicates();
+    QStringList families = QFontDatabase::families();
+    families.removeIf([](const QString& family) { return QFontDatabase::isPrivateFamily(family); });
+    families = options::fontListEntries(families);
     const QString shown = ComboBox1->currentText();
     ComboBox1->clear();
     ComboBox1->addItems(families);

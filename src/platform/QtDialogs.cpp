@@ -13,6 +13,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 namespace platform {
 namespace {
@@ -160,6 +161,11 @@ std::optional<QString> QtDialogs::input(const QString& caption, const QString& p
 
 std::optional<int> QtDialogs::print(QPrinter& printer)
 {
+    // The dialog would list no printer and offer Print, which could only fail.
+    if (printer.outputFileName().isEmpty() && QPrinterInfo::availablePrinterNames().isEmpty()) {
+        error(noDefaultPrinterText);
+        return std::nullopt;
+    }
     countBox();
     printer.setPrintRange(QPrinter::AllPages);
     WholePrintDialog dialog(&printer, owner());

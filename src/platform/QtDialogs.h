@@ -8,6 +8,11 @@
 
 namespace platform {
 
+// The print dialog's warning when the print system has no printer at all.
+inline const QString noDefaultPrinterText =
+    QStringLiteral("There is no default printer. Please install a printer and try this operation "
+                   "again.");
+
 class QtDialogs : public Dialogs
 {
 public:
@@ -15,6 +20,8 @@ public:
                    int helpContext = 0) override;
     std::optional<QString> input(const QString& caption, const QString& prompt,
                                  const QString& initial) override;
+    // With no printer in the print system (and none writing a file), the warning in an error box
+    // instead of the dialog, and no copies.
     std::optional<int> print(QPrinter& printer) override;
     void printerSetup(QPrinter& printer) override;
 

@@ -9,5 +9,6 @@ int main(int argc, char** argv)
     failed += runMessageTests(argc, argv);
     failed += runDialogueTests(argc, argv);
     failed += runDialogTests(argc, argv);
+    failed += runMailIniTests(argc, argv);
     return failed;
 }

@@ -1,5 +1,5 @@
-// The mail dialog: its form, mail.ini, the keys that press nothing, and recipes e-mailed through
-// it to a real SMTP server (Debian's aiosmtpd) on 127.0.0.1.
+// The mail dialog: its form, the keys that press nothing, what its fields take, and recipes
+// e-mailed through it to a real SMTP server (Debian's aiosmtpd) on 127.0.0.1.
 
 #include "MailTests.h"
 #include "MessageCheck.h"
@@ -14,6 +14,7 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QJsonObject>
 #include <QLabel>
 #include <QProcess>
 #include <QTimer>
@@ -28,12 +29,7 @@
 
 namespace {
 
-constexpr std::time_t kSent = 981191100; // 2001-02-03 09:05 UTC
-
-const QString kSmtpFailure = QStringLiteral("Error: Error SMTP Send Failure");
-const QString kSendFailed = QStringLiteral(
-    "Error: Send was a failure, please double check your out-going (SMTP) mail server or your "
-    "internet connections.");
+using namespace dialogtest;
 
 QByteArray decodeQuotedPrintable(const QByteArray& in)
 {
@@ -49,22 +45,6 @@ QByteArray decodeQuotedPrintable(const QByteArray& in)
         }
     }
     return out;
-}
-
-mail::SmtpOptions optionsFor(quint16 port)
-{
-    mail::SmtpOptions options;
-    options.port = port;
-    options.now = [] { return kSent; };
-    options.uniquePart = [] { return mailcheck::kUniquePart; };
-    options.replyTimeout = std::chrono::seconds(20);
-    return options;
-}
-
-QByteArrayList goodScript()
-{
-    return {"220 ready\r\n",    "250 hello\r\n",       "250 sender ok\r\n", "250 recipient ok\r\n",
-            "354 go ahead\r\n", "250 queued as 1\r\n", "221 bye\r\n"};
 }
 
 } // namespace
@@ -285,276 +265,61 @@ private slots:
                             "Dupont\r\nBob\r\n"));
     }
 
-    // The values of the last successful send come back on the next showing and after a
-    // restart; a failed send, then Cancel, does not change them, while the subject and the note
-    // keep what was typed.
-    void mailIniRemembersTheLastSuccessfulSend()
+    // A Greek recipe, which Windows-1252 cannot hold, goes out in UTF-8: quoted-printable, the
+    // names and the subject as encoded words, and Python's own mail reader decodes every value
+    // exactly. A long subject keeps each of its characters whole within one word.
+    void greekRecipeArrivesInUtf8()
     {
+        RealSmtpServer server;
+        QVERIFY2(server.port() != 0, "aiosmtpd did not start");
         DialogFixture f;
-        f.snapshot = pancakes();
-        {
-            ScriptedSmtpServer server(goodScript());
-            f.dialog->setSmtpOptionsForTesting(optionsFor(server.port()));
-            f.dialog->show();
-            QCOMPARE(f.edit(1)->text(), QString()); // first use: no mail.ini
-            f.fill(QStringLiteral("127.0.0.1"), QStringLiteral("me@example.org"),
-                   QStringLiteral("you@example.net"), QStringLiteral("Zo\u00e9"),
-                   QStringLiteral("Ty"));
-            QTest::mouseClick(f.button(1), Qt::LeftButton);
-            QVERIFY(!f.dialog->isVisible());
-        }
-        const QByteArray saved(
-            "127.0.0.1\r\nme@example.org\r\nyou@example.net\r\nZo\xe9\r\nTy\r\n");
-        QCOMPARE(readBytes(f.dir.file(QStringLiteral("mail.ini"))), saved);
-
-        // A failed send to another server: nothing stored.
-        f.dialog->show();
-        QCOMPARE(f.edit(4)->text(), QStringLiteral("Zo\u00e9"));
-        f.fill(QStringLiteral("127.0.0.1"), QStringLiteral("other@example.org"),
-               QStringLiteral("x@example.net"), QStringLiteral("X"), QStringLiteral("Y"));
-        f.edit(6)->clear();
-        typeText(f.edit(6), QStringLiteral("Try again"));
-        f.memo()->setText(QStringLiteral("note"));
-        f.dialog->setSmtpOptionsForTesting(optionsFor(closedLoopbackPort()));
-        f.dialogs.answer(platform::Answer::Ok);
-        f.dialogs.answer(platform::Answer::Ok);
-        QTest::mouseClick(f.button(1), Qt::LeftButton);
-        QCOMPARE(f.dialogs.messages().last(), kSendFailed);
-        QVERIFY(f.dialog->isVisible());
-        QCOMPARE(f.edit(2)->text(), QStringLiteral("other@example.org")); // kept for another try
-        QCOMPARE(readBytes(f.dir.file(QStringLiteral("mail.ini"))), saved);
-        QTest::mouseClick(f.button(2), Qt::LeftButton);
-        QVERIFY(!f.dialog->isVisible());
-
-        f.dialog->show();
-        QCOMPARE(f.edit(1)->text(), QStringLiteral("127.0.0.1"));
-        QCOMPARE(f.edit(2)->text(), QStringLiteral("me@example.org"));
-        QCOMPARE(f.edit(3)->text(), QStringLiteral("you@example.net"));
-        QCOMPARE(f.edit(4)->text(), QStringLiteral("Zo\u00e9"));
-        QCOMPARE(f.edit(5)->text(), QStringLiteral("Ty"));
-        QCOMPARE(f.edit(6)->text(), QStringLiteral("Try again"));
-        QCOMPARE(f.memo()->text(), QStringLiteral("note"));
-        f.dialog->hide();
-
-        // A restart: a new dialog reads the file.
-        f.dialog = std::make_unique<Tmail>(f.dialogs, f.snapshot);
-        f.dialog->show();
-        QCOMPARE(f.edit(3)->text(), QStringLiteral("you@example.net"));
-        QCOMPARE(f.edit(4)->text(), QStringLiteral("Zo\u00e9"));
-        QCOMPARE(f.edit(6)->text(), QStringLiteral("Recipe from Marjolet"));
-        QVERIFY(f.dialogs.unexpected.isEmpty());
-    }
-
-    void mailIniIsReadLikeTheViewSettings_data()
-    {
-        QTest::addColumn<QByteArray>("file");
-        QTest::addColumn<QStringList>("edits");
-        QTest::newRow("two lines") << QByteArray("smtp.example.org\r\nme@example.org\r\n")
-                                   << QStringList{"smtp.example.org", "me@example.org", "", "", ""};
-        QTest::newRow("LF lines, last unended")
-            << QByteArray("a\nb\nc\nd\ne") << QStringList{"a", "b", "c", "d", "e"};
-        QTest::newRow("byte 26 ends the file")
-            << QByteArray("a\r\nb\x1a\r\nc\r\nd\r\ne\r\n") << QStringList{"a", "b", "", "", ""};
-        QTest::newRow("more than five lines")
-            << QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n") << QStringList{"1", "2", "3", "4", "5"};
-        QTest::newRow("a lone CR and a NUL do not reach the fields")
-            << QByteArray("a\rb\r\nc") + QByteArray(1, '\0') + "d\r\n"
-            << QStringList{"ab", "cd", "", "", ""};
-        QTest::newRow("control characters do not reach the fields")
-            << QByteArray("a\tb\x1b[31m\x7f\r\n\x81x\r\n")
-            << QStringList{"ab[31m", "x", "", "", ""};
-        QTest::newRow("windows-1252")
-            << QByteArray("\x80\r\n\xe9\r\n") << QStringList{"\u20ac", "\u00e9", "", "", ""};
-        QTest::newRow("empty file") << QByteArray() << QStringList{"", "", "", "", ""};
-    }
-    void mailIniIsReadLikeTheViewSettings()
-    {
-        QFETCH(QByteArray, file);
-        QFETCH(QStringList, edits);
-        DialogFixture f;
-        for (int i = 1; i <= 5; ++i)
-            f.edit(i)->setText(QStringLiteral("old"));
-        writeBytes(f.dir.file(QStringLiteral("mail.ini")), file);
-        f.dialog->show();
-        QStringList shown;
-        for (int i = 1; i <= 5; ++i)
-            shown << f.edit(i)->text();
-        QCOMPARE(shown, edits);
-        QVERIFY(f.dialogs.shown.isEmpty());
-    }
-
-    void missingMailIniLeavesTheEdits()
-    {
-        DialogFixture f;
-        f.edit(1)->setText(QStringLiteral("kept"));
-        f.dialog->show();
-        QCOMPARE(f.edit(1)->text(), QStringLiteral("kept"));
-        QVERIFY(f.dialogs.shown.isEmpty());
-    }
-
-    // Only a regular file is read, and only its first 64 KiB. A named pipe is passed by at
-    // once: a writer stands ready on it the whole time, so a dialog that waited on the pipe
-    // would read the writer's line instead.
-    void mailIniThatIsNoPlainFile_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QStringList>("edits");
-        const QStringList old{"old", "old", "old", "old", "old"};
-        QTest::newRow("a named pipe") << "pipe" << old;
-        QTest::newRow("a folder") << "folder" << old;
-        QTest::newRow("1 MB, one long line")
-            << "long" << QStringList{"smtp.example.org", QString(65536 - 18, 'x'), "", "", ""};
-    }
-    void mailIniThatIsNoPlainFile()
-    {
-        QFETCH(QString, kind);
-        QFETCH(QStringList, edits);
-        DialogFixture f;
-        const QByteArray ini = QFile::encodeName(f.dir.file(QStringLiteral("mail.ini")));
-        std::atomic<bool> done = false;
-        std::thread writer;
-        if (kind == "pipe") {
-            QVERIFY(::mkfifo(ini.constData(), 0644) == 0);
-            writer = std::thread([&] {
-                sigset_t pipe;
-                sigemptyset(&pipe);
-                sigaddset(&pipe, SIGPIPE);
-                pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-                while (!done) {
-                    // Succeeds only while someone has the pipe open for reading.
-                    const int fd = ::open(ini.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                    if (fd >= 0) {
-                        (void)!::write(fd, "hung\r\n", 6);
-                        ::close(fd);
-                    }
-                    std::this_thread::yield();
-                }
-            });
-        } else if (kind == "folder") {
-            QVERIFY(QDir().mkdir(QString::fromLocal8Bit(ini)));
-        } else {
-            writeBytes(QString::fromLocal8Bit(ini),
-                       "smtp.example.org\r\n" + QByteArray(1 << 20, 'x') + "\r\nthird\r\n");
-        }
-        for (int i = 1; i <= 5; ++i)
-            f.edit(i)->setText(QStringLiteral("old"));
-        f.dialog->show();
-        done = true;
-        if (writer.joinable())
-            writer.join();
-        QStringList shown;
-        for (int i = 1; i <= 5; ++i)
-            shown << f.edit(i)->text();
-        QCOMPARE(shown, edits);
-        QVERIFY(f.dialogs.shown.isEmpty());
-    }
-
-    // The message has gone, but mail.ini cannot be created: the box, the old file untouched,
-    // the dialog closes.
-    void unsavableMailIni()
-    {
-        DialogFixture f;
-        const QString folder = f.dir.file(QStringLiteral("readonly"));
-        const QByteArray old("old.example.org\r\n\r\n\r\n\r\n\r\n");
-        ReadOnlyDir readOnly(folder,
-                             [&] { writeBytes(folder + QStringLiteral("/mail.ini"), old); });
-        if (!readOnly.ok())
-            QFAIL(qPrintable(readOnly.why()));
-        platform::setProgramDirForTesting(folder);
-        f.snapshot = pancakes();
-        ScriptedSmtpServer server(goodScript());
+        f.snapshot = {
+            .date = QStringLiteral("3 \u03a6\u03b5\u03b2 2001"),
+            .name = QStringLiteral("\u039c\u03bf\u03c5\u03c3\u03b1\u03ba\u03ac\u03c2"),
+            .ingredients = QStringLiteral("2 \u03bc\u03b5\u03bb\u03b9\u03c4\u03b6\u03ac"
+                                          "\u03bd\u03b5\u03c2\r\n.5 \u03ba\u03b9\u03bb\u03cc"),
+            .directions = QStringLiteral("\u03a8\u03ae\u03bd\u03bf\u03c5\u03bc\u03b5.\r\n."
+                                         "\r\n\u039a\u03b1\u03bb\u03ae "
+                                         "\u03cc\u03c1\u03b5\u03be\u03b7 = 100%!") +
+                          QString(30, QChar(0x03c9)),
+            .from = QStringLiteral("\u0393\u03b9\u03b1\u03b3\u03b9\u03ac")};
+        const QString fromName = QStringLiteral("\u0395\u03bb\u03ad\u03bd\u03b7, "
+                                                "\u03b7 \u03bc\u03b1\u03b3\u03b5\u03af\u03c1"
+                                                "\u03b9\u03c3\u03c3\u03b1");
+        const QString subject =
+            QStringLiteral("\u03a3\u03c5\u03bd\u03c4\u03b1\u03b3\u03ae: ").repeated(6);
+        const QString note =
+            QStringLiteral("\u039a\u03b1\u03bb\u03ae \u03c4\u03cd\u03c7\u03b7 \u20ac");
         f.dialog->setSmtpOptionsForTesting(optionsFor(server.port()));
         f.dialog->show();
-        QCOMPARE(f.edit(1)->text(), QStringLiteral("old.example.org"));
-        f.fill(QStringLiteral("127.0.0.1"));
-        f.dialogs.answer(platform::Answer::Ok);
+        f.fill(QStringLiteral("127.0.0.1"), QStringLiteral("ann@example.org"),
+               QStringLiteral("bob@example.net"), QString(), QStringLiteral("Bob"));
+        f.edit(4)->setText(fromName);
+        f.edit(6)->setText(subject);
+        f.memo()->setText(note);
         QTest::mouseClick(f.button(1), Qt::LeftButton);
-        server.wait();
-        QCOMPARE(f.dialogs.messages(),
-                 QStringList({"Error: Send was successful but we are unable to save your e-mail "
-                              "information."}));
-        QVERIFY(!f.dialog->isVisible());
-        QVERIFY(server.received().endsWith("QUIT\r\n"));
-        QCOMPARE(readBytes(folder + QStringLiteral("/mail.ini")), old);
-        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"mail.ini"}));
-        platform::setProgramDirForTesting(f.dir.path());
-    }
+        QCOMPARE(f.dialogs.messages(), QStringList());
+        QCOMPARE(server.count(), 1);
 
-    // A write-protected mail.ini in a folder the user may write in is not replaced after a
-    // send: the box, the file as it was, the dialog closed. Run as uid 65534 when the tests run
-    // as root (whom the bits do not bind), and once as root with no write bit at all.
-    void writeProtectedMailIniStays_data()
-    {
-        QTest::addColumn<bool>("asNobody");
-        QTest::newRow("mode 0444, its owner sending") << true;
-        QTest::newRow("mode 0444, root sending") << false;
-    }
-    void writeProtectedMailIniStays()
-    {
-        QFETCH(bool, asNobody);
-        DialogFixture f;
-        const QString ini = f.dir.file(QStringLiteral("mail.ini"));
-        const QByteArray old("old.example.org\r\n\r\n\r\n\r\n\r\n");
-        writeBytes(ini, old);
-        setMode(ini, 0444);
-        std::optional<AsNobody> nobody;
-        if (asNobody) {
-            setOwner(f.dir.path(), 65534);
-            setOwner(ini, 65534);
-            setMode(f.dir.path(), 0755);
-            nobody.emplace();
-            QVERIFY(nobody->ok());
-        } else if (!runningAsRoot()) {
-            QSKIP("only root writes a file whatever its bits say");
-        }
-        f.snapshot = pancakes();
-        ScriptedSmtpServer server(goodScript());
-        f.dialog->setSmtpOptionsForTesting(optionsFor(server.port()));
-        f.dialog->show();
-        f.fill(QStringLiteral("127.0.0.1"));
-        f.dialogs.answer(platform::Answer::Ok);
-        QTest::mouseClick(f.button(1), Qt::LeftButton);
-        server.wait();
-        nobody.reset();
-        QCOMPARE(f.dialogs.messages(),
-                 QStringList({"Error: Send was successful but we are unable to save your e-mail "
-                              "information."}));
-        QVERIFY(!f.dialog->isVisible());
-        QVERIFY(server.received().endsWith("QUIT\r\n"));
-        QCOMPARE(readBytes(ini), old);
-        QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList({"mail.ini"}));
-    }
-
-    // The message has gone, but writing mail.ini fails on a full device: the same box, the old
-    // file untouched, and the dialog closes rather than inviting a second send.
-    void mailIniOnAFullDevice()
-    {
-        DialogFixture f;
-        const QString folder = f.dir.file(QStringLiteral("full"));
-        FullDir full(folder, 4096);
-        if (!full.ok())
-            QFAIL(qPrintable(full.why()));
-        const QByteArray old("old.example.org\r\n\r\n\r\n\r\n\r\n");
-        writeBytes(folder + QStringLiteral("/mail.ini"), old);
-        platform::setProgramDirForTesting(folder);
-        f.snapshot = pancakes();
-        ScriptedSmtpServer server(goodScript());
-        f.dialog->setSmtpOptionsForTesting(optionsFor(server.port()));
-        f.dialog->show();
-        f.fill(QStringLiteral("127.0.0.1"));
-        f.edit(4)->setText(QString(5000, QLatin1Char('n'))); // more than the device takes
-        f.dialogs.answer(platform::Answer::Ok);
-        QTest::mouseClick(f.button(1), Qt::LeftButton);
-        server.wait();
-        platform::setProgramDirForTesting(f.dir.path());
-        QCOMPARE(f.dialogs.messages(),
-                 QStringList({"Error: Send was successful but we are unable to save your e-mail "
-                              "information."}));
-        QVERIFY(!f.dialog->isVisible());
-        QVERIFY(server.received().endsWith("QUIT\r\n"));
-        QCOMPARE(readBytes(folder + QStringLiteral("/mail.ini")), old);
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"mail.ini"}));
+        const QString composed = mail::recipeMessageText(note, f.snapshot);
+        const mail::MessageFields sent{.fromAddress = "ann@example.org",
+                                       .toAddress = "bob@example.net",
+                                       .fromName = fromName.toUtf8(),
+                                       .toName = "Bob",
+                                       .subject = subject.toUtf8(),
+                                       .body = composed.toUtf8(),
+                                       .charset = mail::Charset::Utf8};
+        QCOMPARE(mailcheck::check(server.stored(1), sent), QString());
+        QVERIFY(server.stored(1).contains("\r\nContent-Type: text/plain; charset=utf-8\r\n"
+                                          "Content-Transfer-Encoding: quoted-printable\r\n\r\n"));
+        const QJsonObject read = server.decoded(1);
+        QCOMPARE(read.value("error").toString(), QString());
+        QCOMPARE(read.value("charset").toString(), QStringLiteral("utf-8"));
+        QCOMPARE(read.value("fromName").toString(), fromName);
+        QCOMPARE(read.value("fromAddress").toString(), QStringLiteral("ann@example.org"));
+        QCOMPARE(read.value("toName").toString(), QStringLiteral("Bob"));
+        QCOMPARE(read.value("subject").toString(), subject);
+        QCOMPARE(read.value("body").toString(), composed + QStringLiteral("\r\n"));
     }
 };
 

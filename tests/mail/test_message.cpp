@@ -389,6 +389,28 @@ private slots:
                        "e";
             f.toAddress = QByteArray(60, 'x') + "@example.net";
         });
+        // In UTF-8 a character of two or four bytes stays whole within one encoded word.
+        row("long Greek subject in UTF-8, after an odd letter", [](F& f) {
+            f.subject =
+                "ab" +
+                QStringLiteral("\u03c3\u03c5\u03bd\u03c4\u03b1\u03b3\u03ae").repeated(20).toUtf8();
+            f.charset = mail::Charset::Utf8;
+        });
+        row("long Greek subject in UTF-8", [](F& f) {
+            f.subject =
+                QStringLiteral("\u03a3\u03c5\u03bd\u03c4\u03b1\u03b3\u03ae ").repeated(20).toUtf8();
+            f.charset = mail::Charset::Utf8;
+        });
+        row("Greek names and emoji in UTF-8", [](F& f) {
+            f.fromName =
+                QStringLiteral("\u0395\u03bb\u03ad\u03bd\u03b7 \U0001F370").repeated(9).toUtf8();
+            f.toName =
+                QStringLiteral("\u039d\u03af\u03ba\u03bf\u03c2, \u03c3\u03b5\u03c6").toUtf8();
+            f.body =
+                QStringLiteral("\u039a\u03b1\u03bb\u03ae \u03cc\u03c1\u03b5\u03be\u03b7\r\n.\r\n")
+                    .toUtf8();
+            f.charset = mail::Charset::Utf8;
+        });
         row("accented name filling its line",
             [](F& f) { f.toName = QByteArray(50, 'r') + "\xe9"; });
     }
@@ -398,6 +420,24 @@ private slots:
         Zone zone("UTC0");
         const mail::Message m = mail::composeMessage(fields, mailcheck::kSent, kId);
         QCOMPARE(mailcheck::check(m.headerLines.join() + m.body + "\r\n", fields), QString());
+    }
+
+    // Text that Windows-1252 cannot hold says it is UTF-8, in the header and in the words.
+    void utf8MessageSaysWhatItIs()
+    {
+        Zone zone("UTC0");
+        mail::MessageFields f = plainFields("\xCE\xB1 = 1\r\n");
+        f.subject = "\xCE\x91";
+        f.charset = mail::Charset::Utf8;
+        const mail::Message m = mail::composeMessage(f, utc(2001, 2, 3, 9, 5), kId);
+        QCOMPARE(m.headerLines,
+                 QByteArrayList(
+                     {"Date: 3 Feb 2001 09:05 +0000\r\n", "From: Ann Cook <cook@example.org>\r\n",
+                      "To: Bob Friend <friend@example.net>\r\n", "Subject: =?utf-8?Q?=CE=91?=\r\n",
+                      kIdLine, "X-Origin: Message created by Nimbra mail system\r\n",
+                      "MIME-Version: 1.0\r\n", "Content-Type: text/plain; charset=utf-8\r\n",
+                      "Content-Transfer-Encoding: quoted-printable\r\n\r\n"}));
+        QCOMPARE(m.body, QByteArray("=CE=B1 =3D 1\r\n"));
     }
 
     // Where the address does not fit behind the encoded name, it goes on a line of its own.

@@ -1,6 +1,7 @@
 #include "MessageCheck.h"
 
 #include <QByteArrayList>
+#include <QStringDecoder>
 
 namespace mailcheck {
 namespace {
@@ -10,9 +11,26 @@ constexpr qsizetype kQpLine = 76;
 constexpr qsizetype kWordLimit = 75;
 
 const QByteArray kOrigin = QByteArrayLiteral("X-Origin: Message created by Nimbra mail system");
-const QByteArrayList kMimeLines = {"MIME-Version: 1.0",
-                                   "Content-Type: text/plain; charset=windows-1252",
-                                   "Content-Transfer-Encoding: quoted-printable"};
+QByteArrayList mimeLines(mail::Charset charset)
+{
+    return {"MIME-Version: 1.0",
+            charset == mail::Charset::Utf8 ? "Content-Type: text/plain; charset=utf-8"
+                                           : "Content-Type: text/plain; charset=windows-1252",
+            "Content-Transfer-Encoding: quoted-printable"};
+}
+
+QByteArray charsetLabel(mail::Charset charset)
+{
+    return charset == mail::Charset::Utf8 ? "utf-8" : "windows-1252";
+}
+
+bool wellFormedUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom |
+                                                     QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    return !decoder.hasError();
+}
 
 bool sevenBit(QByteArrayView text)
 {
@@ -47,10 +65,11 @@ qsizetype longestLine(QByteArrayView crlfText)
     return longest;
 }
 
-// One encoded word "=?windows-1252?Q?...?=" decoded.
-std::optional<QByteArray> decodeWord(QByteArrayView word)
+// One encoded word "=?windows-1252?Q?...?=" (or utf-8) decoded; a word of UTF-8 holds whole
+// characters only.
+std::optional<QByteArray> decodeWord(QByteArrayView word, mail::Charset charset)
 {
-    const QByteArrayView open("=?windows-1252?Q?");
+    const QByteArray open = "=?" + charsetLabel(charset) + "?Q?";
     if (word.size() > kWordLimit || !word.startsWith(open) || !word.endsWith("?=") ||
         word.size() < open.size() + 2)
         return std::nullopt;
@@ -75,6 +94,8 @@ std::optional<QByteArray> decodeWord(QByteArrayView word)
             return std::nullopt;
         }
     }
+    if (charset == mail::Charset::Utf8 && !wellFormedUtf8(out))
+        return std::nullopt;
     return out;
 }
 
@@ -124,9 +145,9 @@ std::optional<QList<Field>> parseHeader(QByteArrayView header, QString& why)
 
 // The value as it must stand for `given`: decoding to it; exactly it when it needs nothing.
 QString checkPhrase(const char* what, const QByteArray& value, const QByteArray& given, bool isName,
-                    qsizetype lineLength)
+                    qsizetype lineLength, mail::Charset charset)
 {
-    const std::optional<QByteArray> decoded = decodePhrase(value);
+    const std::optional<QByteArray> decoded = decodePhrase(value, charset);
     if (!decoded)
         return QStringLiteral("%1 does not decode: %2").arg(what, QString::fromLatin1(value));
     if (*decoded != given)
@@ -179,7 +200,7 @@ QString checkMessageId(const Field& f, const QByteArray& fromAddress)
 }
 
 QString checkAddressField(const Field& f, const char* name, const QByteArray& display,
-                          const QByteArray& address)
+                          const QByteArray& address, mail::Charset charset)
 {
     if (f.name != name)
         return QStringLiteral("%1 expected, %2 found").arg(name, QString::fromLatin1(f.name));
@@ -189,7 +210,8 @@ QString checkAddressField(const Field& f, const char* name, const QByteArray& di
             .arg(name, QString::fromLatin1(f.value));
     const QByteArray phrase = f.value.chopped(tail.size());
     return checkPhrase(name, phrase, display, true,
-                       QByteArray(name).size() + 2 + plainNameLength(display) + tail.size());
+                       QByteArray(name).size() + 2 + plainNameLength(display) + tail.size(),
+                       charset);
 }
 
 } // namespace
@@ -251,7 +273,7 @@ std::optional<QByteArray> decodeQuotedPrintable(QByteArrayView text)
     return out;
 }
 
-std::optional<QByteArray> decodePhrase(QByteArrayView value)
+std::optional<QByteArray> decodePhrase(QByteArrayView value, mail::Charset charset)
 {
     if (value.startsWith('"')) {
         QByteArray out;
@@ -272,7 +294,7 @@ std::optional<QByteArray> decodePhrase(QByteArrayView value)
     // is not made of encoded words is read as it stands.
     QByteArray out;
     for (const QByteArray& word : value.toByteArray().split(' ')) {
-        const std::optional<QByteArray> decoded = decodeWord(word);
+        const std::optional<QByteArray> decoded = decodeWord(word, charset);
         if (!decoded)
             return value.toByteArray();
         out += *decoded;
@@ -309,14 +331,17 @@ QString check(const QByteArray& data, const mail::MessageFields& given)
     const qsizetype wanted = mime ? 9 : 6;
     if (h.size() != wanted)
         return QStringLiteral("%1 header fields, %2 wanted").arg(h.size()).arg(wanted);
-    if (QString e = checkAddressField(h[1], "From", given.fromName, given.fromAddress);
+    if (QString e =
+            checkAddressField(h[1], "From", given.fromName, given.fromAddress, given.charset);
         !e.isEmpty())
         return e;
-    if (QString e = checkAddressField(h[2], "To", given.toName, given.toAddress); !e.isEmpty())
+    if (QString e = checkAddressField(h[2], "To", given.toName, given.toAddress, given.charset);
+        !e.isEmpty())
         return e;
     if (h[3].name != "Subject")
         return QStringLiteral("no Subject line in its place");
-    if (QString e = checkPhrase("Subject", h[3].value, given.subject, false, plainSubject.size());
+    if (QString e = checkPhrase("Subject", h[3].value, given.subject, false, plainSubject.size(),
+                                given.charset);
         !e.isEmpty())
         return e;
     if (QString e = checkMessageId(h[4], given.fromAddress); !e.isEmpty())
@@ -324,7 +349,7 @@ QString check(const QByteArray& data, const mail::MessageFields& given)
     if (h[5].name + ": " + h[5].value != kOrigin)
         return QStringLiteral("no X-Origin line in its place");
     for (int i = 0; mime && i < 3; ++i)
-        if (h[6 + i].name + ": " + h[6 + i].value != kMimeLines[i])
+        if (h[6 + i].name + ": " + h[6 + i].value != mimeLines(given.charset)[i])
             return QStringLiteral("MIME line %1 is wrong").arg(i + 1);
 
     const QByteArray sent = data.mid(split + 4).chopped(2); // less the end of data's CR LF

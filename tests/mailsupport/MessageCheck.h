@@ -26,9 +26,10 @@ QByteArray crlf(QByteArrayView text);
 // break, a byte other than a printable one or a blank, a blank at the end of a line.
 std::optional<QByteArray> decodeQuotedPrintable(QByteArrayView text);
 
-// A display name or subject as it stands in an unfolded header: encoded words (windows-1252,
+// A display name or subject as it stands in an unfolded header: encoded words (in the charset,
 // "Q") decoded, a quoted string unquoted, anything else as it is; nothing when malformed.
-std::optional<QByteArray> decodePhrase(QByteArrayView value);
+std::optional<QByteArray> decodePhrase(QByteArrayView value,
+                                       mail::Charset charset = mail::Charset::Windows1252);
 
 // Empty when `data`, a message as a server keeps it (the transparency periods removed, ending
 // with the CR LF that comes before the end of data), reads back as `fields`: the header in its

@@ -3,6 +3,7 @@
 #include "TestEnv.h"
 
 #include <QDir>
+#include <QJsonDocument>
 
 namespace {
 
@@ -38,6 +39,13 @@ QByteArray RealSmtpServer::stored(int n) const
 QByteArray RealSmtpServer::envelope(int n) const
 {
     return readBytes(folder_.filePath(QStringLiteral("message-%1.envelope").arg(n)));
+}
+
+QJsonObject RealSmtpServer::decoded(int n) const
+{
+    return QJsonDocument::fromJson(
+               readBytes(folder_.filePath(QStringLiteral("message-%1.json").arg(n))))
+        .object();
 }
 
 int RealSmtpServer::count() const

@@ -3,6 +3,7 @@
 // for one test and ended with it; it stores each message it takes in a folder of its own.
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -20,6 +21,9 @@ public:
     QByteArray stored(int n) const;
     // Its envelope: the sender, then each recipient, one a line.
     QByteArray envelope(int n) const;
+    // The message as Python's mail reader decodes it: "fromName", "fromAddress", "toName",
+    // "toAddress", "subject", "charset" and "body" (or "error").
+    QJsonObject decoded(int n) const;
     // How many messages it has taken.
     int count() const;
 

@@ -411,10 +411,12 @@ private slots:
     {
         platform::QtDialogs qt;
         RecordingSurface surface;
+        QTemporaryDir dir;
+        // The tests' print system has no printer: this one writes a file.
         QPrinter printer;
+        printer.setOutputFileName(dir.filePath(QStringLiteral("recipe.pdf")));
         QStringList seen;
         // The dialog is over a window with a help context, which its Help button shows.
-        QTemporaryDir dir;
         const QString helpFile = dir.filePath(QStringLiteral("mjl.hlp"));
         writeBytes(helpFile, "@@ 1234 Printing\n<p>How to print.</p>\n");
         QWidget window;

@@ -6,11 +6,13 @@
 #include "ScriptedDialogs.h"
 #include "TestEnv.h"
 
+#include "platform/QtDialogs.h"
 #include "print/RecipePrint.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -152,16 +154,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             client(QStringLiteral("lpstat"), {QStringLiteral("-r")}).contains("is running"), 20000);
 
-        QString error;
-        client(QStringLiteral("/usr/sbin/lpadmin"),
-               {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
-                QStringLiteral("cups-pdf:/") + queue, QStringLiteral("-P"), ppd,
-                // Without it the text of the pages cannot be read back (Type 3 fonts).
-                QStringLiteral("-o"), QStringLiteral("pdftops-renderer-default=pdftocairo")},
-               &error);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-
-        // The program's printers are the private scheduler's.
+        // The program's printers are the private scheduler's: none until the PDF queue is added.
         qputenv("CUPS_SERVER", socket.toLocal8Bit());
     }
 
@@ -178,8 +171,42 @@ private slots:
             QFile::remove(cupsPdfConf);
     }
 
+    // A print system without a single queue: the print dialog gives its warning instead of a
+    // list with no printer in it, and nothing is printed.
+    void noPrintQueueGivesAWarning()
+    {
+        QCOMPARE(QPrinterInfo::availablePrinterNames(), QStringList());
+        platform::QtDialogs qt;
+        print::CurrentPrinter printer;
+        QStringList seen;
+        whenModal([&](QWidget* w) {
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                seen << box->windowTitle() + QStringLiteral(": ") + box->text();
+                box->accept();
+            } else {
+                seen << QStringLiteral("a dialog: ") + w->windowTitle();
+                w->close();
+            }
+        });
+        print::printRecipe({.name = QStringLiteral("Pancakes")}, print::PrintStyle(), printer, qt);
+        QCOMPARE(seen, QStringList({"Error: There is no default printer. Please install a printer "
+                                    "and try this operation again."}));
+        QCOMPARE(
+            lineCount(client(QStringLiteral("lpstat"),
+                             {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o")})),
+            0);
+    }
+
     void threeCopiesAreThreeJobsOfOneCopy()
     {
+        QString error;
+        client(QStringLiteral("/usr/sbin/lpadmin"),
+               {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
+                QStringLiteral("cups-pdf:/") + queue, QStringLiteral("-P"), ppd,
+                // Without it the text of the pages cannot be read back (Type 3 fonts).
+                QStringLiteral("-o"), QStringLiteral("pdftops-renderer-default=pdftocairo")},
+               &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY(QPrinterInfo::availablePrinterNames().contains(queue));
         print::CurrentPrinter printer;
         printer.get().setPrinterName(queue);
