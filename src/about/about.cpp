@@ -2,14 +2,12 @@
 
 #include "about/AboutLinks.h"
 #include "about/ClickFilter.h"
+#include "platform/DialogRules.h"
 #include "platform/Help.h"
 #include "platform/Hints.h"
 #include "platform/ProgramDir.h"
 
 #include <QDesktopServices>
-#include <QGuiApplication>
-#include <QKeyEvent>
-#include <QScreen>
 #include <QUrl>
 
 namespace {
@@ -55,6 +53,9 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     about::onClick(Label1, [this] { Label1Click(); });
     about::onClick(Label2, [this] { Label2Click(); });
     connect(OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
+    // Only OK closes the box from the keyboard (Enter, as the default button); Escape does not.
+    platform::applyDialogRules(*this, platform::DialogRule::CentredOnScreen |
+                                          platform::DialogRule::EscapeStaysOpen);
 
     FormCreate();
 }
@@ -87,23 +88,4 @@ void TAboutBox::OpenLink(const QString& link)
 void TAboutBox::setLinkOpenerForTesting(std::function<void(const QString&)> opener)
 {
     opener_ = std::move(opener);
-}
-
-void TAboutBox::keyPressEvent(QKeyEvent* event)
-{
-    // Only OK closes the box from the keyboard (Enter, as the default button); Escape does not.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void TAboutBox::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
-    }
 }

@@ -24,10 +24,6 @@ public:
     // Tests see the links handed on here instead of the desktop opening them.
     void setLinkOpenerForTesting(std::function<void(const QString&)> opener);
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
     std::function<void(const QString&)> opener_;
 };

@@ -3,6 +3,7 @@
 #include "category/CategoryFs.h"
 #include "category/CategoryIcon.h"
 #include "category/NameDelegate.h"
+#include "platform/DialogRules.h"
 #include "platform/Dialogs.h"
 #include "platform/Help.h"
 #include "platform/Hints.h"
@@ -10,10 +11,8 @@
 #include "platform/ProgramDir.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QScreen>
 
 namespace {
 
@@ -42,6 +41,7 @@ Tcategory::Tcategory(platform::Dialogs& dialogs, QWidget* parent)
                                                           "recipes in"));
     platform::hints::setHint(Close2, QStringLiteral("Close the category edit box"));
     platform::hints::setWindowShowsHints(this, true);
+    platform::applyDialogRules(*this, platform::DialogRule::CentredOnScreen);
 
     ListView1->header()->setSectionsClickable(false);
     ListView1->header()->setSectionResizeMode(QHeaderView::Interactive);
@@ -97,8 +97,6 @@ void Tcategory::FormCreate()
 
 void Tcategory::FormShow()
 {
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
     FillCategoryList();
 }
 

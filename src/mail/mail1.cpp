@@ -4,6 +4,7 @@
 #include "mail/MailLogin.h"
 #include "mail/SendWithProgress.h"
 #include "mail/ServerSettingsDialog.h"
+#include "platform/DialogRules.h"
 #include "platform/Dialogs.h"
 #include "platform/Help.h"
 #include "platform/Hints.h"
@@ -13,9 +14,7 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QKeyEvent>
 #include <QPainter>
-#include <QScreen>
 #include <algorithm>
 
 namespace {
@@ -123,38 +122,20 @@ void Tmail::FormCreate()
     for (platform::FieldEdit* edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6})
         edit->setChars(platform::FieldChars::Windows1252);
     Memo1->setChars(platform::FieldChars::Windows1252);
-    // Neither button is the default or the cancel button.
-    for (QPushButton* button : {Button1, Button2}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
+    // Neither button is the default or the cancel button: Enter and Escape press nothing.
+    platform::applyDialogRules(*this, platform::DialogRule::CentredOnScreen |
+                                          platform::DialogRule::EscapeStaysOpen |
+                                          platform::DialogRule::NoDefaultButton);
     connect(Button1, &QPushButton::clicked, this, &Tmail::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &Tmail::Button2Click);
-    Button3->setAutoDefault(false);
     connect(Button3, &QPushButton::clicked, this, &Tmail::Button3Click);
 }
 
 void Tmail::showEvent(QShowEvent* event)
 {
-    if (QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormShow();
-}
-
-void Tmail::keyPressEvent(QKeyEvent* event)
-{
-    // Enter and Escape press nothing here.
-    switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
 }
 
 void Tmail::FormShow()

@@ -1,6 +1,7 @@
 #include "options/options.h"
 
 #include "options/PrintChoices.h"
+#include "platform/DialogRules.h"
 #include "platform/Dialogs.h"
 #include "platform/Help.h"
 #include "platform/Hints.h"
@@ -8,9 +9,7 @@
 #include "platform/ProgramDir.h"
 
 #include <QFontDatabase>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QScreen>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -43,10 +42,9 @@ TOptionsDialog::TOptionsDialog(options::ViewControl& view, print::PrintStyle& pr
     }
 
     // No default button and no cancel button: Enter and Escape press nothing.
-    for (QPushButton* button : {Button1, Button2, Button3}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
+    platform::applyDialogRules(*this, platform::DialogRule::CentredOnScreen |
+                                          platform::DialogRule::EscapeStaysOpen |
+                                          platform::DialogRule::NoDefaultButton);
 
     platform::hints::setHint(CheckBox1,
                              QStringLiteral("Clicking here will toggle the toolbar on or off"));
@@ -120,25 +118,10 @@ void TOptionsDialog::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    if (!positioned_) {
-        positioned_ = true;
-        if (const QScreen* s = screen())
-            move(s->availableGeometry().center() - rect().center());
-    }
     command([this] {
         LoadPrintStyle();
         FormActivate();
     });
-}
-
-void TOptionsDialog::keyPressEvent(QKeyEvent* event)
-{
-    // Escape does not close the dialog; only Cancel and the close box do.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TOptionsDialog::LoadPrintStyle()

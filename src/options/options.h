@@ -28,7 +28,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The values recorded at activation, against which every change is judged.
@@ -91,5 +90,4 @@ private:
     bool fontPicked_ = false;
     bool colourPicked_ = false;
     bool stylePicked_ = false;
-    bool positioned_ = false;
 };

@@ -174,6 +174,15 @@ private slots:
                                                    << "0@0,0 abcdefgh | 0@0,22 b" << true;
         QTest::newRow("character wider than the page") << a << "{120}ab"
                                                        << "0@0,0 a | 1@0,0 b" << false;
+        // A cut never splits a character as a reader sees it.
+        QTest::newRow("emoji at the edge") << a << "abcdefghi😀x"
+                                           << "0@0,0 abcdefghi | 0@0,22 😀x" << true;
+        QTest::newRow("accent at the edge") << a << "abcdefghie\u0301x"
+                                            << "0@0,0 abcdefghi | 0@0,22 e\u0301x" << true;
+        QTest::newRow("joined emoji at the edge") << a << "abcdefg👩\u200D🍳x"
+                                                  << "0@0,0 abcdefg | 0@0,22 👩\u200D🍳x" << true;
+        QTest::newRow("emoji wider than the page") << a << "{120}😀b"
+                                                   << "0@0,0 😀 | 1@0,0 b" << false;
     }
     void layout()
     {
@@ -606,6 +615,39 @@ private slots:
                  QStringLiteral("595 x 420 pts (A5)"));
         QCOMPARE(pdfLines(out, &error).value(0),
                  QStringLiteral("Pancakes (1 May 2001) from: old cookbook"));
+    }
+
+    // Every character reaches the page: in the chosen font where it has the glyph (Cyrillic and
+    // Greek in Courier New), in another font where it has not (Japanese, emoji). The print-out is
+    // read back with pdftotext, which cannot read characters beyond U+FFFF from the files Qt
+    // writes: the pig shows in the fonts embedded for it.
+    void printsEveryCharacterFallingBackWhereTheFontHasNoGlyph()
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("recipe.pdf"));
+        print::CurrentPrinter printer;
+        printer.get().setOutputFormat(QPrinter::PdfFormat);
+        printer.get().setOutputFileName(out);
+        const recipe::RecipeFields fields{.date = QStringLiteral("1 мая 2001"),
+                                          .name = QStringLiteral("Пельмени"),
+                                          .ingredients = QStringLiteral("αλεύρι, νερό\r\n豚肉 ☕"),
+                                          .directions = QStringLiteral("茹でる 🐖"),
+                                          .from = QStringLiteral("Ελένη")};
+        dialogs.answerPrint(1);
+        print::printRecipe(fields, print::PrintStyle(), printer, dialogs);
+        QCOMPARE(dialogs.messages(), QStringList());
+
+        QString error;
+        const QStringList lines = pdfLines(out, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(lines.mid(0, 4),
+                 QStringList({"Пельмени (1 мая 2001) from: Ελένη", "Ingredients: αλεύρι, νερό",
+                              "豚肉 ☕", "Directions: 茹でる"}));
+        QStringList fonts = pdfFonts(out, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        fonts.removeDuplicates();
+        fonts.sort();
+        QCOMPARE(fonts, QStringList({"DejaVuSansMono", "IPAGothic", "LiberationMono", "Symbola"}));
     }
 
     void printerSetupShowsTheDialog()

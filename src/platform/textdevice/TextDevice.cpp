@@ -1,5 +1,7 @@
 #include "platform/textdevice/TextDevice.h"
 
+#include <QTextBoundaryFinder>
+
 #include <algorithm>
 #include <utility>
 
@@ -114,22 +116,31 @@ TextDevice::Fit TextDevice::fitting(QStringView run, int room) const
 
 void TextDevice::writeRun(QStringView run)
 {
-    while (!run.isEmpty()) {
-        const Fit fit = fitting(run, area_.width() - pos_.x());
-        if (fit.count == run.size()) {
-            draw(run);
+    // A cut never splits a character as a reader sees it: a pair of surrogates (an emoji), a
+    // letter and its accents, a sequence of joined emoji.
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, run);
+    qsizetype at = 0;
+    while (at < run.size()) {
+        const QStringView rest = run.mid(at);
+        const Fit fit = fitting(rest, area_.width() - pos_.x());
+        if (fit.count == rest.size()) {
+            draw(rest);
             pos_.rx() += fit.width;
             return;
         }
-        qsizetype count = fit.count;
+        characters.setPosition(at + fit.count);
+        qsizetype count =
+            characters.isAtBoundary() ? fit.count : characters.toPreviousBoundary() - at;
+        // A line takes at least one character, so a character wider than the page still ends.
+        if (count <= 0 && pos_.x() == 0) {
+            characters.setPosition(at);
+            count = characters.toNextBoundary() - at;
+        }
         if (pos_.x() == 0)
             lastCut_ = count;
-        // A line takes at least one character, so a character wider than the page still ends.
-        if (count == 0 && pos_.x() == 0)
-            count = 1;
         if (count > 0) {
-            draw(run.left(count));
-            run = run.mid(count);
+            draw(rest.left(count));
+            at += count;
         }
         nextLine();
     }
