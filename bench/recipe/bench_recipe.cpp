@@ -1,5 +1,7 @@
 // Opening and saving a recipe whose directions are 20 MB, through the program's own commands,
-// against a minimal harness doing the same work with plain Qt in the same run.
+// against a minimal harness doing the same work with plain Qt in the same run: once in
+// Windows-1252, once in UTF-8 behind the byte-order mark (Russian, Polish and an emoji on every
+// line). Each form runs in a process of its own, so that each reports its own peak memory.
 
 #include "../support/BenchDialogs.h"
 #include "../support/Peak.h"
@@ -17,13 +19,15 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstring>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
-QByteArray directions(qsizetype bytes)
+QByteArray directions(const QByteArray& line, qsizetype bytes)
 {
-    const QByteArray line = "Stir the pot slowly and keep tasting as it simmers away.\r\n";
     QByteArray out;
     out.reserve(bytes + line.size());
     while (out.size() < bytes)
@@ -31,44 +35,74 @@ QByteArray directions(qsizetype bytes)
     return out;
 }
 
-} // namespace
+struct Form
+{
+    const char* name; // in the scenario's label
+    QByteArray file;
+    QString (*baselineText)(const QByteArray& file);
+};
 
-int main(int argc, char** argv)
+Form windows1252()
+{
+    const QByteArray body =
+        directions("Stir the pot slowly and keep tasting as it simmers away.\r\n", 20 << 20);
+    return {"",
+            QByteArray("1 May 2001\0\0Big soup\0\0water\0\0", 29) + body +
+                QByteArray("\0\0me\0\0", 6),
+            [](const QByteArray& file) { return QString::fromLatin1(file); }};
+}
+
+Form utf8()
+{
+    const char8_t line[] = u8"Помешивайте медленно ложкой, łyżką drewnianą, и пробуйте "
+                           u8"🥟.\r\n";
+    const QByteArray body = directions(QByteArray(reinterpret_cast<const char*>(line)), 20 << 20);
+    const char8_t head[] = u8"\uFEFF1 мая 2001\0\0Пельмени\0\0вода\0\0";
+    return {" in UTF-8",
+            QByteArray(reinterpret_cast<const char*>(head), sizeof head - 1) + body +
+                QByteArray("\0\0me\0\0", 6),
+            [](const QByteArray& file) { return QString::fromUtf8(file.mid(3)); }};
+}
+
+int run(int argc, char** argv, const Form& form)
 {
     QApplication app(argc, argv);
     QTemporaryDir dir;
     platform::setProgramDirForTesting(dir.path());
     const QString path = dir.path() + "/big.txt";
-    const QByteArray body = directions(20 * 1024 * 1024);
-    const QByteArray file =
-        QByteArray("1 May 2001\0\0Big soup\0\0water\0\0", 29) + body + QByteArray("\0\0me\0\0", 6);
     {
         QFile out(path);
         out.open(QIODevice::WriteOnly);
-        out.write(file);
+        out.write(form.file);
     }
 
     BenchDialogs dialogs;
     dialogs.openPath = path;
     const long before = peakKiB();
-    TMainForm form(dialogs);
+    TMainForm window(dialogs);
     QElapsedTimer clock;
     clock.start();
-    form.item("FileOpenItem")->trigger();
+    window.item("FileOpenItem")->trigger();
     const double ours = clock.nsecsElapsed() / 1e9;
     const long peak = peakKiB();
-    if (!form.activeRecipe() || form.activeRecipe()->Memo2->document()->isEmpty()) {
+    if (!window.activeRecipe() || window.activeRecipe()->Memo2->document()->isEmpty()) {
         std::fprintf(stderr, "the recipe did not load\n");
         return 1;
     }
 
     clock.restart();
-    form.item("FileSaveItem")->trigger();
+    window.item("FileSaveItem")->trigger();
     const double oursSave = clock.nsecsElapsed() / 1e9;
+    QFile saved(path);
+    saved.open(QIODevice::ReadOnly);
+    if (saved.readAll() != form.file) {
+        std::fprintf(stderr, "the save did not write the same bytes\n");
+        return 1;
+    }
 
     // Where the save's time goes, for whoever looks into it.
     clock.restart();
-    const recipe::RecipeFields fields = form.activeRecipe()->fields();
+    const recipe::RecipeFields fields = window.activeRecipe()->fields();
     const double tFields = clock.nsecsElapsed() / 1e9;
     clock.restart();
     const QByteArray bytes = recipe::recipeBytes(fields);
@@ -81,7 +115,8 @@ int main(int argc, char** argv)
         out.commit();
     }
     const double tWrite = clock.nsecsElapsed() / 1e9;
-    std::fprintf(stderr, "save: fields %.4f, bytes %.4f, write %.4f\n", tFields, tBytes, tWrite);
+    std::fprintf(stderr, "save%s: fields %.4f, bytes %.4f, write %.4f\n", form.name, tFields,
+                 tBytes, tWrite);
 
     // The baseline: read the same bytes and put them into a plain text edit.
     clock.restart();
@@ -89,7 +124,7 @@ int main(int argc, char** argv)
     {
         QFile in(path);
         in.open(QIODevice::ReadOnly);
-        edit.setPlainText(QString::fromLatin1(in.readAll()));
+        edit.setPlainText(form.baselineText(in.readAll()));
     }
     const double base = clock.nsecsElapsed() / 1e9;
 
@@ -97,16 +132,33 @@ int main(int argc, char** argv)
     {
         QSaveFile out(dir.path() + "/baseline.txt");
         out.open(QIODevice::WriteOnly);
-        out.write(file);
+        out.write(form.file);
         out.commit();
     }
     const double baseSave = clock.nsecsElapsed() / 1e9;
 
-    std::printf("BENCH open a recipe with 20 MB of directions|%.4f|%.4f|%ld\n", ours, base, peak);
-    std::printf("BENCH save that recipe|%.4f|%.4f|-\n", oursSave, baseSave);
+    std::printf("BENCH open a recipe with 20 MB of directions%s|%.4f|%.4f|%ld\n", form.name, ours,
+                base, peak);
+    std::printf("BENCH save that recipe%s|%.4f|%.4f|-\n", form.name, oursSave, baseSave);
     std::fprintf(stderr, "peak before the main window: %ld KiB; file %lld KiB\n", before,
-                 (long long)file.size() / 1024);
-    for (TMDIChild* w : form.documents().windows())
+                 (long long)form.file.size() / 1024);
+    std::fflush(stdout);
+    for (TMDIChild* w : window.documents().windows())
         w->rememberFields();
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The UTF-8 form in a child process, before anything of Qt exists, then Windows-1252 here.
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child == 0)
+        std::_Exit(run(argc, argv, utf8()));
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const int rc = run(argc, argv, windows1252());
+    return rc != 0 ? rc : (WIFEXITED(status) ? WEXITSTATUS(status) : 1);
 }

@@ -13,7 +13,7 @@ Q_DECLARE_METATYPE(CommandLine::Action)
 
 namespace {
 
-const QByteArray kSoup("\0\0Soup\0\0Leek\0\0Stir\0\0\0\0", 24);
+const QByteArray kSoup("\0\0Soup\0\0Leek\0\0Stir\0\0\0\0", 22);
 
 // Drags `data` over the main window and drops it there, as a file manager does; whether the
 // window took the drop.

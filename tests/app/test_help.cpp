@@ -215,8 +215,13 @@ private slots:
             QCOMPARE(w->windowTitle(), QStringLiteral("Options for Marjolet"));
             w->findChild<QCheckBox*>("CheckBox1")->click();
             w->findChild<QCheckBox*>("CheckBox3")->click();
-            w->findChild<QWidget*>("CheckBox2")->setFocus();
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+            // F1 goes by the focused control, so the dialog must be the active window first.
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            QWidget* box = w->findChild<QWidget*>("CheckBox2");
+            box->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), box);
+            QTest::keyClick(box, Qt::Key_F1);
             helpContext = platform::help::lastRequest().section(' ', 1, 1).toInt();
             w->findChild<QPushButton*>("Button3")->click(); // OK
         });

@@ -378,6 +378,24 @@ private slots:
         QCOMPARE(readBytes(path(QStringLiteral("Braises/Beef.txt"))), QByteArray("x"));
     }
 
+    // Names in any language: the folder on disk bears the name typed, in UTF-8.
+    void namesInEveryLanguage()
+    {
+        mkdir(QString::fromUtf8("Łódź"));
+        put(QString::fromUtf8("Łódź/Żurek.txt"));
+        open();
+        QCOMPARE(rows(), QStringList{QString::fromUtf8("Łódź|1")});
+        startEditing(QString::fromUtf8("Łódź"));
+        typeName(QString::fromUtf8("Пельмени \U0001F95F"));
+        const QByteArray onDisk =
+            QFile::encodeName(dir->path()) +
+            "/\xd0\x9f\xd0\xb5\xd0\xbb\xd1\x8c\xd0\xbc\xd0\xb5\xd0\xbd\xd0\xb8 "
+            "\xf0\x9f\xa5\x9f/\xc5\xbb\x75rek.txt";
+        QCOMPARE(::access(onDisk.constData(), F_OK), 0);
+        QCOMPARE(rows(), QStringList{QString::fromUtf8("Пельмени \U0001F95F|1")});
+        QVERIFY(dialogs.shown.isEmpty());
+    }
+
     void renameOntoAnExistingCategoryFails_data()
     {
         QTest::addColumn<bool>("targetEmpty");
