@@ -207,6 +207,23 @@ private slots:
         QCOMPARE(frame->geometry(), normal);
     }
 
+    void whileOneIsMaximisedNewWindowsOpenMaximisedAndRestoreToTheirOwnSize()
+    {
+        MainFixture m;
+        m.form->resize(1000, 800);
+        m.show();
+        m.trigger("FileNewItem");
+        m.active()->frame()->showMaximized();
+        m.trigger("FileNewItem");
+        QMdiSubWindow* frame = m.active()->frame();
+        const QRect area = m.form->mdiArea()->viewport()->rect();
+        QVERIFY(frame->isMaximized());
+        QCOMPARE(frame->geometry(), area);
+        frame->showNormal();
+        QCOMPARE(frame->size(), frame->sizeHint());
+        QVERIFY(area.contains(frame->geometry()));
+    }
+
     void newWindowsCascadeAndWrapBeforeLeavingTheArea()
     {
         MainFixture m;
