@@ -10,6 +10,7 @@
 #include "platform/Hints.h"
 #include "platform/IoError.h"
 #include "platform/ProgramDir.h"
+#include "print/PrintStyleFile.h"
 #include "recipe/Childwin.h"
 #include "recipe/Documents.h"
 
@@ -109,7 +110,8 @@ void TMainForm::FormCreate()
     connect(documents_.get(), &recipe::Documents::windowsChanged, this,
             &TMainForm::UpdateMenuItems);
     ReadViewSettings();
-    PrintStyle = print::PrintStyle();
+    PrintStyle =
+        print::readPrintStyleFile(print::printStyleFilePath()).value_or(print::PrintStyle());
     platform::registerApplicationPath(QCoreApplication::applicationFilePath());
     UpdateMenuItems();
 }
@@ -157,6 +159,11 @@ bool TMainForm::statusBarShown() const
 void TMainForm::writeViewSettingsFile(const platform::ViewToggles& toggles)
 {
     app::writeViewSettingsFile(toggles, dialogs_);
+}
+
+void TMainForm::writePrintStyleFile(const print::PrintStyle& style)
+{
+    print::writePrintStyleFile(print::printStyleFilePath(), style, dialogs_);
 }
 
 void TMainForm::applyToolbar(bool shown)

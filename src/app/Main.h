@@ -78,6 +78,7 @@ public:
     void applyHints(bool on) override;
     void applyStatusBar(bool shown) override;
     void writeViewSettingsFile(const platform::ViewToggles& toggles) override;
+    void writePrintStyleFile(const print::PrintStyle& style) override;
     app::ViewToggles viewToggles() const;
 
     // Opens each recipe file as Open does once its dialog has chosen it: the same boxes, the

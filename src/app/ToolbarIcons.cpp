@@ -9,7 +9,8 @@ QIcon themedIcon(const char* theme, const char* fallback)
 
 QIcon programIcon()
 {
-    return QIcon::fromTheme(QStringLiteral("marjolet"),
+    // The name it is installed under in the desktop's icon theme.
+    return QIcon::fromTheme(QStringLiteral(MARJOLET_APP_ID),
                             QIcon(QStringLiteral(":/icons/marjolet.svg")));
 }
 

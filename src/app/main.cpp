@@ -62,6 +62,8 @@ int main(int argc, char** argv)
     lock.reset();
 
     QCoreApplication::setApplicationName(TMainForm::title());
+    // The desktop entry the window belongs to, for the desktop's task list and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(MARJOLET_APP_ID));
     // The forms are laid out for the classic 8-point dialog font.
     QApplication::setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     QApplication::setWindowIcon(app::programIcon());

@@ -5,8 +5,8 @@
 #include "platform/ProgramDir.h"
 #include "platform/SmallFile.h"
 #include "platform/ansi.h"
+#include "platform/utf8.h"
 
-#include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
 
@@ -15,7 +15,6 @@ namespace {
 
 constexpr qsizetype kReadLimit = 64 * 1024;
 constexpr int kLines = 5;
-const QByteArray kMark = QByteArrayLiteral("\xEF\xBB\xBF");
 
 // What a one-line mail field may hold: no control character, no line break.
 QString fieldValue(QStringView line)
@@ -23,14 +22,6 @@ QString fieldValue(QStringView line)
     QString text = line.toString();
     text.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
     return text;
-}
-
-bool fitsWindows1252(QStringView text)
-{
-    for (QChar c : text)
-        if (!platform::ansi::representable(c))
-            return false;
-    return true;
 }
 
 // Without the end of a character that the bound of the read cut in two.
@@ -51,17 +42,15 @@ QByteArrayView wholeCharacters(QByteArrayView bytes)
 // error, never a text with characters put in its place.
 QString fileText(QByteArrayView bytes, bool cutByTheBound)
 {
-    if (!bytes.startsWith(kMark))
+    if (!bytes.startsWith(platform::utf8::kMark))
         return platform::ansi::decode(bytes);
-    QByteArrayView utf8 = bytes.sliced(kMark.size());
+    QByteArrayView utf8 = bytes.sliced(platform::utf8::kMark.size());
     if (cutByTheBound)
         utf8 = wholeCharacters(utf8);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom |
-                                                     QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(utf8);
-    if (decoder.hasError())
+    std::optional<QString> text = platform::utf8::decode(utf8);
+    if (!text)
         throw platform::IoError(platform::systemText(EILSEQ));
-    return text;
+    return *text;
 }
 
 } // namespace
@@ -105,9 +94,13 @@ bool writeMailIni(const QString& path, const MailSettings& s)
     if (!file.open())
         return false;
     const QString* values[] = {&s.server, &s.fromAddress, &s.toAddress, &s.fromName, &s.toName};
-    const bool windows1252 = std::all_of(std::begin(values), std::end(values),
-                                         [](const QString* v) { return fitsWindows1252(*v); });
-    QByteArray bytes = windows1252 ? QByteArray() : kMark;
+    // A server name beginning "ï»¿" would begin the file with the very bytes of the mark, and
+    // read back as UTF-8 without them: such a file is written in UTF-8, as recipe files are.
+    const bool windows1252 =
+        std::all_of(std::begin(values), std::end(values),
+                    [](const QString* v) { return platform::ansi::encodable(*v); }) &&
+        !s.server.startsWith(QStringView(u"\u00EF\u00BB\u00BF"));
+    QByteArray bytes = windows1252 ? QByteArray() : platform::utf8::kMark.toByteArray();
     for (const QString* value : values)
         bytes += (windows1252 ? platform::ansi::encode(*value) : value->toUtf8()) + "\r\n";
     file.write(bytes);

@@ -56,14 +56,6 @@ QIcon envelopeIcon()
     return QIcon(pixmap);
 }
 
-bool fitsWindows1252(QStringView text)
-{
-    for (QChar c : text)
-        if (!platform::ansi::representable(c))
-            return false;
-    return true;
-}
-
 // The message in Windows-1252, as it has always gone out, when that code page holds all of its
 // text; in UTF-8 when it does not.
 mail::MessageFields messageFields(const QString& fromAddress, const QString& toAddress,
@@ -71,8 +63,9 @@ mail::MessageFields messageFields(const QString& fromAddress, const QString& toA
                                   const QString& subject, const QString& body)
 {
     const QString* values[] = {&fromAddress, &toAddress, &fromName, &toName, &subject, &body};
-    const bool windows1252 = std::all_of(std::begin(values), std::end(values),
-                                         [](const QString* v) { return fitsWindows1252(*v); });
+    const bool windows1252 =
+        std::all_of(std::begin(values), std::end(values),
+                    [](const QString* v) { return platform::ansi::encodable(*v); });
     auto bytes = [windows1252](const QString& text) {
         return windows1252 ? platform::ansi::encode(text) : text.toUtf8();
     };
@@ -88,7 +81,7 @@ mail::MessageFields messageFields(const QString& fromAddress, const QString& toA
 // The server's name as the host lookup takes it.
 QByteArray serverName(const QString& server)
 {
-    return fitsWindows1252(server) ? platform::ansi::encode(server) : server.toUtf8();
+    return platform::ansi::encodable(server) ? platform::ansi::encode(server) : server.toUtf8();
 }
 
 } // namespace
@@ -115,13 +108,11 @@ void Tmail::FormCreate()
     platform::hints::setHint(Edit5, QStringLiteral("Recipient's name"));
     platform::hints::setHint(Edit6, QStringLiteral("Message's subject or topic"));
     platform::hints::setHint(Memo1, QStringLiteral("Add a message to send besides the recipe"));
-    // What the one-line fields hold goes into header lines and SMTP commands as it is.
+    // The fields take every language (the message and mail.ini go out in UTF-8 when
+    // Windows-1252 cannot hold them); what the one-line fields hold goes into header lines and
+    // SMTP commands as it is, so they take no control character.
     for (platform::FieldEdit* edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6})
         edit->setDropsControls(true);
-    // The message and mail.ini go out in Windows-1252: the fields take only what it has.
-    for (platform::FieldEdit* edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6})
-        edit->setChars(platform::FieldChars::Windows1252);
-    Memo1->setChars(platform::FieldChars::Windows1252);
     // Neither button is the default or the cancel button: Enter and Escape press nothing.
     platform::applyDialogRules(*this, platform::DialogRule::CentredOnScreen |
                                           platform::DialogRule::EscapeStaysOpen |
@@ -142,6 +133,10 @@ void Tmail::FormShow()
 {
     platform::runCommand(dialogs_, [this] {
         platform::enterProgramDir();
+        // The server settings hold whether or not mail.ini does.
+        if (const std::optional<mail::ServerSettings> server =
+                mail::readServerSettings(mail::serverSettingsPath()))
+            server_ = *server;
         const std::optional<mail::MailSettings> settings = mail::readMailIni(mail::mailIniPath());
         if (!settings)
             return;
@@ -150,9 +145,6 @@ void Tmail::FormShow()
         Edit3->setText(settings->toAddress);
         Edit4->setText(settings->fromName);
         Edit5->setText(settings->toName);
-        if (const std::optional<mail::ServerSettings> server =
-                mail::readServerSettings(mail::serverSettingsPath()))
-            server_ = *server;
     });
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // What the options dialog needs of the main window: the state of the three view toggles, a way
-// to put each into effect, and the main window's writer of the view settings file. The tooltip
+// to put each into effect, and the main window's writers of the view settings file and of the
+// print style file. The tooltip
 // switch itself is platform::hints::enabled().
 
 #include "platform/ViewToggles.h"
+#include "print/PrintStyle.h"
 
 namespace options {
 
@@ -27,6 +29,10 @@ public:
     // failure while writing raises platform::IoError. Its boxes go through the same
     // platform::Dialogs as the dialog's own.
     virtual void writeViewSettingsFile(const platform::ViewToggles& toggles) = 0;
+
+    // Writes the print style file from the print style in effect, with the same Abort/Retry box
+    // when the file cannot be created, and platform::IoError when writing fails.
+    virtual void writePrintStyleFile(const print::PrintStyle& style) = 0;
 };
 
 } // namespace options

@@ -306,10 +306,16 @@ void TOptionsDialog::WriteViewSettings()
                                  .statusBar = CheckBox3->isChecked()});
 }
 
+void TOptionsDialog::WritePrintStyle()
+{
+    view_.writePrintStyleFile(printStyle_);
+}
+
 void TOptionsDialog::Button1Click()
 {
     ApplyOptions();
     WriteViewSettings();
+    WritePrintStyle();
     TakeBaseline();
 }
 
@@ -322,5 +328,6 @@ void TOptionsDialog::Button3Click()
 {
     ApplyOptions();
     WriteViewSettings();
+    WritePrintStyle();
     accept();
 }

@@ -71,6 +71,8 @@ private:
     void CheckUnchanged();
     void ApplyOptions();
     void WriteViewSettings();
+    // Keeps the print style in effect for the next run.
+    void WritePrintStyle();
 
     void connectHandlers();
     // Runs one handler inside the command boundary; a box of the program that was shown over

@@ -110,6 +110,8 @@ Answer QtDialogs::message(BoxKind kind, const QString& text, Buttons buttons, in
     countBox();
     MessageBox box(owner());
     box.setWindowTitle(boxCaption(kind));
+    // A message can carry outside text (a mail server's reply, a file name): never markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setIcon(kind == BoxKind::Error         ? QMessageBox::Critical
                 : kind == BoxKind::Information ? QMessageBox::Information

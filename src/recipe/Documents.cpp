@@ -64,6 +64,9 @@ QString proposedName(QString name)
 
 Documents::Documents(QMdiArea& area, platform::Dialogs& dialogs) : area_(area), dialogs_(dialogs)
 {
+    // Closing the active window activates the one used before it (the one behind it), as the
+    // user expects, instead of the next one made.
+    area_.setActivationOrder(QMdiArea::ActivationHistoryOrder);
     connect(&area_, &QMdiArea::subWindowActivated, this, &Documents::activated);
 }
 
@@ -73,12 +76,16 @@ TMDIChild* Documents::NewRecipeWindow(const QString& caption)
         dialogs_.error(kTooMany);
         return nullptr;
     }
-    // The newest window still open, where the new one is placed from.
+    // The newest window still open, where the new one is placed from: one title bar down and
+    // right of it, so every title stays in sight.
     std::optional<QRect> last;
+    int step = 1;
     if (!windows_.isEmpty()) {
         QMdiSubWindow* f = windows_.last()->frame();
-        if (f && !f->isMinimized() && !f->isMaximized())
+        if (f && !f->isMinimized() && !f->isMaximized()) {
             last = f->geometry();
+            step = std::max(1, f->contentsMargins().top());
+        }
     }
     auto* window = new TMDIChild(*this);
     // A fixed border: the user cannot drag its size, but it maximises and restores.
@@ -91,17 +98,19 @@ TMDIChild* Documents::NewRecipeWindow(const QString& caption)
     connect(window, &TMDIChild::closed, this, &Documents::forget);
     connect(window, &QObject::destroyed, this,
             [this, window] { forget(window); }); // torn down without a close
-    frame->show();
-    // Sized once shown, so its fields are laid out against the real size at once (sized before,
-    // the scroll area keeps a scroll bar from its first, smaller layout until the event loop
-    // runs again).
-    frame->resize(frame->sizeHint() * 2);
+    // Its own size and place, which a window that opens maximised (as it does while the others
+    // are) is restored to.
+    const QRect area = area_.viewport()->rect();
     frame->resize(frame->sizeHint());
+    frame->move(cascadePlace(area, last, frame->size(), step));
+    frame->show();
     if (!frame->isMaximized()) {
-        // Shown, the frame knows what its title bar takes: each new window goes down and right
-        // of the last by that much, so every title stays in sight.
-        const int step = std::max(1, frame->contentsMargins().top());
-        frame->move(cascadePlace(area_.viewport()->rect(), last, frame->size(), step));
+        // Sized again once shown, so its fields are laid out against the real size at once
+        // (sized only before, the scroll area keeps a scroll bar from its first, smaller layout
+        // until the event loop runs again).
+        frame->resize(frame->sizeHint() * 2);
+        frame->resize(frame->sizeHint());
+        frame->move(cascadePlace(area, last, frame->size(), step));
     }
     area_.setActiveSubWindow(frame);
     window->Edit1->setFocus();

@@ -1,5 +1,5 @@
-// Start-up and the view settings: what the main window shows first, its menus, and mjl.ini read and
-// written.
+// Start-up and the settings files: what the main window shows first, its menus, mjl.ini read and
+// written, and the print style kept between runs.
 
 #include "MainTests.h"
 
@@ -263,6 +263,62 @@ private slots:
         m.trigger("StatusBar1");
         QCOMPARE(m.dialogs.messages(), QStringList({kCannotWriteIni}));
         QCOMPARE(readBytes(ini), QByteArray("110"));
+    }
+
+    // The print style chosen in the options dialog comes back in the next run, from a file of its
+    // own; mjl.ini stays its three bytes.
+    void printStyleIsKeptBetweenRuns()
+    {
+        MainFixture m;
+        m.show();
+        whenModal([&](QWidget* w) {
+            QTest::keyClick(w->findChild<QWidget*>("SpinEdit1"), Qt::Key_Up);
+            QTest::keyClick(w->findChild<QWidget*>("ComboBox3"), Qt::Key_Down); // Underline
+            w->findChild<QPushButton*>("Button3")->click();                     // OK
+        });
+        m.trigger("Options1");
+        QCOMPARE(readBytes(m.dir.file("printstyle.ini")),
+                 QByteArray("Courier New\r\n#000000\r\n13\r\nUnderline\r\n"));
+        QCOMPARE(readBytes(m.dir.file("mjl.ini")), QByteArray("111"));
+
+        m.form.reset();
+        m.form = std::make_unique<TMainForm>(m.dialogs);
+        QCOMPARE(m.form->PrintStyle.PrintFontName, QStringLiteral("Courier New"));
+        QCOMPARE(m.form->PrintStyle.PrintFontColor, QColor(0, 0, 0));
+        QCOMPARE(m.form->PrintStyle.PrintFontSize, 13);
+        QCOMPARE(m.form->PrintStyle.PrintFontStyle, print::TitleStyle::Underline);
+    }
+
+    void printStyleAtStartUp_data()
+    {
+        QTest::addColumn<QByteArray>("file"); // empty: none
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("size");
+        QTest::newRow("no file") << QByteArray() << "Courier New" << 12;
+        QTest::newRow("kept, in UTF-8")
+            << QByteArray("\xEF\xBB\xBFIPA\xE3\x82\xB4\xE3\x82\xB7"
+                          "\xE3\x83\x83\xE3\x82\xAF\r\n#ff0000\r\n20\r\nBold\r\n")
+            << "IPAゴシック" << 20;
+        QTest::newRow("broken: size out of range")
+            << QByteArray("Arial\r\n#ff0000\r\n99\r\nBold\r\n") << "Courier New" << 12;
+    }
+    void printStyleAtStartUp()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, name);
+        QFETCH(int, size);
+        MainFixture m([&](TestProgramDir& dir) {
+            if (!file.isEmpty())
+                writeBytes(dir.file("printstyle.ini"), file);
+        });
+        QCOMPARE(m.form->PrintStyle.PrintFontName, name);
+        QCOMPARE(m.form->PrintStyle.PrintFontSize, size);
+        QVERIFY(m.dialogs.shown.isEmpty()); // start-up says nothing
+        // Start-up writes no print style file and leaves one it could not use as it was.
+        if (file.isEmpty())
+            QVERIFY(!QFile::exists(m.dir.file("printstyle.ini")));
+        else
+            QCOMPARE(readBytes(m.dir.file("printstyle.ini")), file);
     }
 };
 

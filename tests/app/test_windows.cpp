@@ -164,6 +164,26 @@ private slots:
             QCOMPARE(w->frame()->geometry().bottom(), area.bottom());
     }
 
+    // As on any desktop, closing a window hands the work back to the window used just before it,
+    // the one behind it, not to whichever was made next.
+    void closingTheActiveWindowActivatesTheOneUsedBeforeIt()
+    {
+        MainFixture m;
+        m.form->resize(1000, 800);
+        m.show();
+        for (int i = 0; i < 3; ++i)
+            m.trigger("FileNewItem");
+        const QList<TMDIChild*> made = m.form->documents().windows();
+        for (TMDIChild* w : made)
+            m.form->mdiArea()->setActiveSubWindow(w->frame());
+        m.form->mdiArea()->setActiveSubWindow(made[0]->frame());
+        m.trigger("FileCloseItem");
+        QCOMPARE(m.active()->caption(), QStringLiteral("Untitled3"));
+        QCOMPARE(m.form->mdiArea()->activeSubWindow(), made[2]->frame());
+        m.trigger("FileCloseItem");
+        QCOMPARE(m.active()->caption(), QStringLiteral("Untitled2"));
+    }
+
     void maximiseFillsTheAreaAndRestoreGivesBackThePlace()
     {
         MainFixture m;
@@ -185,6 +205,23 @@ private slots:
 
         frame->showNormal();
         QCOMPARE(frame->geometry(), normal);
+    }
+
+    void whileOneIsMaximisedNewWindowsOpenMaximisedAndRestoreToTheirOwnSize()
+    {
+        MainFixture m;
+        m.form->resize(1000, 800);
+        m.show();
+        m.trigger("FileNewItem");
+        m.active()->frame()->showMaximized();
+        m.trigger("FileNewItem");
+        QMdiSubWindow* frame = m.active()->frame();
+        const QRect area = m.form->mdiArea()->viewport()->rect();
+        QVERIFY(frame->isMaximized());
+        QCOMPARE(frame->geometry(), area);
+        frame->showNormal();
+        QCOMPARE(frame->size(), frame->sizeHint());
+        QVERIFY(area.contains(frame->geometry()));
     }
 
     void newWindowsCascadeAndWrapBeforeLeavingTheArea()

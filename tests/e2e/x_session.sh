@@ -13,8 +13,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Says what failed, with what the program printed so far.
 fail() {
     echo "FAIL: $*" >&2
+    if [[ -n "$xvfb_pid" ]] && ! kill -0 "$xvfb_pid" 2>/dev/null; then
+        echo "--- the X server of display $DISPLAY is gone" >&2
+    fi
+    if [[ -s "$work.log" ]]; then
+        echo "--- the program's output:" >&2
+        tail -n 40 "$work.log" >&2
+    fi
     exit 1
 }
 

@@ -102,9 +102,16 @@ private slots:
             labels << d.findChild<QLabel*>(name)->text();
         QCOMPARE(labels, QStringList({"Server:", "Your E-mail:", "Send To:", "From:", "To:",
                                       "Subject:", "Body:"}));
-        // The one-line fields take nothing that would break mail.ini or the header.
-        typeText(f.edit(4), QStringLiteral("Ann\nCo\u0151ok\r") + QChar(0) + QStringLiteral("!"));
-        QCOMPARE(f.edit(4)->text(), QStringLiteral("AnnCook!"));
+        // The one-line fields take every language, and nothing that would break mail.ini or the
+        // header; so does the note, line breaks and tabs included.
+        typeText(f.edit(4), QStringLiteral("Ann\nCo\u0151ok\r") + QChar(0) +
+                                QStringLiteral("! \u0395\u03bb\u03ad\u03bd\u03b7 \U0001F370"));
+        QCOMPARE(f.edit(4)->text(),
+                 QStringLiteral("AnnCo\u0151ok! \u0395\u03bb\u03ad\u03bd\u03b7 \U0001F370"));
+        typeText(f.memo(),
+                 QStringLiteral("\u041f\u0435\u043b\u044c\u043c\u0435\u043d\u0438\t\u0142"));
+        QCOMPARE(f.memo()->text(),
+                 QStringLiteral("\u041f\u0435\u043b\u044c\u043c\u0435\u043d\u0438\t\u0142"));
     }
 
     // Tab, escape and the other control characters, pasted or typed into the one-line fields,

@@ -7,6 +7,9 @@
 #include "TlsTestServer.h"
 
 #include "mail/ServerSettingsDialog.h"
+#include "platform/QtDialogs.h"
+
+#include <QMessageBox>
 
 #include <QtTest>
 
@@ -138,6 +141,27 @@ private slots:
         QCOMPARE(f.dialogs.messages(), QStringList());
         QCOMPARE(server.logins(), QByteArray("PLAIN ann refused\n"));
         QVERIFY(f.button(1)->isEnabled() && f.button(2)->isEnabled());
+    }
+
+    // A server's reply reaches the real box as the text it is, never read as markup.
+    void replyShownAsText()
+    {
+        const QString text = QStringLiteral(
+            "The mail server refused the login:\n535 <b>no</b> <img src=\"/etc/hostname\">");
+        QString shown;
+        Qt::TextFormat format = Qt::AutoText;
+        whenModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (box) {
+                shown = box->text();
+                format = box->textFormat();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        platform::QtDialogs dialogs;
+        dialogs.error(text);
+        QCOMPARE(shown, text);
+        QCOMPARE(format, Qt::PlainText);
     }
 
 private:

@@ -20,7 +20,7 @@
 #include <functional>
 #include <memory>
 
-// The main window as the dialog sees it: three toggles and a writer that records each call.
+// The main window as the dialog sees it: three toggles and writers that record each call.
 class FakeView : public options::ViewControl
 {
 public:
@@ -36,6 +36,9 @@ public:
     void applyHints(bool on) override;
     void applyStatusBar(bool shown) override { statusBar = shown; }
     void writeViewSettingsFile(const platform::ViewToggles& t) override;
+    // The print styles written, one for each call.
+    QList<print::PrintStyle> styleWrites;
+    void writePrintStyleFile(const print::PrintStyle& s) override { styleWrites.append(s); }
 };
 
 class OptionsFixture : public QObject

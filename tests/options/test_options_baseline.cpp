@@ -148,6 +148,8 @@ private slots:
         QCOMPARE(view->statusBar, true);
         QCOMPARE(style->PrintFontSize, 13);
         QCOMPARE(view->writes, (QList<std::array<bool, 3>>{{false, false, true}}));
+        QCOMPARE(view->styleWrites, QList<print::PrintStyle>({*style}));
+        QCOMPARE(view->styleWrites.at(0).PrintFontSize, 13);
         QCOMPARE(buttons(), QStringLiteral("11"));
         // The new baseline: the toolbar ticked differs from it, unticked again equals it.
         box(1)->click();
@@ -170,6 +172,7 @@ private slots:
         QCOMPARE(style->PrintFontSize, 12);
         QCOMPARE(style->PrintFontColor, QColor(0, 0, 0));
         QVERIFY(view->writes.isEmpty());
+        QVERIFY(view->styleWrites.isEmpty());
 
         open();
         QCOMPARE(size()->value(), 12);

@@ -77,6 +77,8 @@ private slots:
         QVERIFY(!dialog->isVisible());
         QCOMPARE(style->PrintFontColor, colour);
         QCOMPARE(view->writes, (QList<std::array<bool, 3>>{{true, true, false}}));
+        // The print style in effect is kept for the next run.
+        QCOMPARE(view->styleWrites, QList<print::PrintStyle>({*style}));
     }
 
     void boldThenItalicIsItalicAlone()
