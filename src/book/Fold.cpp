@@ -210,13 +210,15 @@ void appendFolded(std::string& out, QStringView text)
         limit = base + out.size();
     };
     while (p < end) {
-        // The common case: a run of ASCII, a byte each.
+        // The common case: a run of ASCII, a byte each, without branches: every byte is
+        // written, and kept unless it is a NUL or a blank after a blank.
+        bool afterBlank = dst != base && dst[-1] == ' ';
         while (p < end && *p < 0x80) {
             const char a = ascii[*p++];
-            if (static_cast<signed char>(a) >= 0)
-                *dst++ = a;
-            else if (a == Tables::kBlank)
-                blank();
+            const bool isBlank = a == Tables::kBlank;
+            *dst = isBlank ? ' ' : a;
+            dst += (a != Tables::kNothing) & !(isBlank & afterBlank);
+            afterBlank = a == Tables::kNothing ? afterBlank : isBlank;
         }
         if (p == end)
             break;
