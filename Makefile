@@ -65,8 +65,9 @@ FUZZ_SECONDS ?= 60
 fuzz: deps
 	@JOBS=$(JOBS) fuzz/run $(FUZZ_SECONDS)
 
+# The short run: the harnesses run side by side, one per build job, so CI's cores all work.
 fuzz-smoke: deps
-	@JOBS=$(JOBS) fuzz/run 20
+	@JOBS=$(JOBS) FUZZ_JOBS=$(JOBS) fuzz/run 20
 
 clean:
 	@rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

@@ -94,19 +94,15 @@ bool writeMailIni(const QString& path, const MailSettings& s)
     if (!file.open())
         return false;
     const QString* values[] = {&s.server, &s.fromAddress, &s.toAddress, &s.fromName, &s.toName};
-    QByteArray bytes;
-    if (std::all_of(std::begin(values), std::end(values),
-                    [](const QString* v) { return platform::ansi::encodable(*v); })) {
-        for (const QString* value : values)
-            bytes += platform::ansi::encode(*value) + "\r\n";
-    }
-    // In UTF-8 when Windows-1252 cannot hold a value, or when its bytes would begin with the
-    // mark (a server named "\u00ef\u00bb\u00bf..."), which would then be read as UTF-8.
-    if (bytes.isEmpty() || bytes.startsWith(platform::utf8::kMark)) {
-        bytes = platform::utf8::kMark.toByteArray();
-        for (const QString* value : values)
-            bytes += value->toUtf8() + "\r\n";
-    }
+    // A server name beginning "ï»¿" would begin the file with the very bytes of the mark, and
+    // read back as UTF-8 without them: such a file is written in UTF-8, as recipe files are.
+    const bool windows1252 =
+        std::all_of(std::begin(values), std::end(values),
+                    [](const QString* v) { return platform::ansi::encodable(*v); }) &&
+        !s.server.startsWith(QStringView(u"\u00EF\u00BB\u00BF"));
+    QByteArray bytes = windows1252 ? QByteArray() : platform::utf8::kMark.toByteArray();
+    for (const QString* value : values)
+        bytes += (windows1252 ? platform::ansi::encode(*value) : value->toUtf8()) + "\r\n";
     file.write(bytes);
     file.commit();
     return true;

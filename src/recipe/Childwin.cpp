@@ -103,6 +103,9 @@ void TMDIChild::setFields(const recipe::RecipeFields& f)
     Memo1->setText(f.ingredients);
     Memo2->setText(f.directions);
     Edit3->setText(f.from);
+    // A field longer than it is wide shows its beginning, as it reads, not its last words.
+    for (platform::FieldEdit* e : {Edit1, Edit2, Edit3})
+        e->setCursorPosition(0);
 }
 
 void TMDIChild::rememberFields()

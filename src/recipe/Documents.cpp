@@ -64,6 +64,9 @@ QString proposedName(QString name)
 
 Documents::Documents(QMdiArea& area, platform::Dialogs& dialogs) : area_(area), dialogs_(dialogs)
 {
+    // Closing the active window activates the one used before it (the one behind it), as the
+    // user expects, instead of the next one made.
+    area_.setActivationOrder(QMdiArea::ActivationHistoryOrder);
     connect(&area_, &QMdiArea::subWindowActivated, this, &Documents::activated);
 }
 

@@ -317,6 +317,26 @@ private slots:
         QCOMPARE(fresh->Edit2->text().size(), 250);
     }
 
+    // A long name or source opens showing its beginning, as it reads, not its last words.
+    void openedFieldsShowTheirBeginning()
+    {
+        MainFixture m;
+        m.show();
+        const QString path = m.dir.file("long.txt");
+        const QByteArray name =
+            "Grandma's famous chocolate chip cookies with walnuts and a pinch of "
+            "sea salt, baked twice";
+        const QByteArray nul(2, '\0');
+        writeBytes(path, "12 December 2026 at noon" + nul + name + nul + "flour" + nul + "mix" +
+                             nul + name + nul);
+        TMDIChild* w = m.open(path);
+        QVERIFY(w);
+        // The field scrolls to keep its cursor in sight: at 0, the text shows from its start.
+        for (QLineEdit* e : {static_cast<QLineEdit*>(w->Edit1), static_cast<QLineEdit*>(w->Edit2),
+                             static_cast<QLineEdit*>(w->Edit3)})
+            QCOMPARE(e->cursorPosition(), 0);
+    }
+
     void saveIntoAReadOnlyFolderKeepsEverything()
     {
         MainFixture m;

@@ -164,6 +164,37 @@ private slots:
             QCOMPARE(w->frame()->geometry().bottom(), area.bottom());
     }
 
+    // As on any desktop, closing a window hands the work back to the window used just before it,
+    // the one behind it, not to whichever was made next.
+    void closingTheActiveWindowActivatesTheOneUsedBeforeIt()
+    {
+        MainFixture m;
+        m.form->resize(1000, 800);
+        m.show();
+        for (int i = 0; i < 3; ++i)
+            m.trigger("FileNewItem");
+        const QList<TMDIChild*> made = m.form->documents().windows();
+        for (TMDIChild* w : made)
+            m.form->mdiArea()->setActiveSubWindow(w->frame());
+        m.form->mdiArea()->setActiveSubWindow(made[0]->frame());
+        // Cascade lays them out in the same order: the least recently used at the top left, the
+        // active one last, lowest and in front, so every title stays in sight.
+        m.trigger("WindowCascadeItem");
+        QList<int> tops;
+        for (TMDIChild* w : m.form->documents().byActivation())
+            tops.prepend(w->frame()->y());
+        QVERIFY2(
+            tops[0] < tops[1] && tops[1] < tops[2],
+            qPrintable(QStringLiteral("tops %1 %2 %3").arg(tops[0]).arg(tops[1]).arg(tops[2])));
+        QCOMPARE(m.form->mdiArea()->subWindowList(QMdiArea::StackingOrder).last(),
+                 made[0]->frame());
+        m.trigger("FileCloseItem");
+        QCOMPARE(m.active()->caption(), QStringLiteral("Untitled3"));
+        QCOMPARE(m.form->mdiArea()->activeSubWindow(), made[2]->frame());
+        m.trigger("FileCloseItem");
+        QCOMPARE(m.active()->caption(), QStringLiteral("Untitled2"));
+    }
+
     void maximiseFillsTheAreaAndRestoreGivesBackThePlace()
     {
         MainFixture m;
