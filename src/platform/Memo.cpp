@@ -160,11 +160,11 @@ bool Memo::event(QEvent* e)
     return QPlainTextEdit::event(e);
 }
 
-QString Memo::kept(const QString& text) const
+QString Memo::kept(const QString& text)
 {
     QString out = keptText(text, chars_, false);
     if (out.size() != text.size())
-        showStatus(const_cast<Memo*>(this), leftOutText());
+        showStatus(this, leftOutText());
     return out;
 }
 

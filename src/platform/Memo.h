@@ -51,7 +51,7 @@ private:
     int documentPosition(qsizetype offset) const;
     qsizetype crlfOffset(int position) const;
     // What the user's input keeps, and whether something was left out (then said so).
-    QString kept(const QString& text) const;
+    QString kept(const QString& text);
     bool passSelectAll_ = false;
     FieldChars chars_ = FieldChars::Any;
     // The CR LF text, kept until the next edit: large recipes are compared, saved and searched
