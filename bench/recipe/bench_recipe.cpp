@@ -7,6 +7,7 @@
 #include "../support/Peak.h"
 #include "app/Main.h"
 #include "platform/AtomicFile.h"
+#include "platform/DesktopEntry.h"
 #include "platform/ProgramDir.h"
 #include "recipe/Childwin.h"
 #include "recipe/Documents.h"
@@ -69,6 +70,8 @@ int run(int argc, char** argv, const Form& form)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     platform::setProgramDirForTesting(dir.path());
+    // The main window registers its application path; a benchmark leaves the machine's alone.
+    platform::setApplicationsDirForTesting(dir.path() + "/apps");
     const QString path = dir.path() + "/big.txt";
     {
         QFile out(path);

@@ -9,7 +9,8 @@ cleanup() {
     [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
     [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
-    rm -rf "$work" "$work.log" "$work.display" "$work.run"
+    # The work folder and every file the scripts keep beside it ($work.log, $work.smtp, ...).
+    rm -rf "$work" "$work".*
 }
 trap cleanup EXIT
 
@@ -50,7 +51,14 @@ start_program() {
     unset QT_QPA_PLATFORM
     # A runtime folder of its own, so the program never hands over to one the user runs.
     mkdir -m 700 "$work.run"
-    (cd / && XDG_RUNTIME_DIR="$work.run" exec "$work/marjolet") >"$work.log" 2>&1 &
+    # Run by root, the program would write its application path entry into the machine's
+    # /usr/local/share/applications: there it sees an empty folder of its own instead.
+    local private=()
+    if ((EUID == 0)) && unshare --mount --propagation private true 2>/dev/null; then
+        private=(unshare --mount --propagation private
+            sh -c 'mount -t tmpfs -o mode=0755 marjolet-e2e /usr/local/share; exec "$0"')
+    fi
+    (cd / && XDG_RUNTIME_DIR="$work.run" exec "${private[@]}" "$work/marjolet") >"$work.log" 2>&1 &
     app_pid=$!
 }
 

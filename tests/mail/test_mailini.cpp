@@ -5,6 +5,7 @@
 #include "Nobody.h"
 #include "ScriptedSmtpServer.h"
 
+#include "mail/MailIni.h"
 #include "platform/IoError.h"
 #include "platform/ProgramDir.h"
 
@@ -164,6 +165,21 @@ private slots:
         QVERIFY(f.dialog->isVisible());
         for (int i = 1; i <= 5; ++i)
             QCOMPARE(f.edit(i)->text(), QStringLiteral("old"));
+    }
+
+    // A first value whose Windows-1252 bytes would be the mark goes in UTF-8, so that it is not
+    // read back as UTF-8 and changed.
+    void markLikeValueReadsBack()
+    {
+        TestProgramDir dir;
+        const QString ini = dir.file(QStringLiteral("mail.ini"));
+        const mail::MailSettings settings{.server = QStringLiteral("\u00ef\u00bb\u00bfsmtp"),
+                                          .toName = QStringLiteral("Ty")};
+        QVERIFY(mail::writeMailIni(ini, settings));
+        QCOMPARE(readBytes(ini), QByteArray("\xEF\xBB\xBF"
+                                            "\xC3\xAF\xC2\xBB\xC2\xBFsmtp\r\n\r\n"
+                                            "\r\n\r\nTy\r\n"));
+        QCOMPARE(mail::readMailIni(ini), std::optional<mail::MailSettings>(settings));
     }
 
     // mail.ini follows the recipe file's rule: Windows-1252 when it holds the five values, UTF-8
