@@ -73,6 +73,9 @@ int main(int argc, char** argv)
     platform::QtDialogs dialogs;
     TMainForm main(dialogs);
     main.showMaximized();
+    // Asked for, not left to a window manager: with none, the window would never take the focus,
+    // and shortcuts would reach nothing until a click, while typing still went into a field.
+    main.activateWindow();
     QObject::connect(&instance, &platform::InstanceServer::filesHandedOver, &main,
                      [&main](const QStringList& files) {
                          main.bringToFront();
