@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QProgressBar>
 #include <QShortcut>
 #include <QSplitter>
@@ -106,12 +107,25 @@ bool BookWindow::loading() const
 
 void BookWindow::showInFront()
 {
+    const bool opening = !isVisible();
     show();
+    if (opening)
+        placeBelowMenus(); // shown, its frame has its real size
     if (isMinimized())
         showNormal();
     raise();
     activateWindow();
     SearchField->setFocus();
+}
+
+// The book opens at the left of the main window's work area, below its menu bar and toolbar,
+// so the menus stay in reach (the help viewer takes the right).
+void BookWindow::placeBelowMenus()
+{
+    auto* main = qobject_cast<QMainWindow*>(parentWidget());
+    if (!main || !main->centralWidget())
+        return;
+    move(main->centralWidget()->mapToGlobal(QPoint(0, 0)));
 }
 
 void BookWindow::showProgress()

@@ -42,6 +42,7 @@ protected:
 private:
     void refresh();
     void fillCategories();
+    void placeBelowMenus();
     void showProgress();
     void openCurrent();
     int chosenFolder() const;

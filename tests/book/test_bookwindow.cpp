@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
 
 namespace {
 
@@ -85,6 +86,13 @@ private slots:
                                                  "Pörkölt|Soups|", "Tea||2001"}));
         QVERIFY(book.progress()->isHidden());
         QCOMPARE(m.windows(), 0); // the book is not a recipe window
+        // It opens below the main window's menu bar, which stays in reach.
+        QMenuBar* bar = m.form->menuBar();
+        const int barBottom = bar->mapToGlobal(QPoint(0, bar->height())).y();
+        QVERIFY2(
+            w->frameGeometry().top() >= barBottom,
+            qPrintable(QStringLiteral("%1 < %2").arg(w->frameGeometry().top()).arg(barBottom)));
+        QVERIFY(m.form->frameGeometry().contains(w->frameGeometry().topLeft()));
         QVERIFY(m.dialogs.shown.isEmpty());
     }
 
