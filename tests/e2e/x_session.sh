@@ -28,10 +28,12 @@ fail() {
 }
 
 # The X server picks a free display itself and writes its number once it accepts clients, so
-# tests running side by side never share one.
+# tests running side by side never share one. It never resets: by default an X server starts
+# afresh when its last client leaves (xdpyinfo below, setxkbmap), and a program connecting in
+# that moment could not connect, or found a server without what the script had set up.
 start_display() {
     local n=
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work.display" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work.display" >/dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 1 100); do
         n=$(head -n 1 "$work.display" 2>/dev/null)
