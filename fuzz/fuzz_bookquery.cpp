@@ -4,6 +4,7 @@
 // find exactly the recipes in which every term occurs in some field of the code-point-by-code-
 // point folding, name matches first, each group in the order the recipes were put.
 
+#include "../tests/book/BookReference.h"
 #include "Check.h"
 
 #include "book/Fold.h"
@@ -17,20 +18,6 @@ namespace {
 
 constexpr char16_t kAlphabet[16] = {u'e', u'é',  u'È',  u'ł', u'L', u'ß', u's',   u'a',
                                     u' ', u'\r', u'\n', u'"', u'a', u'b', 0x0301, u'S'};
-
-std::string plainFold(const QString& text)
-{
-    std::string plain;
-    for (char32_t c : text.toUcs4())
-        plain += book::foldCodePoint(c);
-    std::string out;
-    for (char ch : plain) {
-        if (ch == ' ' && !out.empty() && out.back() == ' ')
-            continue;
-        out += ch;
-    }
-    return out;
-}
 
 } // namespace
 
@@ -62,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         index.put(std::move(r));
         std::array<std::string, 5> folded;
         for (size_t j = 0; j < 5; ++j)
-            folded[j] = plainFold(f[j]);
+            folded[j] = reference::fold(f[j]);
         plain.push_back(folded);
         FUZZ_CHECK(book::folded(f[2]) == folded[2]);
     }
