@@ -6,26 +6,6 @@ set -euo pipefail
 here=$(dirname "$0")
 source "$here/x_session.sh"
 
-# Waits until no window's title matches.
-wait_gone() {
-    for _ in $(seq 1 150); do
-        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    fail "the window titled '$1' stayed"
-}
-
-# Waits until FILE holds the bytes that printf makes of FORMAT, then checks them.
-wait_bytes() {
-    local expected
-    expected=$(printf "$2" | od -An -tx1)
-    for _ in $(seq 1 100); do
-        [[ "$(od -An -tx1 <"$1" 2>/dev/null)" == "$expected" ]] && return 0
-        sleep 0.1
-    done
-    expect_bytes "$1" "$2"
-}
-
 start_display
 # The characters typed below are on the keyboard (in the layouts of their languages), so that
 # xdotool need not rebind a spare key for each, which the program may read after the rebinding
@@ -47,13 +27,13 @@ xdotool type --delay 40 'Boil.'
 settle
 
 xdotool key ctrl+s
-wait_window '^Save File As\.\.\.$' >/dev/null
+wait_focused '^Save File As\.\.\.$' >/dev/null
 settle
 xdotool key ctrl+a
 xdotool type --delay 20 "$work/pelmeni"
 xdotool key Return
 wait_gone '^Save File As\.\.\.$'
-wait_bytes "$work/pelmeni.txt" '\xef\xbb\xbf12 Jan\0\0Пельмени\0\0mąka, łódź\0\0Boil.\0\0\0\0'
+expect_bytes "$work/pelmeni.txt" '\xef\xbb\xbf12 Jan\0\0Пельмени\0\0mąka, łódź\0\0Boil.\0\0\0\0'
 refocus "$main"
 
 # Close it and open it again from the file.
@@ -62,7 +42,7 @@ settle
 xdotool key c
 settle
 xdotool key ctrl+o
-wait_window '^Open File$' >/dev/null
+wait_focused '^Open File$' >/dev/null
 settle
 xdotool key ctrl+a
 xdotool type --delay 20 "$work/pelmeni.txt"
@@ -72,7 +52,7 @@ settle
 refocus "$main"
 
 xdotool key ctrl+f
-wait_window '^Find in Recipe$' >/dev/null
+wait_focused '^Find in Recipe$' >/dev/null
 settle
 xdotool type --delay 40 'łódź'
 xdotool key Return
@@ -81,7 +61,7 @@ refocus "$main"
 # The match is selected in the ingredients: typing replaces it.
 xdotool type --delay 40 'woda'
 xdotool key ctrl+s
-wait_bytes "$work/pelmeni.txt" '\xef\xbb\xbf12 Jan\0\0Пельмени\0\0mąka, woda\0\0Boil.\0\0\0\0'
+expect_bytes "$work/pelmeni.txt" '\xef\xbb\xbf12 Jan\0\0Пельмени\0\0mąka, woda\0\0Boil.\0\0\0\0'
 
 exit_from_menu
 echo "PASS: typed in Russian and Polish, saved in UTF-8, opened, found and saved back"

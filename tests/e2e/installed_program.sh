@@ -65,11 +65,11 @@ wait_file "$userdir/mjl.ini"
 # Finds WORD in the active recipe, types REPLACEMENT over it and saves with Ctrl+S.
 edit_active() {
     xdotool key ctrl+f
-    wait_window '^Find in Recipe$' >/dev/null
+    wait_focused '^Find in Recipe$' >/dev/null
     settle
     xdotool type --delay 20 "$1"
     xdotool key Return
-    settle
+    wait_gone '^Find in Recipe$'
     refocus "$main"
     xdotool type --delay 20 "$2"
     xdotool key ctrl+s

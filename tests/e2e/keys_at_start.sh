@@ -12,7 +12,7 @@ main=$(wait_window '^Marjolet  Ver 0\.9b$')
 settle
 
 xdotool key ctrl+o
-wait_window '^Open File$' >/dev/null
+wait_focused '^Open File$' >/dev/null
 settle
 xdotool key Escape
 settle

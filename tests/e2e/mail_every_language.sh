@@ -45,7 +45,7 @@ settle
 xdotool key alt+i
 settle
 xdotool key e
-dialog=$(wait_window '^E-mail a Recipe$')
+dialog=$(wait_focused '^E-mail a Recipe$')
 settle
 xdotool type --delay 20 '127.0.0.1'
 # Past the server settings button beside the server.
@@ -73,7 +73,7 @@ refocus "$main"
 xdotool key alt+f
 settle
 xdotool key x
-wait_window '^Confirm$' >/dev/null
+wait_focused '^Confirm$' >/dev/null
 settle
 xdotool key n
 wait_exit

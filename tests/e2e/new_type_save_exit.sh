@@ -27,7 +27,7 @@ xdotool type --delay 20 'Aunt May'
 settle
 
 xdotool key ctrl+s
-dialog=$(wait_window '^Save File As\.\.\.$')
+dialog=$(wait_focused '^Save File As\.\.\.$')
 settle
 xdotool key ctrl+a
 xdotool type --delay 20 "$work/lemonade"

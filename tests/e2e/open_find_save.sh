@@ -14,7 +14,7 @@ refocus "$main"
 printf '\0\0Tea\0\0Water\r\nMint\0\0Boil\0\0\0\0' >"$work/tea.txt"
 
 xdotool key ctrl+o
-wait_window '^Open File$' >/dev/null
+wait_focused '^Open File$' >/dev/null
 settle
 xdotool key ctrl+a
 xdotool type --delay 20 "$work/tea.txt"
@@ -23,11 +23,11 @@ settle
 refocus "$main"
 
 xdotool key ctrl+f
-wait_window '^Find in Recipe$' >/dev/null
+wait_focused '^Find in Recipe$' >/dev/null
 settle
 xdotool type --delay 20 'MINT'
 xdotool key Return
-settle
+wait_gone '^Find in Recipe$'
 refocus "$main"
 # The match is selected in the ingredients: typing replaces it.
 xdotool type --delay 20 'Sage'

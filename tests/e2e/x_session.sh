@@ -20,6 +20,14 @@ fail() {
     if [[ -n "$xvfb_pid" ]] && ! kill -0 "$xvfb_pid" 2>/dev/null; then
         echo "--- the X server of display $DISPLAY is gone" >&2
     fi
+    if [[ -n "$xvfb_pid" ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
+        echo "--- the windows on the display:" >&2
+        local id
+        for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+            echo "  $(xdotool getwindowname "$id" 2>/dev/null)" >&2
+        done
+        echo "--- the window with the focus: $(xdotool getwindowfocus getwindowname 2>/dev/null)" >&2
+    fi
     if [[ -s "$work.log" ]]; then
         echo "--- the program's output:" >&2
         tail -n 40 "$work.log" >&2
@@ -78,6 +86,30 @@ wait_window() {
     fail "no window titled '$pattern' appeared"
 }
 
+# Waits until no window's title matches.
+wait_gone() {
+    for _ in $(seq 1 150); do
+        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    fail "the window titled '$1' stayed"
+}
+
+# Waits for a window whose title matches to have the keyboard focus, prints its id. Keys typed
+# into a window that has only just shown go to the one that had the focus before.
+wait_focused() {
+    local id
+    id=$(wait_window "$1")
+    for _ in $(seq 1 50); do
+        [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$id" ]] && {
+            echo "$id"
+            return 0
+        }
+        sleep 0.1
+    done
+    fail "the window titled '$1' did not take the focus"
+}
+
 wait_file() {
     for _ in $(seq 1 100); do
         [[ -s "$1" ]] && return 0
@@ -123,12 +155,17 @@ exit_from_menu() {
     wait_exit
 }
 
-# Fails unless FILE holds exactly the bytes that printf makes of FORMAT.
+# Waits until FILE holds exactly the bytes that printf makes of FORMAT (a save may take a moment
+# on a slow disk: it syncs the file and its folder), and fails if it does not come to hold them.
 expect_bytes() {
     local file=$1 format=$2 expected actual
     expected=$(printf "$format" | od -An -tx1)
-    actual=$(od -An -tx1 <"$file")
-    [[ "$expected" == "$actual" ]] || fail "$file holds other bytes:
+    for _ in $(seq 1 100); do
+        actual=$(od -An -tx1 <"$file" 2>/dev/null || true)
+        [[ "$expected" == "$actual" ]] && return 0
+        sleep 0.1
+    done
+    fail "$file holds other bytes:
 $actual
 expected:
 $expected"
