@@ -9,7 +9,9 @@ cleanup() {
     [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
     [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
-    # The work folder and every file the scripts keep beside it ($work.log, $work.smtp, ...).
+    # The work folder and every file the scripts keep beside it ($work.log, $work.smtp, ...),
+    # folders a script made read-only included.
+    chmod -R u+w "$work" 2>/dev/null || true
     rm -rf "$work" "$work".*
 }
 trap cleanup EXIT

@@ -145,14 +145,16 @@ private slots:
         mkdir("Open");
         writeBytes(m->dir.file("Closed/secret.txt"), "x");
         writeBytes(m->dir.file("Open/a.txt"), "x");
-        // Root lists whatever the bits say: the listing runs as uid 65534.
+        // Mode 000 closes it to its owner too; root lists whatever the bits say, so there the
+        // listing runs as uid 65534.
         setMode(m->dir.path(), 0755);
-        setMode(m->dir.file("Closed"), 0700);
+        setMode(m->dir.file("Closed"), 0);
         {
             AsNobody nobody;
             QVERIFY(nobody.ok());
             show();
         }
+        setMode(m->dir.file("Closed"), 0755); // so that the folder can be removed afterwards
         QCOMPARE(rows(), QStringList({"Closed|", "Open|1"}));
         QCOMPARE(m->dialogs.messages(), QStringList());
     }
