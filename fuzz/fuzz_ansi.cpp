@@ -25,7 +25,7 @@ constexpr std::array<char16_t, 32> kCodePage = {
     u'‹', u'Œ',   0x008D, u'Ž', 0x008F, 0x0090, u'‘', u'’',   u'“', u'”', u'•',
     u'–', u'—',   u'˜',   u'™', u'š',   u'›',   u'œ', 0x009D, u'ž', u'Ÿ'};
 
-char16_t charOf(uint8_t b)
+char16_t codePageChar(uint8_t b)
 {
     return b >= 0x80 && b < 0xA0 ? kCodePage[b - 0x80] : char16_t(b);
 }
@@ -34,7 +34,7 @@ char16_t charOf(uint8_t b)
 int byteFor(char16_t u)
 {
     for (int b = 0; b < 256; ++b) {
-        if (charOf(uint8_t(b)) == u)
+        if (codePageChar(uint8_t(b)) == u)
             return b;
     }
     return -1;
@@ -62,7 +62,8 @@ void checkEveryByte()
     const QString text = platform::ansi::decode(all);
     FUZZ_CHECK(text.size() == 256);
     for (int b = 0; b < 256; ++b) {
-        FUZZ_CHECK(text[b].unicode() == charOf(uint8_t(b)));
+        FUZZ_CHECK(text[b].unicode() == codePageChar(uint8_t(b)));
+        FUZZ_CHECK(platform::ansi::charOf(uint8_t(b)) == codePageChar(uint8_t(b)));
         FUZZ_CHECK(platform::ansi::representable(text[b]));
         FUZZ_CHECK(uint8_t(platform::ansi::byteOf(text[b])) == b);
     }
@@ -86,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString decoded = decode(bytes);
     FUZZ_CHECK(decoded.size() == bytes.size());
     for (size_t i = 0; i < size; ++i)
-        FUZZ_CHECK(decoded[qsizetype(i)].unicode() == charOf(data[i]));
+        FUZZ_CHECK(decoded[qsizetype(i)].unicode() == codePageChar(data[i]));
     FUZZ_CHECK(encode(decoded) == bytes);
 
     // The same input read as UTF-16 code units.

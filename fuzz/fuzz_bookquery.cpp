@@ -10,6 +10,7 @@
 #include "book/Fold.h"
 #include "book/Index.h"
 #include "book/Query.h"
+#include "recipe/RecipeFile.h"
 
 #include <QString>
 #include <algorithm>
@@ -52,6 +53,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             folded[j] = reference::fold(f[j]);
         plain.push_back(folded);
         FUZZ_CHECK(book::folded(f[2]) == folded[2]);
+        // The same recipe saved and read as the book reads files: folded from its bytes. (The
+        // alphabet has neither NUL nor byte 26; a date must be short enough to read back.)
+        if (f[1].size() <= recipe::kDateMostCharacters) {
+            recipe::RecipeBytes file;
+            const QByteArray bytes = recipe::recipeBytes({.date = f[1],
+                                                          .name = f[0],
+                                                          .ingredients = f[2],
+                                                          .directions = f[3],
+                                                          .from = f[4]});
+            FUZZ_CHECK(recipe::splitRecipe(bytes, file) == recipe::ReadOutcome::Loaded);
+            FUZZ_CHECK(book::foldRecipe(file).text == index.recipe(int(n)).folded.text);
+        }
     }
 
     std::vector<int> names, others;

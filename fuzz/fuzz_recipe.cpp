@@ -184,6 +184,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(!"parseRecipe reads what the reference reads");
     }
 
+    // Split into the fields' bytes, as the recipe book reads: the same files load, with the
+    // same text.
+    recipe::RecipeBytes split;
+    FUZZ_CHECK((recipe::splitRecipe(bytes, split) == ReadOutcome::Loaded) == expected.has_value());
+    if (expected) {
+        for (int i = 0; i < 5; ++i)
+            FUZZ_CHECK(recipe::fieldText(split.fields[i], split.utf8) == expected->at(i));
+    }
+
     FUZZ_CHECK(viaMemfd(bytes) == expected);
     // Pieces of 1 to 4096 bytes, chosen by the input's length and last byte, capped so that a
     // pipe can hold them.

@@ -1,5 +1,7 @@
 #include "book/Fold.h"
 
+#include "platform/ansi.h"
+
 #include <unicode/normalizer2.h>
 #include <unicode/translit.h>
 #include <unicode/uchar.h>
@@ -182,15 +184,59 @@ std::string foldCodePoint(char32_t c)
     return utf8(s);
 }
 
-void appendFolded(std::string& out, QStringView text)
+namespace {
+
+// The next character that is not ASCII, of a text of UTF-16 code units: a pair of surrogates is
+// one character; a lone surrogate stands for itself (its folding is U+FFFD).
+struct Utf16
+{
+    char32_t operator()(const char16_t*& p, const char16_t* end) const
+    {
+        const char16_t c = *p++;
+        if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p))
+            return QChar::surrogateToUcs4(c, *p++);
+        return c;
+    }
+};
+
+// ... of well-formed UTF-8 bytes.
+struct Utf8
+{
+    char32_t operator()(const unsigned char*& p, const unsigned char*) const
+    {
+        const unsigned char b = *p++;
+        if (b < 0xE0)
+            return char32_t(b & 0x1F) << 6 | (*p++ & 0x3F);
+        if (b < 0xF0) {
+            const char32_t c =
+                char32_t(b & 0x0F) << 12 | char32_t(p[0] & 0x3F) << 6 | (p[1] & 0x3F);
+            p += 2;
+            return c;
+        }
+        const char32_t c = char32_t(b & 0x07) << 18 | char32_t(p[0] & 0x3F) << 12 |
+                           char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+        p += 3;
+        return c;
+    }
+};
+
+// ... of Windows-1252 bytes.
+struct Windows1252
+{
+    char32_t operator()(const unsigned char*& p, const unsigned char*) const
+    {
+        return platform::ansi::charOf(*p++);
+    }
+};
+
+template <typename Unit, typename Next>
+void foldUnits(std::string& out, const Unit* p, const Unit* const end, Next next)
 {
     Tables& tables = Tables::instance();
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
-    const char16_t* const end = p + text.size();
-    // Written through a pointer into room made beforehand: three bytes for each character hold
+    // Written through a pointer into room made beforehand: three bytes for each unit hold
     // almost every folding; a longer one makes more room.
     size_t used = out.size();
-    out.resize(used + size_t(text.size()) * 3 + 8);
+    out.resize(used + size_t(end - p) * 3 + 8);
     // Kept in locals: the compiler cannot know that writing a byte leaves the string alone.
     char* base = out.data();
     char* dst = base + used;
@@ -222,19 +268,17 @@ void appendFolded(std::string& out, QStringView text)
         }
         if (p == end)
             break;
-        const char16_t c = *p;
+        const char32_t c = next(p, end);
         const char* piece = nullptr;
         size_t length = 0;
         std::string wide;
-        if (QChar::isHighSurrogate(c) && p + 1 < end && QChar::isLowSurrogate(p[1])) {
-            wide = foldCodePoint(QChar::surrogateToUcs4(c, p[1]));
+        if (c > 0xFFFF) {
+            wide = foldCodePoint(c);
             piece = wide.data();
             length = wide.size();
-            p += 2;
         } else {
-            ++p;
             const char* pool = nullptr;
-            const Slot& s = tables.slot(c, pool);
+            const Slot& s = tables.slot(char16_t(c), pool);
             if (s.blank) {
                 blank();
                 continue;
@@ -251,6 +295,23 @@ void appendFolded(std::string& out, QStringView text)
         dst += length;
     }
     out.resize(size_t(dst - base));
+}
+
+} // namespace
+
+void appendFolded(std::string& out, QStringView text)
+{
+    const auto* p = reinterpret_cast<const char16_t*>(text.utf16());
+    foldUnits(out, p, p + text.size(), Utf16{});
+}
+
+void appendFolded(std::string& out, QByteArrayView bytes, bool utf8)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (utf8)
+        foldUnits(out, p, p + bytes.size(), Utf8{});
+    else
+        foldUnits(out, p, p + bytes.size(), Windows1252{});
 }
 
 std::string folded(QStringView text)

@@ -8,6 +8,7 @@
 // a small table of its own, the rest of the basic plane through blocks of 256 worked out with
 // ICU the first time a character of the block is met. Safe to call from any thread.
 
+#include <QByteArrayView>
 #include <QStringView>
 #include <string>
 
@@ -16,6 +17,10 @@ namespace book {
 // Appends the folding of `text` to `out`. A blank at the start is dropped when `out` already
 // ends with a blank, so pieces appended one after another collapse as one text would.
 void appendFolded(std::string& out, QStringView text);
+
+// The same for text held in bytes: well-formed UTF-8 (the caller has checked it), or else
+// Windows-1252.
+void appendFolded(std::string& out, QByteArrayView bytes, bool utf8);
 
 std::string folded(QStringView text);
 

@@ -28,7 +28,9 @@ struct Recipe
     QString name;
     QString date;
     FoldedRecipe folded;
-    std::optional<QCollatorSortKey> key; // the name's place in name order
+    // The name's place in name order. Behind a pointer: QCollatorSortKey may throw when moved,
+    // which would make every vector of recipes copy them, folded text and all, as it grows.
+    std::unique_ptr<const QCollatorSortKey> key;
 };
 
 class Index

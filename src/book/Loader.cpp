@@ -20,6 +20,9 @@ thread_local std::vector<Found>* Loader::batch_ = nullptr;
 
 namespace {
 
+// What a reading thread finds is handed over this many at a time while there is more to do.
+constexpr size_t kBatch = 64;
+
 bool hidden(const char* name)
 {
     return name[0] == '.';
@@ -118,12 +121,17 @@ void Loader::run()
 {
     std::vector<Found> mine; // found by this thread, handed over in batches
     batch_ = &mine;
+    bool worked = false;
     for (;;) {
         Job job;
         {
             std::unique_lock lock(lock_);
-            if (!mine.empty())
-                handOver(mine); // before waiting: nothing is held back while idle
+            if (worked)
+                ++finished_;
+            // In batches, so that the user interface takes many at a time; and before waiting,
+            // so that nothing is held back while idle.
+            if (mine.size() >= kBatch || (!mine.empty() && jobs_.empty()))
+                handOver(mine);
             wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
             if (stop_)
                 return;
@@ -143,10 +151,7 @@ void Loader::run()
             readFile(job);
             break;
         }
-        std::lock_guard lock(lock_);
-        ++finished_;
-        if (jobs_.empty() || mine.size() >= 64)
-            handOver(mine);
+        worked = true;
     }
 }
 
@@ -223,13 +228,13 @@ void Loader::readFile(const Job& job)
 {
     thread_local const category::CategoryOrder order;
     const QByteArray path = pathOf(job.folder, job.fileName);
-    auto fields = readRecipeFile(path);
-    if (!fields) {
+    std::optional<Recipe> recipe = readRecipeFile(job.folder, job.fileName, path, order);
+    if (!recipe) {
         deliver({Found::Kind::Gone, job.seq, job.folder, job.fileName, true, {}, {}, {}});
         return;
     }
     Found f{Found::Kind::Recipe, job.seq, job.folder, job.fileName, true, {}, {}, {}};
-    f.recipe = makeRecipe(job.folder, job.fileName, QFile::decodeName(path), *fields, order);
+    f.recipe = std::move(recipe);
     deliver(std::move(f));
 }
 

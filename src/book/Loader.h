@@ -15,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace book {
@@ -38,6 +39,9 @@ struct Found
     QList<QPair<QByteArray, QString>> categories; // file name, shown name
     std::optional<Recipe> recipe;
 };
+
+// Found is handed from thread to thread in vectors: moved, never copied.
+static_assert(std::is_nothrow_move_constructible_v<Found>);
 
 class Loader : public QObject
 {

@@ -81,4 +81,20 @@ FoldedRecipe foldRecipe(QStringView name, QStringView date, QStringView ingredie
     return r;
 }
 
+FoldedRecipe foldRecipe(const recipe::RecipeBytes& file)
+{
+    thread_local std::string scratch;
+    scratch.clear();
+    appendFolded(scratch, recipe::shownBytes(file.fields[1]), file.utf8);
+    FoldedRecipe r;
+    r.nameEnd = scratch.size();
+    scratch += '\0';
+    for (int field : {0, 2, 3, 4}) {
+        appendFolded(scratch, recipe::shownBytes(file.fields[field]), file.utf8);
+        scratch += '\0';
+    }
+    r.text.assign(scratch);
+    return r;
+}
+
 } // namespace book

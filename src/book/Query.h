@@ -7,6 +7,8 @@
 // runs to the end, so a phrase narrows as it is typed. Case and accents are ignored: words,
 // phrases and recipes are compared folded.
 
+#include "recipe/RecipeFile.h"
+
 #include <QStringView>
 #include <string>
 #include <string_view>
@@ -36,5 +38,9 @@ struct FoldedRecipe
 
 FoldedRecipe foldRecipe(QStringView name, QStringView date, QStringView ingredients,
                         QStringView directions, QStringView from);
+
+// The same, straight from the bytes of a recipe file that splitRecipe loaded: what each field
+// shows, folded without being decoded first.
+FoldedRecipe foldRecipe(const recipe::RecipeBytes& file);
 
 } // namespace book

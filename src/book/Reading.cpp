@@ -2,6 +2,8 @@
 
 #include "category/CategoryOrder.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -10,7 +12,8 @@
 
 namespace book {
 
-std::optional<recipe::RecipeFields> readRecipeFile(const QByteArray& path)
+std::optional<Recipe> readRecipeFile(const QByteArray& folder, const QByteArray& fileName,
+                                     const QByteArray& path, const category::CategoryOrder& order)
 {
     // Never blocks on a pipe or a device: only a regular file is read.
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -32,7 +35,8 @@ std::optional<recipe::RecipeFields> readRecipeFile(const QByteArray& path)
     for (;;) {
         if (got == bytes.size())
             bytes.resize(std::min<qsizetype>(bytes.size() * 2, kLargestRecipe + 1));
-        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        const size_t wanted = size_t(bytes.size() - got);
+        const ssize_t n = ::read(fd, bytes.data() + got, wanted);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -40,6 +44,8 @@ std::optional<recipe::RecipeFields> readRecipeFile(const QByteArray& path)
         if (n <= 0)
             break;
         got += n;
+        if (size_t(n) < wanted)
+            break; // a regular file reads short only at its end
         if (got > kLargestRecipe) {
             failed = true; // grew past the bound while being read
             break;
@@ -49,26 +55,38 @@ std::optional<recipe::RecipeFields> readRecipeFile(const QByteArray& path)
     if (failed)
         return std::nullopt;
     bytes.resize(got);
-    recipe::RecipeFields fields;
-    const bool loaded = recipe::parseRecipe(bytes, fields) == recipe::ReadOutcome::Loaded;
-    if (!loaded)
+    // Split into fields kept by each thread too, and folded straight from the bytes: only the
+    // name and the date are ever made text.
+    thread_local recipe::RecipeBytes file;
+    if (recipe::splitRecipe(bytes, file) != recipe::ReadOutcome::Loaded)
         return std::nullopt;
-    return fields;
+    return makeRecipe(folder, fileName, QFile::decodeName(path), file, order);
 }
 
 Recipe makeRecipe(const QByteArray& folder, const QByteArray& fileName, const QString& path,
-                  const recipe::RecipeFields& fields, const category::CategoryOrder& order)
+                  const recipe::RecipeBytes& file, const category::CategoryOrder& order)
 {
     Recipe r;
     r.folder = folder;
     r.fileName = fileName;
     r.path = path;
-    r.name = fields.name;
-    r.date = fields.date;
-    r.folded =
-        foldRecipe(fields.name, fields.date, fields.ingredients, fields.directions, fields.from);
-    r.key = order.sortKey(fields.name);
+    // splitRecipe has checked every field.
+    r.name = recipe::fieldText(file.fields[1], file.utf8).value_or(QString());
+    r.date = recipe::fieldText(file.fields[0], file.utf8).value_or(QString());
+    r.folded = foldRecipe(file);
+    r.key = std::make_unique<const QCollatorSortKey>(order.sortKey(r.name));
     return r;
+}
+
+Recipe makeRecipe(const QByteArray& folder, const QByteArray& fileName, const QString& path,
+                  const recipe::RecipeFields& fields, const category::CategoryOrder& order)
+{
+    recipe::RecipeBytes file;
+    const bool split =
+        recipe::splitRecipe(recipe::recipeBytes(fields), file) == recipe::ReadOutcome::Loaded;
+    Q_ASSERT(split); // what the writer writes, the reader reads
+    (void)split;
+    return makeRecipe(folder, fileName, path, file, order);
 }
 
 } // namespace book

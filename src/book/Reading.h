@@ -17,11 +17,17 @@ namespace book {
 // in a category would only fill the memory).
 inline constexpr qint64 kLargestRecipe = 16 * 1024 * 1024;
 
-// The fields of the recipe file at `path`; none when it is not a regular file, cannot be opened
-// or read, is larger than kLargestRecipe, or the recipe reader refuses it.
-std::optional<recipe::RecipeFields> readRecipeFile(const QByteArray& path);
+// The book's entry for the recipe file `fileName` in `folder`, at `path`; none when it is not a
+// regular file, cannot be opened or read, is larger than kLargestRecipe, or the recipe reader
+// refuses it.
+std::optional<Recipe> readRecipeFile(const QByteArray& folder, const QByteArray& fileName,
+                                     const QByteArray& path, const category::CategoryOrder& order);
 
-// The book's entry for recipe fields read from `fileName` in `folder`.
+// The book's entry for a recipe file's bytes, split into fields.
+Recipe makeRecipe(const QByteArray& folder, const QByteArray& fileName, const QString& path,
+                  const recipe::RecipeBytes& file, const category::CategoryOrder& order);
+
+// The book's entry for these fields, as if read from the file they are saved in.
 Recipe makeRecipe(const QByteArray& folder, const QByteArray& fileName, const QString& path,
                   const recipe::RecipeFields& fields, const category::CategoryOrder& order);
 

@@ -38,6 +38,11 @@ bool latin1Only(QStringView text)
 
 } // namespace
 
+char16_t charOf(unsigned char b)
+{
+    return (b >= 0x80 && b < 0xA0) ? kHigh[b - 0x80] : char16_t(b);
+}
+
 QString decode(QByteArrayView bytes)
 {
     QString out(bytes.size(), Qt::Uninitialized);

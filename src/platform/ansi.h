@@ -13,6 +13,9 @@ namespace platform::ansi {
 // Every byte becomes one character.
 QString decode(QByteArrayView bytes);
 
+// The character of one byte, as decode makes it.
+char16_t charOf(unsigned char byte);
+
 // Characters that Windows-1252 lacks become '?'; callers keep such characters out of fields.
 QByteArray encode(QStringView text);
 

@@ -19,6 +19,9 @@ inline constexpr QByteArrayView kMark("\xEF\xBB\xBF", 3);
 // the mark is the file readers' business, not the decoder's.
 std::optional<QString> decode(QByteArrayView bytes);
 
+// Whether decode would give a text for these bytes: the same check, without making the text.
+bool wellFormed(QByteArrayView bytes);
+
 // The UTF-8 bytes of a text that holds no lone surrogate (no field does).
 QByteArray encode(QStringView text);
 

@@ -35,7 +35,9 @@ public:
             ended_ = true;
             return kEnd;
         }
-        const int b = static_cast<unsigned char>(buffer_[pos_++]);
+        // Read through constData(): the buffer may be shared with the caller, and must not be
+        // copied.
+        const int b = static_cast<unsigned char>(buffer_.constData()[pos_++]);
         if (b == kEnd)
             ended_ = true;
         return b;
@@ -102,38 +104,20 @@ private:
     QList<int> back_; // bytes read ahead at the start and handed back, the next one last
 };
 
-// What the window shows of a field's bytes: the text before its first NUL. In the UTF-8 form
-// every byte of the field must be well-formed, those after a NUL too; else there is no text.
-std::optional<QString> shown(const QByteArray& bytes, Form form)
-{
-    if (form == Form::Windows1252) {
-        const qsizetype nul = bytes.indexOf('\0');
-        return platform::ansi::decode(nul < 0 ? QByteArrayView(bytes)
-                                              : QByteArrayView(bytes.constData(), nul));
-    }
-    std::optional<QString> text = platform::utf8::decode(bytes);
-    if (text) {
-        const qsizetype nul = text->indexOf(QChar(0));
-        if (nul >= 0)
-            text->truncate(nul);
-    }
-    return text;
-}
-
 // The date: closed within 50 passes, or the file is not a recipe. A pass reads one character
 // (in the UTF-8 form the bytes that continue it belong to the same pass), or a NUL together with
 // the character after it.
-std::optional<QString> readFirstField(Source& in, Form form)
+bool readFirstField(Source& in, Form form, QByteArray& value)
 {
-    QByteArray value;
+    value.resize(0);   // keeps its room for the next file
     int continued = 0; // continuation bytes in a row: no character takes more than three
     for (int pass = 1; pass < kFirstFieldPasses;) {
         const int b = in.get();
         if (b == kEnd)
-            return std::nullopt; // the file ends inside the date
+            return false; // the file ends inside the date
         if (form == Form::Utf8 && platform::utf8::isContinuation(b)) {
             if (++continued > 3)
-                return std::nullopt;
+                return false;
             value.append(char(b));
             continue;
         }
@@ -145,45 +129,58 @@ std::optional<QString> readFirstField(Source& in, Form form)
         }
         const int next = in.get();
         if (next == 0)
-            return shown(value, form);
+            return true;
         if (next == kEnd)
-            return std::nullopt;
+            return false;
         value.append('\0');
         value.append(char(next));
     }
-    return std::nullopt;
+    return false;
 }
 
 // Fields 2 to 5: no bound; the end of the file ends the field.
-std::optional<QString> readField(Source& in, Form form)
+void readField(Source& in, QByteArray& value)
 {
-    QByteArray value;
+    value.resize(0);
     for (;;) {
         in.takeRun(value);
         const int b = in.get();
         if (b == kEnd)
-            return shown(value, form);
+            return;
         if (b != 0) {
             value.append(char(b));
             continue;
         }
         const int next = in.get();
         if (next == 0 || next == kEnd)
-            return shown(value, form);
+            return;
         value.append('\0');
         value.append(char(next));
     }
 }
 
+// The five fields' bytes; false when the date does not close in time.
+bool split(Source& in, RecipeBytes& out)
+{
+    out.utf8 = in.skipMark();
+    if (!readFirstField(in, out.utf8 ? Form::Utf8 : Form::Windows1252, out.fields[0]))
+        return false;
+    for (int i = 1; i < 5; ++i)
+        readField(in, out.fields[i]);
+    return true;
+}
+
 ReadOutcome read(Source& in, RecipeFields& out)
 {
-    const Form form = in.skipMark() ? Form::Utf8 : Form::Windows1252;
-    std::optional<QString> fields[5];
-    fields[0] = readFirstField(in, form);
-    for (int i = 1; i < 5 && fields[i - 1]; ++i)
-        fields[i] = readField(in, form);
-    if (!fields[4])
+    RecipeBytes raw;
+    if (!split(in, raw))
         return ReadOutcome::InvalidFormat;
+    std::optional<QString> fields[5];
+    for (int i = 0; i < 5; ++i) {
+        fields[i] = fieldText(raw.fields[i], raw.utf8);
+        if (!fields[i])
+            return ReadOutcome::InvalidFormat;
+    }
     out = RecipeFields{.date = std::move(*fields[0]),
                        .name = std::move(*fields[1]),
                        .ingredients = std::move(*fields[2]),
@@ -216,6 +213,36 @@ ReadOutcome parseRecipe(const QByteArray& bytes, RecipeFields& out)
 {
     Source in(bytes);
     return read(in, out);
+}
+
+ReadOutcome splitRecipe(const QByteArray& bytes, RecipeBytes& out)
+{
+    Source in(bytes);
+    if (!split(in, out))
+        return ReadOutcome::InvalidFormat;
+    if (out.utf8) {
+        for (const QByteArray& field : out.fields) {
+            if (!platform::utf8::wellFormed(field))
+                return ReadOutcome::InvalidFormat;
+        }
+    }
+    return ReadOutcome::Loaded;
+}
+
+QByteArrayView shownBytes(const QByteArray& field)
+{
+    const qsizetype nul = field.indexOf('\0');
+    return nul < 0 ? QByteArrayView(field) : QByteArrayView(field.constData(), nul);
+}
+
+std::optional<QString> fieldText(const QByteArray& field, bool utf8)
+{
+    // In the UTF-8 form every byte of the field must be well-formed, those after a NUL too.
+    if (!utf8)
+        return platform::ansi::decode(shownBytes(field));
+    if (!platform::utf8::wellFormed(field))
+        return std::nullopt;
+    return platform::utf8::decode(shownBytes(field));
 }
 
 void writeRecipeBytes(const RecipeFields& f, const std::function<void(QByteArrayView)>& sink)

@@ -17,6 +17,7 @@
 
 #include <QByteArray>
 #include <functional>
+#include <optional>
 
 namespace recipe {
 
@@ -29,6 +30,27 @@ enum class ReadOutcome { Loaded, InvalidFormat };
 ReadOutcome readRecipe(int fd, RecipeFields& out);
 // The same over bytes in memory.
 ReadOutcome parseRecipe(const QByteArray& bytes, RecipeFields& out);
+
+// A recipe's five fields (date, name, ingredients, directions, recipe from) as the file holds
+// them: each field's bytes up to the two NULs that close it, a NUL that does not close it kept
+// with the byte after it, in the file's form.
+struct RecipeBytes
+{
+    bool utf8 = false; // the file began with the byte-order mark
+    QByteArray fields[5];
+};
+
+// Splits recipe bytes in memory into their fields, by the rules parseRecipe reads them with: it
+// loads exactly the files that parseRecipe loads. `out` may be used again and again, keeping the
+// room it has.
+ReadOutcome splitRecipe(const QByteArray& bytes, RecipeBytes& out);
+
+// What the window shows of a field: the bytes before its first NUL.
+QByteArrayView shownBytes(const QByteArray& field);
+
+// The field's text (what shownBytes holds, decoded); none when, in the UTF-8 form, any byte of
+// the field is not well-formed.
+std::optional<QString> fieldText(const QByteArray& field, bool utf8);
 
 // Hands the bytes of a recipe file for these fields to `sink`, piece by piece, in file order.
 void writeRecipeBytes(const RecipeFields& fields, const std::function<void(QByteArrayView)>& sink);

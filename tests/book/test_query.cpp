@@ -8,6 +8,9 @@
 #include "book/Index.h"
 #include "book/Reading.h"
 #include "category/CategoryOrder.h"
+#include "platform/ansi.h"
+#include "platform/utf8.h"
+#include "recipe/RecipeFile.h"
 
 #include <QtTest>
 
@@ -110,6 +113,75 @@ private slots:
         QFETCH(QByteArray, folded);
         QCOMPARE(QByteArray::fromStdString(book::folded(text)), folded);
         QCOMPARE(QByteArray::fromStdString(reference::fold(text)), folded);
+
+        // Folded straight from a file's bytes, as the book reads recipes, in either form.
+        const QByteArray utf8 = platform::utf8::encode(text);
+        if (platform::utf8::wellFormed(utf8) && !text.contains(QChar(0xD800))) {
+            std::string out;
+            book::appendFolded(out, utf8, true);
+            QCOMPARE(QByteArray::fromStdString(out), folded);
+        }
+        if (platform::ansi::encodable(text)) {
+            std::string out;
+            book::appendFolded(out, platform::ansi::encode(text), false);
+            QCOMPARE(QByteArray::fromStdString(out), folded);
+        }
+    }
+
+    // Recipe files made by hand, read as the book reads them: what loads is what the recipe
+    // reader loads, with the same name, date and folded text; what it refuses is left out.
+    void readingFiles_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("loads");
+        const auto bytes = [](const char* b, size_t n) { return QByteArray(b, qsizetype(n - 1)); };
+#define BYTES(literal) bytes(literal, sizeof literal)
+        QTest::newRow("Windows-1252, every high byte")
+            << BYTES("1/2/03\0\0Cr\xe8me \x80\x81\x9c\xa0\xdf\0\0Eggs\r\nMILK\0\0Bake\0\0Gro\xdf"
+                     "mutter\0\0")
+            << true;
+        QTest::newRow("UTF-8 behind the mark")
+            << BYTES("\xef\xbb\xbf"
+                     "3 \xce\x9c\xce\xb1\xce\x90\0\0\xc5\x81\xc3\xb3"
+                     "d\xc5\xba "
+                     "\xf0\x9f\xa5\x9f\0\0m\xc4\x85ka\0\0Boil\0\0\0\0")
+            << true;
+        QTest::newRow("a NUL inside a field: what follows it is not shown, nor found")
+            << BYTES("\0\0Soup\0\0Leek\0xhidden\0\0Stir\0\0\0\0") << true;
+        QTest::newRow("UTF-8 malformed after a NUL")
+            << BYTES("\xef\xbb\xbf\0\0Soup\0\0Leek\0\xff\0\0Stir\0\0\0\0") << false;
+        QTest::newRow("UTF-8 malformed in the directions")
+            << BYTES("\xef\xbb\xbf\0\0Soup\0\0Leek\0\0St\xc3(r\0\0\0\0") << false;
+        QTest::newRow("a date that never closes") << QByteArray(60, 'x') << false;
+        QTest::newRow("the end inside a later field") << BYTES("1\0\0Soup\0\0Lee") << true;
+#undef BYTES
+    }
+
+    void readingFiles()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, loads);
+        QTemporaryDir dir;
+        const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("recipe.txt")));
+        QFile out(QFile::decodeName(path));
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(file) == file.size());
+        out.close();
+
+        const category::CategoryOrder order;
+        const std::optional<book::Recipe> read =
+            book::readRecipeFile("", "recipe.txt", path, order);
+        recipe::RecipeFields f;
+        QCOMPARE(recipe::parseRecipe(file, f) == recipe::ReadOutcome::Loaded, loads);
+        QCOMPARE(read.has_value(), loads);
+        if (!loads)
+            return;
+        QCOMPARE(read->name, f.name);
+        QCOMPARE(read->date, f.date);
+        const book::FoldedRecipe text =
+            book::foldRecipe(f.name, f.date, f.ingredients, f.directions, f.from);
+        QCOMPARE(QByteArray::fromStdString(read->folded.text),
+                 QByteArray::fromStdString(text.text));
+        QCOMPARE(read->folded.nameEnd, text.nameEnd);
     }
 
     void queries_data()

@@ -203,6 +203,18 @@ private slots:
         if (loads)
             QCOMPARE(listOf(f), fields);
 
+        // Split into fields' bytes (as the recipe book reads), the same files load, with the
+        // same text; into fields used before, as the book uses them file after file.
+        recipe::RecipeBytes split;
+        split.fields[3] = QByteArray(1000, 'x');
+        QCOMPARE(recipe::splitRecipe(file, split) == ReadOutcome::Loaded, loads);
+        if (loads) {
+            QStringList texts;
+            for (const QByteArray& field : split.fields)
+                texts << recipe::fieldText(field, split.utf8).value_or(QStringLiteral("(none)"));
+            QCOMPARE(texts, fields);
+        }
+
         // From a file descriptor that hands out one byte per read, as a slow pipe may: the mark
         // and every character are then split across reads. (A packet pipe of 1 MiB, the usual
         // most, holds 256 packets.)
