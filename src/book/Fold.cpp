@@ -10,6 +10,7 @@
 
 #include <array>
 #include <atomic>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -93,6 +94,8 @@ public:
             const std::string f = foldCodePoint(char32_t(c));
             ascii_[c] = f == " " ? kBlank : f.empty() ? kNothing : f[0];
         }
+        for (int c = 0x21; c < 0x7F; ++c)
+            printableIsLower_ = printableIsLower_ && ascii_[c] == char(std::tolower(c));
     }
 
     static Tables& instance()
@@ -105,6 +108,8 @@ public:
     static constexpr char kNothing = char(0x81);
 
     const char* asciiTable() const { return ascii_.data(); }
+    // Whether the folding of each printable ASCII character is its lower case.
+    bool printableIsLower() const { return printableIsLower_; }
 
     // The slot of a basic-plane code point; its block is worked out on first use.
     const Slot& slot(char16_t c, const char*& pool)
@@ -152,6 +157,7 @@ private:
     }
 
     std::array<char, 128> ascii_{};
+    bool printableIsLower_ = true;
     std::array<std::atomic<bool>, 256> ready_{};
     std::array<std::unique_ptr<Block>, 256> blocks_;
     std::mutex buildLock_;
@@ -229,6 +235,36 @@ struct Windows1252
     }
 };
 
+// Folds eight bytes of plain text at once when they are printable ASCII with no two blanks in a
+// row (nor a blank at the start after one): then folding is only lowering the capitals. False,
+// with nothing written, for any other eight bytes.
+inline bool foldEightPlain(const unsigned char* p, char* dst, bool afterBlank)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHighs = 0x8080808080808080ULL;
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    if (w & kHighs)
+        return false; // not ASCII
+    if ((w - kOnes * 0x20) & ~w & kHighs)
+        return false; // a control character: a line break, a tab, a NUL
+    const uint64_t del = w ^ (kOnes * 0x7F);
+    if ((del - kOnes) & ~del & kHighs)
+        return false;
+    // Exactly the blanks: the high bit of each byte that is 0x20.
+    const uint64_t x = w ^ (kOnes * 0x20);
+    const uint64_t blanks = ~(((x & ~kHighs) + ~kHighs) | x | ~kHighs);
+    if (blanks & (blanks << 8))
+        return false; // two in a row
+    if ((blanks & 0x80) && afterBlank)
+        return false;
+    // Each byte is below 0x80, so these sums carry into no other byte.
+    const uint64_t capitals = (w + kOnes * (0x80 - 'A')) & ~(w + kOnes * (0x80 - 'Z' - 1)) & kHighs;
+    w |= capitals >> 2; // 0x80 >> 2 is the bit that makes a capital small
+    std::memcpy(dst, &w, 8);
+    return true;
+}
+
 template <typename Unit, typename Next>
 void foldUnits(std::string& out, const Unit* p, const Unit* const end, Next next)
 {
@@ -242,6 +278,7 @@ void foldUnits(std::string& out, const Unit* p, const Unit* const end, Next next
     char* dst = base + used;
     char* limit = base + out.size();
     const char* const ascii = tables.asciiTable();
+    const bool plain = tables.printableIsLower();
     const auto blank = [&] {
         if (dst == base || dst[-1] != ' ')
             *dst++ = ' ';
@@ -260,11 +297,26 @@ void foldUnits(std::string& out, const Unit* p, const Unit* const end, Next next
         // written, and kept unless it is a NUL or a blank after a blank.
         bool afterBlank = dst != base && dst[-1] == ' ';
         while (p < end && *p < 0x80) {
-            const char a = ascii[*p++];
-            const bool isBlank = a == Tables::kBlank;
-            *dst = isBlank ? ' ' : a;
-            dst += (a != Tables::kNothing) & !(isBlank & afterBlank);
-            afterBlank = a == Tables::kNothing ? afterBlank : isBlank;
+            // Bytes go eight at a time while they can; the eight that cannot, and a text of
+            // UTF-16 units, one by one.
+            const Unit* stop = end;
+            if constexpr (sizeof(Unit) == 1) {
+                if (plain) {
+                    while (end - p >= 8 && foldEightPlain(p, dst, afterBlank)) {
+                        p += 8;
+                        dst += 8;
+                        afterBlank = dst[-1] == ' ';
+                    }
+                    stop = end - p > 8 ? p + 8 : end;
+                }
+            }
+            while (p < stop && *p < 0x80) {
+                const char a = ascii[*p++];
+                const bool isBlank = a == Tables::kBlank;
+                *dst = isBlank ? ' ' : a;
+                dst += (a != Tables::kNothing) & !(isBlank & afterBlank);
+                afterBlank = a == Tables::kNothing ? afterBlank : isBlank;
+            }
         }
         if (p == end)
             break;

@@ -103,6 +103,13 @@ private slots:
         QTest::newRow("outside the basic plane")
             << QString("soup 😀 𝐀") << QByteArray("soup \xF0\x9F\x98\x80 a");
         QTest::newRow("quotes and dashes") << QString("“hot” – now") << QByteArray("\"hot\" - now");
+        // Long enough for eight bytes at a time: capitals, punctuation, single blanks, and two
+        // blanks in a row across the eight-byte steps.
+        QTest::newRow("plain ASCII at length")
+            << QString("The QUICK brown Fox  jumps OVER the lazy dog;   ZEBRA-crossing {@[`]} "
+                       "~end AZaz09 x")
+            << QByteArray("the quick brown fox jumps over the lazy dog; zebra-crossing {@[`]} "
+                          "~end azaz09 x");
         QTest::newRow("NUL dropped") << QString(QChar(0)) + "x" << QByteArray("x");
         QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QByteArray("\xEF\xBF\xBD");
     }
