@@ -205,23 +205,21 @@ struct Utf16
     }
 };
 
-// ... of well-formed UTF-8 bytes.
+// ... of well-formed UTF-8 bytes. (Bytes that are not, which the callers never pass, give U+FFFD
+// for a character cut short at the end rather than a read past it.)
 struct Utf8
 {
-    char32_t operator()(const unsigned char*& p, const unsigned char*) const
+    char32_t operator()(const unsigned char*& p, const unsigned char* end) const
     {
         const unsigned char b = *p++;
-        if (b < 0xE0)
-            return char32_t(b & 0x1F) << 6 | (*p++ & 0x3F);
-        if (b < 0xF0) {
-            const char32_t c =
-                char32_t(b & 0x0F) << 12 | char32_t(p[0] & 0x3F) << 6 | (p[1] & 0x3F);
-            p += 2;
-            return c;
+        const int more = b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
+        if (end - p < more) {
+            p = end;
+            return 0xFFFD;
         }
-        const char32_t c = char32_t(b & 0x07) << 18 | char32_t(p[0] & 0x3F) << 12 |
-                           char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
-        p += 3;
+        char32_t c = b & (0x3F >> more);
+        for (int i = 0; i < more; ++i)
+            c = c << 6 | (*p++ & 0x3F);
         return c;
     }
 };
