@@ -72,14 +72,13 @@ struct BookView
 };
 
 // Opens the book from the main window as Ctrl+B does and waits for its loading to end; none
-// when it does not end.
+// when it does not show or its loading does not end.
 inline BookView openBook(MainFixture& m)
 {
     m.trigger("RecipeBook1");
     book::BookWindow* w = m.form->recipeBook();
-    if (!w)
+    if (!w || !QTest::qWaitForWindowExposed(w))
         return {nullptr};
-    QTest::qWaitForWindowExposed(w);
     for (int i = 0; i < 500 && w->loading(); ++i)
         QTest::qWait(10);
     return {w->loading() ? nullptr : w};
