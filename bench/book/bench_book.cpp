@@ -93,7 +93,9 @@ qint64 rssKiB()
     return -1;
 }
 
-// Opens the book on `root` and waits until everything is listed; the seconds it took.
+// Opens the book on `root` and waits until everything is listed; the seconds it took. The wait
+// sleeps between events, as the program's own event loop does (processEvents with a time limit
+// would spin instead, and take a core from the loading).
 double openSeconds(const QString& root, std::unique_ptr<book::BookWindow>& window)
 {
     QElapsedTimer clock;
@@ -101,7 +103,7 @@ double openSeconds(const QString& root, std::unique_ptr<book::BookWindow>& windo
     window = std::make_unique<book::BookWindow>(root, [](const QString&) {});
     window->show();
     while (window->loading())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return clock.nsecsElapsed() / 1e9;
 }
 

@@ -25,16 +25,15 @@ Index::~Index()
     pool_.waitForDone();
 }
 
-QByteArray Index::keyOf(const QByteArray& folder, const QByteArray& fileName)
-{
-    return folder + '/' + fileName;
-}
-
 int Index::folderOf(const QByteArray& fileName) const
 {
+    if (alive_[lastFolder_] && folders_[lastFolder_].fileName == fileName)
+        return lastFolder_;
     for (int f = 0; f < folderCount(); ++f) {
-        if (alive_[f] && folders_[f].fileName == fileName)
+        if (alive_[f] && folders_[f].fileName == fileName) {
+            lastFolder_ = f;
             return f;
+        }
     }
     return -1;
 }
@@ -69,10 +68,15 @@ void Index::keepOnly(int f, const std::function<bool(const Recipe&)>& keep)
 
 void Index::put(Recipe&& recipe)
 {
+    const QByteArray key = fileKey(recipe.folder, recipe.fileName);
+    put(std::move(recipe), key);
+}
+
+void Index::put(Recipe&& recipe, const QByteArray& key)
+{
     const int f = folderOf(recipe.folder);
     if (f < 0)
         return;
-    const QByteArray key = keyOf(recipe.folder, recipe.fileName);
     const auto found = byFile_.constFind(key);
     if (found != byFile_.constEnd()) {
         const int id = *found;
@@ -103,7 +107,7 @@ void Index::put(Recipe&& recipe)
 
 void Index::remove(const QByteArray& folder, const QByteArray& fileName)
 {
-    const auto found = byFile_.find(keyOf(folder, fileName));
+    const auto found = byFile_.find(fileKey(folder, fileName));
     if (found == byFile_.end())
         return;
     const int id = *found;

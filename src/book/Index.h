@@ -18,6 +18,12 @@
 
 namespace book {
 
+// How the book's tables know a file: its folder's name and its own, "/" between them.
+inline QByteArray fileKey(const QByteArray& folder, const QByteArray& fileName)
+{
+    return folder + '/' + fileName;
+}
+
 // A recipe file as it was read.
 struct Recipe
 {
@@ -63,6 +69,8 @@ public:
     // Adds a recipe, or replaces the one read before from the same file. The recipe's folder
     // must be live.
     void put(Recipe&& recipe);
+    // The same, with the recipe's fileKey made already.
+    void put(Recipe&& recipe, const QByteArray& key);
     // Forgets the recipe of that file, if one was found.
     void remove(const QByteArray& folder, const QByteArray& fileName);
 
@@ -79,11 +87,11 @@ public:
     std::vector<int> search(const Query& query, int folder = -1);
 
 private:
-    static QByteArray keyOf(const QByteArray& folder, const QByteArray& fileName);
     void place(int id);
     void settle();
 
     std::vector<Folder> folders_;
+    mutable int lastFolder_ = 0; // the folder found last: recipes come folder by folder
     std::vector<bool> alive_;
     std::vector<std::unique_ptr<Recipe>> recipes_; // by id; null once removed
     std::vector<int> recipeFolder_;                // by id

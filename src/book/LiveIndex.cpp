@@ -11,11 +11,6 @@ namespace {
 
 constexpr int kTellEveryMs = 100;
 
-QByteArray fileKey(const QByteArray& folder, const QByteArray& fileName)
-{
-    return folder + '/' + fileName;
-}
-
 } // namespace
 
 LiveIndex::LiveIndex(const QString& programDir, QObject* parent)
@@ -60,9 +55,9 @@ bool LiveIndex::loading() const
     return !upToDate_;
 }
 
-bool LiveIndex::fresh(const QByteArray& folder, const QByteArray& fileName, quint64 seq)
+bool LiveIndex::fresh(const QByteArray& key, quint64 seq)
 {
-    quint64& last = seen_[fileKey(folder, fileName)];
+    quint64& last = seen_[key];
     if (seq < last)
         return false;
     last = seq;
@@ -115,11 +110,11 @@ void LiveIndex::apply(Found& f)
         break;
     }
     case Found::Kind::Recipe:
-        if (fresh(f.folder, f.fileName, f.seq))
-            index_.put(std::move(*f.recipe));
+        if (fresh(f.key, f.seq))
+            index_.put(std::move(*f.recipe), f.key);
         break;
     case Found::Kind::Gone:
-        if (fresh(f.folder, f.fileName, f.seq))
+        if (fresh(f.key, f.seq))
             index_.remove(f.folder, f.fileName);
         break;
     }

@@ -40,7 +40,8 @@ private:
     void apply();
     void apply(Found& f);
     void folderChanged(const QByteArray& folder, const QByteArray& name, bool isDir, bool gone);
-    bool fresh(const QByteArray& folder, const QByteArray& fileName, quint64 seq);
+    // Whether a look at the file of that key numbered `seq` is the latest yet; then remembers it.
+    bool fresh(const QByteArray& key, quint64 seq);
 
     Index index_;
     std::unique_ptr<FolderWatch> watch_;

@@ -28,11 +28,6 @@ bool hidden(const char* name)
     return name[0] == '.';
 }
 
-QByteArray fileKey(const QByteArray& folder, const QByteArray& fileName)
-{
-    return folder + '/' + fileName;
-}
-
 } // namespace
 
 Loader::Loader(const QString& programDir, FolderWatch* watch, QObject* parent)
@@ -93,9 +88,11 @@ void Loader::push(Job job)
 {
     {
         std::lock_guard lock(lock_);
-        if (job.kind == Job::Kind::File &&
-            !queuedFiles_.insert(fileKey(job.folder, job.fileName)).second)
-            return; // already waiting: it will read what is there then
+        if (job.kind == Job::Kind::File) {
+            if (!queuedFiles_.insert(fileKey(job.folder, job.fileName)).second)
+                return; // already waiting: it will read what is there then
+            job.waiting = true;
+        }
         job.seq = ++seq_;
         jobs_.push_back(std::move(job));
         ++queued_;
@@ -137,7 +134,7 @@ void Loader::run()
                 return;
             job = std::move(jobs_.front());
             jobs_.pop_front();
-            if (job.kind == Job::Kind::File)
+            if (job.waiting)
                 queuedFiles_.erase(fileKey(job.folder, job.fileName));
         }
         switch (job.kind) {
@@ -172,7 +169,7 @@ void Loader::listAll(const Job& job)
 {
     if (watch_)
         watch_->watch({}, dir_);
-    Found cats{Found::Kind::Categories, job.seq, {}, {}, true, {}, {}, {}};
+    Found cats{Found::Kind::Categories, job.seq, {}, {}, {}, true, {}, {}, {}};
     std::vector<category::Category> list;
     try {
         list = category::listCategories(dir_);
@@ -197,7 +194,7 @@ void Loader::listFolder(const QByteArray& folder, quint64 seq)
     const QByteArray path = pathOf(folder);
     if (watch_)
         watch_->watch(folder, path);
-    Found listed{Found::Kind::Listed, seq, folder, {}, true, {}, {}, {}};
+    Found listed{Found::Kind::Listed, seq, folder, {}, {}, true, {}, {}, {}};
     DIR* listing = ::opendir(path.constData());
     if (!listing) {
         listed.listable = false;
@@ -230,10 +227,26 @@ void Loader::readFile(const Job& job)
     const QByteArray path = pathOf(job.folder, job.fileName);
     std::optional<Recipe> recipe = readRecipeFile(job.folder, job.fileName, path, order);
     if (!recipe) {
-        deliver({Found::Kind::Gone, job.seq, job.folder, job.fileName, true, {}, {}, {}});
+        deliver({Found::Kind::Gone,
+                 job.seq,
+                 job.folder,
+                 job.fileName,
+                 fileKey(job.folder, job.fileName),
+                 true,
+                 {},
+                 {},
+                 {}});
         return;
     }
-    Found f{Found::Kind::Recipe, job.seq, job.folder, job.fileName, true, {}, {}, {}};
+    Found f{Found::Kind::Recipe,
+            job.seq,
+            job.folder,
+            job.fileName,
+            fileKey(job.folder, job.fileName),
+            true,
+            {},
+            {},
+            {}};
     f.recipe = std::move(recipe);
     deliver(std::move(f));
 }

@@ -34,6 +34,7 @@ struct Found
     quint64 seq = 0;
     QByteArray folder;
     QByteArray fileName;
+    QByteArray key; // Recipe and Gone: fileKey(folder, fileName), made beside the user interface
     bool listable = true;
     QList<QByteArray> names;
     QList<QPair<QByteArray, QString>> categories; // file name, shown name
@@ -81,6 +82,7 @@ private:
         QByteArray folder;
         QByteArray fileName;
         quint64 seq;
+        bool waiting = false; // a File job in queuedFiles_ until it starts
     };
 
     void push(Job job);
