@@ -129,6 +129,23 @@ void Index::place(int id)
     }
 }
 
+void Index::spread(size_t parts, const std::function<void(size_t)>& work)
+{
+    if (parts <= 1) {
+        work(0);
+        return;
+    }
+    std::latch done(qsizetype(parts - 1));
+    for (size_t p = 1; p < parts; ++p) {
+        pool_.start([&work, &done, p] {
+            work(p);
+            done.count_down();
+        });
+    }
+    work(0);
+    done.wait();
+}
+
 void Index::settle()
 {
     // Drop what is no longer in its place: removed recipes and those waiting to be placed anew.
@@ -155,7 +172,22 @@ void Index::settle()
             return c < 0;
         return x.path < y.path;
     };
-    std::sort(pending_.begin(), pending_.end(), before);
+    if (pending_.size() > kSpreadAbove) {
+        // A large book's first look sorts many: in parts side by side, then merged.
+        const size_t parts = size_t(pool_.maxThreadCount());
+        std::vector<qsizetype> bounds(parts + 1);
+        for (size_t p = 0; p <= parts; ++p)
+            bounds[p] = qsizetype(pending_.size() * p / parts);
+        const auto at = [this, &bounds](size_t p) { return pending_.begin() + bounds[p]; };
+        spread(parts, [&](size_t p) { std::sort(at(p), at(p + 1), before); });
+        for (size_t width = 1; width < parts; width *= 2) {
+            for (size_t p = 0; p + width < parts; p += 2 * width)
+                std::inplace_merge(at(p), at(p + width), at(std::min(p + 2 * width, parts)),
+                                   before);
+        }
+    } else {
+        std::sort(pending_.begin(), pending_.end(), before);
+    }
     const size_t middle = order_.size();
     order_.insert(order_.end(), pending_.begin(), pending_.end());
     std::inplace_merge(order_.begin(), order_.begin() + qsizetype(middle), order_.end(), before);
@@ -187,19 +219,7 @@ std::vector<int> Index::search(const Query& query, int folder)
                 others[chunk].push_back(id);
         }
     };
-    if (chunks == 1) {
-        work(0);
-    } else {
-        std::latch done(qsizetype(chunks - 1));
-        for (size_t c = 1; c < chunks; ++c) {
-            pool_.start([&work, &done, c] {
-                work(c);
-                done.count_down();
-            });
-        }
-        work(0);
-        done.wait();
-    }
+    spread(chunks, work);
     std::vector<int> out;
     for (const auto* group : {&names, &others}) {
         for (const std::vector<int>& part : *group)

@@ -89,6 +89,8 @@ public:
 private:
     void place(int id);
     void settle();
+    // Runs work(0) to work(parts - 1) on the pool and this thread, and returns when all are done.
+    void spread(size_t parts, const std::function<void(size_t)>& work);
 
     std::vector<Folder> folders_;
     mutable int lastFolder_ = 0; // the folder found last: recipes come folder by folder

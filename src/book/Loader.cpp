@@ -36,8 +36,9 @@ Loader::Loader(const QString& programDir, FolderWatch* watch, QObject* parent)
     const QFileInfo program(QCoreApplication::applicationFilePath());
     if (QFileInfo(program.absolutePath()) == QFileInfo(programDir))
         programFile_ = QFile::encodeName(program.fileName());
-    // Reading is mostly folding text: a few threads, not the whole machine.
-    const int threads = std::clamp(int(std::thread::hardware_concurrency()) / 2, 1, 6);
+    // Reading takes all but two of the cores (one is the user interface's, one the rest of the
+    // desktop's), at most twelve: opening a large book is a second's work that the user waits for.
+    const int threads = std::clamp(int(std::thread::hardware_concurrency()) - 2, 1, 12);
     for (int i = 0; i < threads; ++i)
         threads_.emplace_back([this] { run(); });
 }
