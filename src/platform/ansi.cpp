@@ -49,8 +49,7 @@ QString decode(QByteArrayView bytes)
     char16_t* dst = reinterpret_cast<char16_t*>(out.data());
     const auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
     for (qsizetype i = 0, n = bytes.size(); i < n; ++i) {
-        const unsigned char b = src[i];
-        dst[i] = (b >= 0x80 && b < 0xA0) ? kHigh[b - 0x80] : char16_t(b);
+        dst[i] = charOf(src[i]);
     }
     return out;
 }

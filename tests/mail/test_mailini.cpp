@@ -156,15 +156,13 @@ private slots:
     {
         QFETCH(QByteArray, file);
         DialogFixture f;
-        for (int i = 1; i <= 5; ++i)
-            f.edit(i)->setText(QStringLiteral("old"));
+        f.setEdits(QStringLiteral("old"));
         writeBytes(f.dir.file(QStringLiteral("mail.ini")), file);
         f.dialogs.answer(platform::Answer::Ok);
         f.dialog->show();
         QCOMPARE(f.dialogs.messages(), QStringList({"Error: " + platform::systemText(EILSEQ)}));
         QVERIFY(f.dialog->isVisible());
-        for (int i = 1; i <= 5; ++i)
-            QCOMPARE(f.edit(i)->text(), QStringLiteral("old"));
+        QCOMPARE(f.edits(), QStringList(5, QStringLiteral("old")));
     }
 
     // A first value whose Windows-1252 bytes would be the mark goes in UTF-8, so that it is not
@@ -239,14 +237,10 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QStringList, edits);
         DialogFixture f;
-        for (int i = 1; i <= 5; ++i)
-            f.edit(i)->setText(QStringLiteral("old"));
+        f.setEdits(QStringLiteral("old"));
         writeBytes(f.dir.file(QStringLiteral("mail.ini")), file);
         f.dialog->show();
-        QStringList shown;
-        for (int i = 1; i <= 5; ++i)
-            shown << f.edit(i)->text();
-        QCOMPARE(shown, edits);
+        QCOMPARE(f.edits(), edits);
         QVERIFY(f.dialogs.shown.isEmpty());
     }
 
@@ -303,16 +297,12 @@ private slots:
             writeBytes(QString::fromLocal8Bit(ini),
                        "smtp.example.org\r\n" + QByteArray(1 << 20, 'x') + "\r\nthird\r\n");
         }
-        for (int i = 1; i <= 5; ++i)
-            f.edit(i)->setText(QStringLiteral("old"));
+        f.setEdits(QStringLiteral("old"));
         f.dialog->show();
         done = true;
         if (writer.joinable())
             writer.join();
-        QStringList shown;
-        for (int i = 1; i <= 5; ++i)
-            shown << f.edit(i)->text();
-        QCOMPARE(shown, edits);
+        QCOMPARE(f.edits(), edits);
         QVERIFY(f.dialogs.shown.isEmpty());
     }
 

@@ -25,6 +25,19 @@ struct DialogFixture
         return dialog->findChild<platform::FieldEdit*>(QStringLiteral("Edit%1").arg(n));
     }
     platform::Memo* memo() const { return dialog->findChild<platform::Memo*>("Memo1"); }
+    // The five one-line fields, server first.
+    QStringList edits() const
+    {
+        QStringList texts;
+        for (int n = 1; n <= 5; ++n)
+            texts << edit(n)->text();
+        return texts;
+    }
+    void setEdits(const QString& text) const
+    {
+        for (int n = 1; n <= 5; ++n)
+            edit(n)->setText(text);
+    }
     QPushButton* button(int n) const
     {
         return dialog->findChild<QPushButton*>(QStringLiteral("Button%1").arg(n));

@@ -7,9 +7,9 @@ MODE is "starttls" (offers STARTTLS and requires it), "tls" (TLS at once, RFC 83
 the folder of make_certificates.py. MECHANISMS (default "PLAIN,LOGIN") are
 the logins offered. The one user name and password accepted are read from the first two lines
 of standard input. Prints the port on the first line of its output, then serves until ended.
-Each message is stored as FOLDER/message-N.eml, exactly the bytes of its data after the end of
-data has been taken off and the transparency periods removed, with FOLDER/message-N.envelope
-(sender and recipients, one a line); FOLDER/logins lists each login tried, "user ok" or
+Each message is stored as smtp_server.py stores it (FOLDER/message-N.eml, exactly the bytes of
+its data after the end of data has been taken off and the transparency periods removed, with
+FOLDER/message-N.envelope and FOLDER/message-N.json beside it); FOLDER/logins lists each login tried, "user ok" or
 "user refused", with the mechanism.
 """
 
@@ -21,23 +21,9 @@ import warnings
 
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
-
-class Store:
-    def __init__(self, folder):
-        self.folder = folder
-        self.count = 0
-
-    async def handle_DATA(self, server, session, envelope):
-        self.count += 1
-        base = os.path.join(self.folder, "message-%d" % self.count)
-        with open(base + ".envelope", "w", encoding="utf-8") as f:
-            f.write(envelope.mail_from + "\n")
-            for rcpt in envelope.rcpt_tos:
-                f.write(rcpt + "\n")
-        with open(base + ".tmp", "wb") as f:
-            f.write(envelope.original_content)
-        os.replace(base + ".tmp", base + ".eml")
-        return "250 Message accepted for delivery"
+# Messages are kept as the plain test server keeps them.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "mailsupport"))
+from smtp_server import Store  # noqa: E402
 
 
 class Authenticator:
