@@ -49,6 +49,8 @@ int openRegular(const QString& path)
     return fd;
 }
 
+} // namespace
+
 // A recipe name proposed as a file name must not lead out of the folder, and accepting it must
 // write exactly the name shown: the save dialog reads a double quote as quoting a list of names
 // (`Grandma's "Famous" Cookies` would save as Famous.txt), so it becomes a single quote.
@@ -59,8 +61,6 @@ QString proposedName(QString name)
     name.replace(QLatin1Char('"'), QLatin1Char('\''));
     return name;
 }
-
-} // namespace
 
 Documents::Documents(QMdiArea& area, platform::Dialogs& dialogs) : area_(area), dialogs_(dialogs)
 {
