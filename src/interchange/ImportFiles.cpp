@@ -3,7 +3,7 @@
 #include "category/CategoryFs.h"
 #include "platform/AtomicFile.h"
 #include "platform/IoError.h"
-#include "recipe/Documents.h"
+#include "recipe/SaveName.h"
 #include "recipe/RecipeFile.h"
 
 #include <QFile>

@@ -26,10 +26,6 @@ enum class IfOpen { OpenAgain, BringToFront };
 
 inline constexpr int kMaxWindows = 10;
 
-// The file name the save dialog proposes for a recipe of that name (before the extension the
-// dialog adds); import names its files by it too.
-QString proposedName(QString name);
-
 class Documents : public QObject
 {
     Q_OBJECT
