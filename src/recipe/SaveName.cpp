@@ -7,8 +7,6 @@
 namespace recipe {
 namespace {
 
-const QString kExtension = QStringLiteral(".txt");
-
 // The bytes the file system counts in a name.
 qsizetype nameBytes(const QString& name)
 {
@@ -17,25 +15,29 @@ qsizetype nameBytes(const QString& name)
 
 } // namespace
 
-QString proposedFileName(const QString& recipeName)
+QString proposedName(QString name)
+{
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    name.replace(QChar(0), QLatin1Char('-'));
+    name.replace(QLatin1Char('"'), QLatin1Char('\''));
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        name.fill(QLatin1Char('-'));
+    if (name.startsWith(QLatin1Char('~')))
+        name[0] = QLatin1Char('-');
+    return name;
+}
+
+QString proposedFileName(const QString& recipeName, const QString& extension)
 {
     if (recipeName.isEmpty())
         return {};
-    QString stem = recipeName;
-    stem.replace(QLatin1Char('/'), QLatin1Char('-'));
-    stem.replace(QChar(0), QLatin1Char('-'));
-    stem.replace(QLatin1Char('"'), QLatin1Char('\''));
-    if (stem == QLatin1String(".") || stem == QLatin1String(".."))
-        stem.fill(QLatin1Char('-'));
-    if (stem.startsWith(QLatin1Char('~')))
-        stem[0] = QLatin1Char('-');
-    if (stem.endsWith(kExtension))
-        stem.chop(kExtension.size());
-
-    if (nameBytes(stem + kExtension) > NAME_MAX) {
+    QString stem = proposedName(recipeName);
+    if (stem.endsWith(extension))
+        stem.chop(extension.size());
+    if (nameBytes(stem + extension) > NAME_MAX) {
         // The longest run of whole characters from the start that fits.
         QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, stem);
-        const qsizetype room = NAME_MAX - nameBytes(kExtension);
+        const qsizetype room = NAME_MAX - nameBytes(extension);
         qsizetype fits = 0;
         qsizetype bytes = 0;
         for (qsizetype from = 0, to = finder.toNextBoundary(); to > 0;
@@ -47,7 +49,7 @@ QString proposedFileName(const QString& recipeName)
         }
         stem.truncate(fits);
     }
-    return stem + kExtension;
+    return stem + extension;
 }
 
 } // namespace recipe
