@@ -23,21 +23,19 @@ using mail::ServerSettings;
 
 const QByteArray kMark = "\xEF\xBB\xBF";
 
-// The port as decimal digits, a "+" before them and ASCII blanks around allowed, as Qt reads an
-// unsigned number.
-std::optional<uint> portOf(QStringView line)
+// The port: decimal digits, white space around them allowed.
+std::optional<uint> portOf(const QString& line)
 {
-    auto blank = [](QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
-    while (!line.isEmpty() && blank(line.front()))
-        line = line.sliced(1);
-    while (!line.isEmpty() && blank(line.back()))
-        line.chop(1);
-    if (line.startsWith(u'+'))
-        line = line.sliced(1);
-    if (line.isEmpty())
+    QString digits;
+    qsizetype first = 0, last = line.size();
+    while (first < last && line[first].isSpace())
+        ++first;
+    while (last > first && line[last - 1].isSpace())
+        --last;
+    if (first == last)
         return std::nullopt;
     quint64 value = 0;
-    for (QChar c : line) {
+    for (QChar c : line.mid(first, last - first)) {
         if (c < u'0' || c > u'9')
             return std::nullopt;
         value = std::min<quint64>(value * 10 + (c.unicode() - u'0'), 1u << 20);

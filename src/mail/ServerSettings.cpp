@@ -9,6 +9,26 @@
 #include <QStringList>
 
 namespace mail {
+namespace {
+
+// A port: decimal digits from 1 to 65535, blanks around them allowed.
+std::optional<quint16> portOf(QStringView line)
+{
+    const QStringView digits = line.trimmed();
+    if (digits.isEmpty())
+        return std::nullopt;
+    uint value = 0;
+    for (QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = std::min(value * 10 + (c.unicode() - u'0'), 65536u); // past the last port
+    }
+    if (value < 1 || value > 65535)
+        return std::nullopt;
+    return quint16(value);
+}
+
+} // namespace
 
 quint16 usualPort(Security security)
 {
@@ -79,9 +99,8 @@ ServerSettings parseServerSettings(const QByteArray& bytes)
             settings.security = s;
     if (lines[2] == authenticationName(Authentication::Password))
         settings.authentication = Authentication::Password;
-    bool ok = false;
-    const uint port = lines[0].toUInt(&ok);
-    settings.port = ok && port >= 1 && port <= 65535 ? quint16(port) : usualPort(settings.security);
+    const std::optional<quint16> port = portOf(lines[0]);
+    settings.port = port ? *port : usualPort(settings.security);
     QString userName = lines[3];
     userName.removeIf([](QChar c) { return c.unicode() < 32 || c.unicode() == 127; });
     settings.userName = userName;
