@@ -1,6 +1,7 @@
 #include "app/StartUp.h"
 
 #include "app/ToolbarIcons.h"
+#include "platform/FocusReturn.h"
 #include "platform/Help.h"
 #include "platform/Hints.h"
 
@@ -18,6 +19,7 @@ StartUp::StartUp(QApplication& application)
     QApplication::setWindowIcon(programIcon());
     platform::hints::install(application);
     platform::help::install(application);
+    platform::installFocusReturn(application);
     main_ = std::make_unique<TMainForm>(dialogs_);
 }
 

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -34,11 +35,20 @@ public:
     }
 };
 
+// The window a box or dialog is shown over, and that is active again once it closes: the modal
+// one showing, else the active window, else (while the activation after an earlier box is
+// still on its way, as between Replace's boxes) the program's main window.
 QWidget* owner()
 {
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
-    return QApplication::activeWindow();
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMainWindow*>(top) && top->isVisible())
+            return top;
+    }
+    return nullptr;
 }
 
 // A message box that a question can be put in: a Yes/No question has no third answer, so

@@ -72,6 +72,10 @@ void TMDIChild::FormClose(QCloseEvent* event)
         if (d)
             chngd = 1;
     }
+    // The question is about this window: it is shown, in front and active, while it is asked
+    // (closing the main window asks about one window after another).
+    if (chngd == 1)
+        documents_.bringToFront(this);
     if (chngd == 1 &&
         documents_.dialogs().message(platform::BoxKind::Confirm,
                                      QStringLiteral("Do you wish to save your changes?"),

@@ -78,9 +78,13 @@ TMDIChild* Documents::NewRecipeWindow(const QString& caption)
         }
     }
     auto* window = new TMDIChild(*this);
-    // A fixed border: the user cannot drag its size, but it maximises and restores.
+    // A fixed border with a system menu and minimise and maximise buttons: the user cannot drag
+    // its size, but minimises, maximises and restores it. Once a hint is given the frame shows
+    // only the hints given, so every one is named.
     QMdiSubWindow* frame =
-        area_.addSubWindow(window, Qt::SubWindow | Qt::MSWindowsFixedSizeDialogHint);
+        area_.addSubWindow(window, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                       Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint |
+                                       Qt::MSWindowsFixedSizeDialogHint);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     window->setCaption(caption);
     windows_.append(window);

@@ -425,6 +425,67 @@ private slots:
         QCOMPARE(order, QStringList({"Untitled2", "Untitled3", "Untitled1"}));
     }
 
+    // Each question is asked with the window it is about in front and active, whichever way the
+    // main window is closed: the user answers about the recipe in sight.
+    void exitAsksWithThatWindowInFront_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("File > Exit") << "FileExitItem";
+        QTest::newRow("the Exit button") << "ExitBtn";
+        QTest::newRow("the window manager's close") << "close";
+    }
+
+    void exitAsksWithThatWindowInFront()
+    {
+        QFETCH(QString, how);
+        MainFixture m;
+        m.form->resize(1000, 800);
+        m.show();
+        for (int i = 0; i < 4; ++i)
+            m.trigger("FileNewItem");
+        QList<TMDIChild*> made = m.form->documents().windows();
+        for (TMDIChild* w : made)
+            w->Edit2->setText(w->caption());
+        made[3]->Edit2->setText(QString()); // unchanged: closes without a question
+        m.form->mdiArea()->setActiveSubWindow(made[0]->frame());
+        made[2]->frame()->showMinimized();
+        m.form->mdiArea()->setActiveSubWindow(made[1]->frame());
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other)); // the main window is behind another
+
+        QStringList seen;
+        for (int i = 0; i < 3; ++i) {
+            m.dialogs.answer(platform::Answer::No, [&] {
+                // The main window comes to the front as the box's event loop runs.
+                QTRY_COMPARE(QApplication::activeWindow(), m.form.get());
+                QMdiArea* area = m.form->mdiArea();
+                QMdiSubWindow* front = area->subWindowList(QMdiArea::StackingOrder).last();
+                auto* asked = qobject_cast<TMDIChild*>(area->activeSubWindow()->widget());
+                seen << QStringLiteral("%1 active%2%3%4")
+                            .arg(asked->caption())
+                            .arg(front == asked->frame() ? QString() : QStringLiteral(", behind"))
+                            .arg(asked->frame()->isMinimized() ? QStringLiteral(", minimised")
+                                                               : QString())
+                            .arg(QApplication::activeWindow() == m.form.get()
+                                     ? QString()
+                                     : QStringLiteral(", main window inactive"));
+            });
+        }
+        if (how == QLatin1String("close"))
+            QVERIFY(m.form->windowHandle()->close());
+        else if (how == QLatin1String("ExitBtn"))
+            m.button("ExitBtn")->click();
+        else
+            m.trigger("FileExitItem");
+        // From the least recently active (Untitled4, unchanged, closes first without a question):
+        // Untitled1, then Untitled3, minimised, then Untitled2.
+        QCOMPARE(seen, QStringList({"Untitled1 active", "Untitled3 active", "Untitled2 active"}));
+        QCOMPARE(m.dialogs.messages(), QStringList(3, kAskSave));
+        QCOMPARE(m.windows(), 0);
+    }
+
     void failedSaveDuringExitKeepsTheProgramRunning()
     {
         MainFixture m;

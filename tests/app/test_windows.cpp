@@ -2,6 +2,88 @@
 
 #include "MainTests.h"
 
+#include <QStyleOptionTitleBar>
+
+namespace {
+
+// Where a control of a recipe window's title bar is drawn, as its frame's style lays it out: the
+// bar runs along the frame's top inside its border.
+QPoint titleBarControl(QMdiSubWindow* frame, QStyle::SubControl control)
+{
+    QStyleOptionTitleBar option;
+    option.initFrom(frame);
+    option.subControls = QStyle::SC_All;
+    option.titleBarFlags = frame->windowFlags();
+    option.titleBarState = frame->windowState();
+    option.text = frame->windowTitle();
+    QStyle* style = frame->style();
+    const int border = style->styleHint(QStyle::SH_TitleBar_NoBorder, &option, frame) ? 0 : 4;
+    option.rect = QRect(border, border, frame->width() - 2 * border,
+                        style->pixelMetric(QStyle::PM_TitleBarHeight, &option, frame));
+    return style->subControlRect(QStyle::CC_TitleBar, &option, control, frame).center();
+}
+
+// Points at a control of the title bar and clicks it, as a person does: the frame acts on the
+// control the mouse came to rest on.
+void clickTitleBar(QMdiSubWindow* frame, QStyle::SubControl control)
+{
+    const QPoint at = titleBarControl(frame, control);
+    QTest::mouseMove(frame, frame->rect().center()); // from elsewhere, so that it moves
+    QTest::mouseMove(frame, at);
+    QTest::mouseClick(frame, Qt::LeftButton, {}, at);
+}
+
+// Double-clicks the title, as a person does: the mouse comes to rest on it, then press, release,
+// the second press that makes it a double click, release.
+void doubleClickTitle(QMdiSubWindow* frame)
+{
+    const QPoint at = titleBarControl(frame, QStyle::SC_TitleBarLabel);
+    QTest::mouseMove(frame, frame->rect().center());
+    QTest::mouseMove(frame, at);
+    QTest::mouseClick(frame, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(frame, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(frame, Qt::LeftButton, {}, at);
+}
+
+// The buttons a maximised window leaves in the main window's menu bar, at its right.
+void clickMenuBarControl(TMainForm& form, QStyle::SubControl control)
+{
+    QWidget* controls = form.menuBar()->cornerWidget(Qt::TopRightCorner);
+    QVERIFY(controls && controls->isVisible());
+    QStyleOptionComplex option;
+    option.initFrom(controls);
+    option.subControls =
+        QStyle::SC_MdiMinButton | QStyle::SC_MdiNormalButton | QStyle::SC_MdiCloseButton;
+    const QRect at =
+        controls->style()->subControlRect(QStyle::CC_MdiControls, &option, control, controls);
+    QTest::mouseClick(controls, Qt::LeftButton, {}, at.center());
+}
+
+// The texts of the system menu's visible items, "-" for a disabled one's mark.
+QStringList menuItems(QMenu* menu)
+{
+    QStringList items;
+    for (QAction* a : menu->actions())
+        if (a->isVisible() && !a->isSeparator())
+            items << (a->isEnabled() ? a->text() : QStringLiteral("-") + a->text());
+    return items;
+}
+
+// Clicks the item of an open menu, as a person would.
+void clickMenuItem(QMenu* menu, const QString& text)
+{
+    QTRY_VERIFY(menu->isVisible());
+    for (QAction* a : menu->actions()) {
+        if (a->text() == text) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no item ") + text));
+}
+
+} // namespace
+
 class TestMainWindows : public QObject
 {
     Q_OBJECT
@@ -206,7 +288,8 @@ private slots:
         QWidget* viewport = m.form->mdiArea()->viewport();
         const QRect normal = frame->geometry();
 
-        frame->showMaximized(); // what its maximise button does
+        clickTitleBar(frame, QStyle::SC_TitleBarMaxButton);
+        QVERIFY(frame->isMaximized());
         QCOMPARE(frame->geometry(), viewport->rect());
         QCOMPARE(m.form->mdiArea()->subWindowList(QMdiArea::StackingOrder).last(), frame);
         // The form keeps its fixed layout, at the top left of the frame's inside.
@@ -214,7 +297,79 @@ private slots:
         QCOMPARE(form->mapTo(frame, QPoint(0, 0)), frame->contentsRect().topLeft());
         QCOMPARE(m.active()->Edit1->mapTo(form, QPoint(0, 0)), QPoint(48, 8));
 
-        frame->showNormal();
+        // Its title goes into the main window's, its buttons into the menu bar.
+        QCOMPARE(m.form->windowTitle(), QStringLiteral("Marjolet  Ver 0.9b - [Untitled3]"));
+        clickMenuBarControl(*m.form, QStyle::SC_MdiNormalButton);
+        QVERIFY(!frame->isMaximized());
+        QCOMPARE(frame->geometry(), normal);
+        QCOMPARE(m.form->windowTitle(), QStringLiteral("Marjolet  Ver 0.9b"));
+
+        // Minimised by its own button, back by the button that takes its place.
+        clickTitleBar(frame, QStyle::SC_TitleBarMinButton);
+        QVERIFY(frame->isMinimized());
+        clickTitleBar(frame, QStyle::SC_TitleBarNormalButton);
+        QVERIFY(!frame->isMinimized());
+        QCOMPARE(frame->geometry(), normal);
+    }
+
+    // A double click on the title maximises; on a minimised window's title it brings it back.
+    void doubleClickOnTheTitleMaximisesAndBringsBack()
+    {
+        MainFixture m;
+        m.form->resize(1000, 800);
+        m.show();
+        m.trigger("FileNewItem");
+        m.trigger("FileNewItem");
+        QMdiSubWindow* frame = m.active()->frame();
+        const QRect normal = frame->geometry();
+        doubleClickTitle(frame);
+        QVERIFY(frame->isMaximized());
+        QCOMPARE(frame->geometry(), m.form->mdiArea()->viewport()->rect());
+        clickMenuBarControl(*m.form, QStyle::SC_MdiNormalButton);
+        QCOMPARE(frame->geometry(), normal);
+
+        // After Window > Minimize All every window comes back the same way.
+        m.trigger("WindowMinimizeItem");
+        for (TMDIChild* w : m.form->documents().windows()) {
+            QMdiSubWindow* f = w->frame();
+            QVERIFY(f->isMinimized());
+            doubleClickTitle(f);
+            QVERIFY2(!f->isMinimized(), qPrintable(w->caption()));
+            QCOMPARE(f->size(), f->sizeHint());
+        }
+    }
+
+    // The system menu, from the icon at the title's left, offers what the buttons do.
+    void systemMenuMaximisesRestoresAndMinimises()
+    {
+        MainFixture m;
+        m.form->resize(1000, 800);
+        m.show();
+        m.trigger("FileNewItem");
+        QMdiSubWindow* frame = m.active()->frame();
+        const QRect normal = frame->geometry();
+        clickTitleBar(frame, QStyle::SC_TitleBarSysMenu);
+        QMenu* menu = frame->systemMenu();
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(menuItems(menu), QStringList({"-&Restore", "&Move", "Mi&nimize", "Ma&ximize",
+                                               "Stay on &Top", "&Close"}));
+        clickMenuItem(menu, QStringLiteral("Ma&ximize"));
+        QVERIFY(frame->isMaximized());
+
+        // Maximised, its icon sits at the menu bar's left.
+        QWidget* icon = m.form->menuBar()->cornerWidget(Qt::TopLeftCorner);
+        QVERIFY(icon && icon->isVisible());
+        QTest::mouseClick(icon, Qt::LeftButton, {}, icon->rect().center());
+        clickMenuItem(menu, QStringLiteral("&Restore"));
+        QVERIFY(!frame->isMaximized());
+        QCOMPARE(frame->geometry(), normal);
+
+        clickTitleBar(frame, QStyle::SC_TitleBarSysMenu);
+        clickMenuItem(menu, QStringLiteral("Mi&nimize"));
+        QVERIFY(frame->isMinimized());
+        clickTitleBar(frame, QStyle::SC_TitleBarSysMenu);
+        clickMenuItem(menu, QStringLiteral("&Restore"));
+        QVERIFY(!frame->isMinimized());
         QCOMPARE(frame->geometry(), normal);
     }
 
@@ -224,13 +379,16 @@ private slots:
         m.form->resize(1000, 800);
         m.show();
         m.trigger("FileNewItem");
-        m.active()->frame()->showMaximized();
+        QMdiSubWindow* first = m.active()->frame();
+        clickTitleBar(first, QStyle::SC_TitleBarMaxButton);
+        QVERIFY(first->isMaximized());
         m.trigger("FileNewItem");
         QMdiSubWindow* frame = m.active()->frame();
         const QRect area = m.form->mdiArea()->viewport()->rect();
         QVERIFY(frame->isMaximized());
         QCOMPARE(frame->geometry(), area);
-        frame->showNormal();
+        clickMenuBarControl(*m.form, QStyle::SC_MdiNormalButton);
+        QVERIFY(!frame->isMaximized());
         QCOMPARE(frame->size(), frame->sizeHint());
         QVERIFY(area.contains(frame->geometry()));
     }
