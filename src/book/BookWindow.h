@@ -9,11 +9,17 @@
 
 class QLineEdit;
 class QProgressBar;
+class QStatusBar;
 class QTreeView;
 class QTreeWidget;
 
+namespace collection {
+class Collection;
+}
+
 namespace book {
 
+class BookCommands;
 class LiveIndex;
 class ResultsModel;
 
@@ -22,8 +28,9 @@ class BookWindow : public QWidget
     Q_OBJECT
 public:
     // `open` opens a recipe file as the Open command does.
+    // `files` does the list's commands on recipe files (move, rename, trash, Undo).
     BookWindow(const QString& programDir, std::function<void(const QString&)> open,
-               QWidget* parent = nullptr);
+               collection::Collection& files, QWidget* parent = nullptr);
     ~BookWindow() override;
 
     // Shows the window in front with the search field focused.
@@ -53,6 +60,8 @@ private:
     QTreeWidget* Categories = nullptr;
     QTreeView* Recipes = nullptr;
     QProgressBar* Progress = nullptr;
+    QStatusBar* StatusLine = nullptr;
+    BookCommands* commands_ = nullptr;
     ResultsModel* model_ = nullptr;
     QElapsedTimer sinceRefresh_;
     qint64 refreshCost_ = 0; // nanoseconds the last making of the lists took
