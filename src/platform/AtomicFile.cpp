@@ -6,11 +6,16 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+#endif
 
 namespace platform {
 namespace {
@@ -47,6 +52,24 @@ void syncFolder(const QByteArray& folder)
     ::close(fd);
 }
 
+// A hidden name beside the target for the moment before the rename: "." and the target's name,
+// shortened so that with `suffix` it stays within what the file system holds in a name (a
+// target of the longest name the file system takes would otherwise fail to save).
+QByteArray besideTarget(const QByteArray& target, const QByteArray& suffix)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    QByteArray leaf = target.mid(slash + 1);
+    const qsizetype room = NAME_MAX - 1 - suffix.size();
+    if (leaf.size() > room) {
+        qsizetype cut = room;
+        // Not inside a UTF-8 sequence.
+        while (cut > 0 && (uchar(leaf[cut]) & 0xC0) == 0x80)
+            --cut;
+        leaf.truncate(cut);
+    }
+    return target.left(slash + 1) + '.' + leaf + suffix;
+}
+
 } // namespace
 
 AtomicFile::AtomicFile(const QString& path)
@@ -72,19 +95,27 @@ bool AtomicFile::open()
     const bool exists = ::stat(target_.constData(), &st) == 0;
     if (exists && (S_ISDIR(st.st_mode) || !mayReplace(target_, st)))
         return false;
-    const qsizetype slash = target_.lastIndexOf('/');
+    // The new file keeps the old one's permissions, or gets those of a newly made file.
+    return openTemporary(exists ? (st.st_mode & 07777) : (0666 & ~currentUmask()));
+}
+
+bool AtomicFile::openNew()
+{
+    return openTemporary(0666 & ~currentUmask());
+}
+
+bool AtomicFile::openTemporary(mode_t mode)
+{
     fd_ = ::open(folderOf(target_).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     unnamed_ = fd_ >= 0;
     if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-        QByteArray pattern = target_.left(slash + 1) + '.' + target_.mid(slash + 1) + ".XXXXXX";
+        QByteArray pattern = besideTarget(target_, ".XXXXXX");
         fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
         if (fd_ >= 0)
             temp_ = pattern;
     }
     if (fd_ < 0)
         return false;
-    // The new file keeps the old one's permissions, or gets those of a newly made file.
-    const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~currentUmask());
     ::fchmod(fd_, mode);
     return true;
 }
@@ -109,10 +140,9 @@ void AtomicFile::link()
 {
     // A name beside the target, for the moment between linking and renaming.
     const QByteArray procPath = "/proc/self/fd/" + QByteArray::number(fd_);
-    const qsizetype slash = target_.lastIndexOf('/');
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name = target_.left(slash + 1) + '.' + target_.mid(slash + 1) + '.' +
-                                QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        const QByteArray name = besideTarget(
+            target_, '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36));
         if (::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, name.constData(),
                      AT_SYMLINK_FOLLOW) == 0) {
             temp_ = name;
@@ -138,6 +168,43 @@ void AtomicFile::commit()
     ::close(fd_);
     fd_ = -1;
     syncFolder(folderOf(target_));
+}
+
+std::optional<QString>
+AtomicFile::commitNew(const std::function<std::optional<QString>(int)>& names)
+{
+    if (::fsync(fd_) != 0)
+        fail(errno);
+    const QByteArray procPath = "/proc/self/fd/" + QByteArray::number(fd_);
+    for (int n = 0;; ++n) {
+        const std::optional<QString> name = names(n);
+        if (!name) {
+            discard();
+            return std::nullopt;
+        }
+        const QByteArray path = QFile::encodeName(*name);
+        // Neither a link nor a rename without replacing ever takes a name a file already has.
+        int done = unnamed_ ? ::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, path.constData(),
+                                       AT_SYMLINK_FOLLOW)
+                            : ::renameat2(AT_FDCWD, temp_.constData(), AT_FDCWD, path.constData(),
+                                          RENAME_NOREPLACE);
+        if (done != 0 && !unnamed_ && errno == EINVAL) {
+            // A file system without renames that refuse to replace: a link refuses as well.
+            done = ::link(temp_.constData(), path.constData());
+            if (done == 0)
+                ::unlink(temp_.constData());
+        }
+        if (done == 0) {
+            if (!unnamed_)
+                temp_.clear();
+            ::close(fd_);
+            fd_ = -1;
+            syncFolder(folderOf(path));
+            return *name;
+        }
+        if (errno != EEXIST)
+            fail(errno);
+    }
 }
 
 void AtomicFile::fail(int error)
