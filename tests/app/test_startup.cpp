@@ -98,7 +98,7 @@ private slots:
                                      << "Create a new file";
         QTest::newRow("Export Recipes")
             << "ExportRecipes1"
-            << "E&xport Recipes..."
+            << "&Export Recipes..."
             << ""
             << "Write recipes to a file that other recipe programs read";
         QTest::newRow("Print Preview") << "PrintPreview1"
@@ -155,6 +155,27 @@ private slots:
         QCOMPARE(a->text(), caption);
         QCOMPARE(a->shortcut().toString(), shortcut);
         QCOMPARE(a->statusTip(), hint);
+    }
+
+    // The items added to the File menu keep its keys: each has a letter no other item has, and
+    // Alt+F then X still reaches Exit alone.
+    void addedFileItemsHaveKeysOfTheirOwn()
+    {
+        MainFixture m;
+        for (const char* menu : {"File1", "File2"}) {
+            QMap<QChar, QStringList> byKey;
+            for (QAction* a : m.form->item(menu)->menu()->actions()) {
+                const qsizetype amp = a->text().indexOf(QLatin1Char('&'));
+                if (amp >= 0)
+                    byKey[a->text().at(amp + 1).toLower()] << a->text();
+            }
+            for (const char* caption :
+                 {"E&xit", "Print Pre&view...", "Export as P&DF...", "&Export Recipes..."}) {
+                const QString c = QLatin1String(caption);
+                QCOMPARE(byKey.value(c.at(c.indexOf(QLatin1Char('&')) + 1).toLower()),
+                         QStringList({c}));
+            }
+        }
     }
 
     void popUpMenuOrder()
