@@ -98,6 +98,8 @@ public:
     void NewCategory1Click();
     void RecipeBook1Click();
     void Print1Click();
+    void PrintPreview1Click();
+    void ExportPdf1Click();
     void PrinterSetup1Click();
     void HelpAboutItemClick();
     void Option1Click();

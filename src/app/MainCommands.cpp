@@ -8,6 +8,8 @@
 #include "platform/Help.h"
 #include "platform/IoError.h"
 #include "platform/ProgramDir.h"
+#include "print/PrintPreview.h"
+#include "print/RecipePdf.h"
 #include "print/RecipePrint.h"
 #include "recipe/Arrange.h"
 #include "recipe/Childwin.h"
@@ -124,6 +126,22 @@ void TMainForm::Print1Click()
     if (!w)
         return;
     print::printRecipe(w->fields(), PrintStyle, printer_, dialogs_);
+}
+
+void TMainForm::PrintPreview1Click()
+{
+    TMDIChild* w = activeRecipe();
+    if (!w)
+        return;
+    print::previewRecipe(w->fields(), PrintStyle, printer_, dialogs_);
+}
+
+void TMainForm::ExportPdf1Click()
+{
+    TMDIChild* w = activeRecipe();
+    if (!w)
+        return;
+    print::exportRecipePdf(w->fields(), PrintStyle, printer_, dialogs_);
 }
 
 void TMainForm::PrinterSetup1Click()

@@ -63,6 +63,10 @@ std::vector<MenuTable> menuTables()
               &M::FileSaveAsItemClick},
              {"N2", "N6", kSeparator, "", "", nullptr},
              {"Print1", "Print2", "&Print...", "Ctrl+P", "Print out a file", &M::Print1Click},
+             {"PrintPreview1", "PrintPreview2", "Print Pre&view...", "",
+              "Show the recipe as it will print", &M::PrintPreview1Click},
+             {"ExportPdf1", "ExportPdf2", "Export as P&DF...", "",
+              "Write the recipe to a PDF file as it prints", &M::ExportPdf1Click},
              {"PrinterSetup1", "PrinterSetup3", "P&rinter Setup...", "", "Change printer settings",
               &M::PrinterSetup1Click},
              {"N3", "N7", kSeparator, "", "", nullptr},
@@ -271,8 +275,9 @@ void TMainForm::buildToolbar()
 void TMainForm::UpdateMenuItems()
 {
     const bool any = documents_->count() > 0;
-    for (const char* name : {"FileCloseItem", "FileSaveItem", "FileSaveAsItem", "Print1", "Close1",
-                             "Save1", "SaveAs1", "Print2"}) {
+    for (const char* name :
+         {"FileCloseItem", "FileSaveItem", "FileSaveAsItem", "Print1", "PrintPreview1",
+          "ExportPdf1", "Close1", "Save1", "SaveAs1", "Print2", "PrintPreview2", "ExportPdf2"}) {
         if (QAction* a = item(QLatin1String(name)))
             a->setEnabled(any);
     }

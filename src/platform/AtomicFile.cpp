@@ -12,6 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+#endif
+
 namespace platform {
 namespace {
 
@@ -72,6 +76,17 @@ bool AtomicFile::open()
     const bool exists = ::stat(target_.constData(), &st) == 0;
     if (exists && (S_ISDIR(st.st_mode) || !mayReplace(target_, st)))
         return false;
+    // The new file keeps the old one's permissions, or gets those of a newly made file.
+    return openTemporary(exists ? (st.st_mode & 07777) : (0666 & ~currentUmask()));
+}
+
+bool AtomicFile::openNew()
+{
+    return openTemporary(0666 & ~currentUmask());
+}
+
+bool AtomicFile::openTemporary(mode_t mode)
+{
     const qsizetype slash = target_.lastIndexOf('/');
     fd_ = ::open(folderOf(target_).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     unnamed_ = fd_ >= 0;
@@ -83,8 +98,6 @@ bool AtomicFile::open()
     }
     if (fd_ < 0)
         return false;
-    // The new file keeps the old one's permissions, or gets those of a newly made file.
-    const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~currentUmask());
     ::fchmod(fd_, mode);
     return true;
 }
@@ -138,6 +151,43 @@ void AtomicFile::commit()
     ::close(fd_);
     fd_ = -1;
     syncFolder(folderOf(target_));
+}
+
+std::optional<QString>
+AtomicFile::commitNew(const std::function<std::optional<QString>(int)>& names)
+{
+    if (::fsync(fd_) != 0)
+        fail(errno);
+    const QByteArray procPath = "/proc/self/fd/" + QByteArray::number(fd_);
+    for (int n = 0;; ++n) {
+        const std::optional<QString> name = names(n);
+        if (!name) {
+            discard();
+            return std::nullopt;
+        }
+        const QByteArray path = QFile::encodeName(*name);
+        // Neither a link nor a rename without replacing ever takes a name a file already has.
+        int done = unnamed_ ? ::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, path.constData(),
+                                       AT_SYMLINK_FOLLOW)
+                            : ::renameat2(AT_FDCWD, temp_.constData(), AT_FDCWD, path.constData(),
+                                          RENAME_NOREPLACE);
+        if (done != 0 && !unnamed_ && errno == EINVAL) {
+            // A file system without renames that refuse to replace: a link refuses as well.
+            done = ::link(temp_.constData(), path.constData());
+            if (done == 0)
+                ::unlink(temp_.constData());
+        }
+        if (done == 0) {
+            if (!unnamed_)
+                temp_.clear();
+            ::close(fd_);
+            fd_ = -1;
+            syncFolder(folderOf(path));
+            return *name;
+        }
+        if (errno != EEXIST)
+            fail(errno);
+    }
 }
 
 void AtomicFile::fail(int error)

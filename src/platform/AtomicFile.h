@@ -17,6 +17,9 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
+#include <optional>
+#include <sys/types.h>
 
 namespace platform {
 
@@ -36,7 +39,16 @@ public:
     void write(QByteArrayView bytes);
     void commit();
 
+    // For a file that must not replace any other: open() without looking at a file of the
+    // target's name (commitNew never touches it), and the complete file put in place under the
+    // first name of `names` (paths in the target's folder) that no file has yet, by a link or a
+    // rename that fails rather than replace. Returns the name taken; none when every name is
+    // taken. Other failures raise IoError; nothing is left behind.
+    bool openNew();
+    std::optional<QString> commitNew(const std::function<std::optional<QString>(int)>& names);
+
 private:
+    bool openTemporary(mode_t mode);
     [[noreturn]] void fail(int error);
     void discard();
 

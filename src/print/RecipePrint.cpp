@@ -75,12 +75,12 @@ void writeRecipe(TextDevice& device, const recipe::RecipeFields& fields, const P
     device.write(fields.directions + QStringLiteral("   "));
 }
 
-void printRecipeOn(Surface& surface, const recipe::RecipeFields& fields, const PrintStyle& style,
+bool printRecipeOn(Surface& surface, const recipe::RecipeFields& fields, const PrintStyle& style,
                    QPrinter& printer, platform::Dialogs& dialogs)
 {
     const std::optional<int> copies = dialogs.print(printer);
     if (!copies || *copies <= 0)
-        return;
+        return false;
 
     // The dialog hands the count to the printer as well; the copies here are separate jobs, so
     // each job asks for one.
@@ -99,23 +99,26 @@ void printRecipeOn(Surface& surface, const recipe::RecipeFields& fields, const P
         } catch (const DeviceError&) {
             // The device has abandoned the job; the copies after it are not printed.
             dialogs.error(printerErrorText);
-            return;
+            return true;
         }
         if (!device.close()) {
             dialogs.error(printerErrorText);
-            return;
+            return true;
         }
     }
+    return true;
 }
 
-void printRecipe(const recipe::RecipeFields& fields, const PrintStyle& style,
+bool printRecipe(const recipe::RecipeFields& fields, const PrintStyle& style,
                  CurrentPrinter& printer, platform::Dialogs& dialogs)
 {
+    bool confirmed = false;
     {
         platform::textdevice::PainterSurface surface(printer.get());
-        printRecipeOn(surface, fields, style, printer.get(), dialogs);
+        confirmed = printRecipeOn(surface, fields, style, printer.get(), dialogs);
     }
     printer.recover();
+    return confirmed;
 }
 
 void printerSetup(CurrentPrinter& printer, platform::Dialogs& dialogs)

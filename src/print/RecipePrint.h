@@ -27,16 +27,17 @@ inline const QString printerErrorText =
 
 // Print: the print dialog on `printer`, then one job per copy chosen, each on the printer, each
 // asking it for a single copy and titled with the recipe's name. A printer whose job failed is
-// made ready again, with its setup.
-void printRecipe(const recipe::RecipeFields& fields, const PrintStyle& style,
+// made ready again, with its setup. True when the dialog was confirmed with copies to print.
+bool printRecipe(const recipe::RecipeFields& fields, const PrintStyle& style,
                  CurrentPrinter& printer, platform::Dialogs& dialogs);
 
 // Printer Setup: the printer setup dialog on `printer`; its choice stays current.
 void printerSetup(CurrentPrinter& printer, platform::Dialogs& dialogs);
 
 // Print on any surface (the printer's, or a test's): the print dialog on `printer`, then one
-// job per copy on `surface`, titled on `printer` with the recipe's name.
-void printRecipeOn(platform::textdevice::Surface& surface, const recipe::RecipeFields& fields,
+// job per copy on `surface`, titled on `printer` with the recipe's name. True when the dialog
+// was confirmed with copies to print, whatever became of the jobs.
+bool printRecipeOn(platform::textdevice::Surface& surface, const recipe::RecipeFields& fields,
                    const PrintStyle& style, QPrinter& printer, platform::Dialogs& dialogs);
 
 // Writes the five pieces of one copy to an open device.

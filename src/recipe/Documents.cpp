@@ -5,6 +5,7 @@
 #include "platform/IoError.h"
 #include "recipe/Arrange.h"
 #include "recipe/Childwin.h"
+#include "recipe/SaveName.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,17 +48,6 @@ int openRegular(const QString& path)
         return -1;
     }
     return fd;
-}
-
-// A recipe name proposed as a file name must not lead out of the folder, and accepting it must
-// write exactly the name shown: the save dialog reads a double quote as quoting a list of names
-// (`Grandma's "Famous" Cookies` would save as Famous.txt), so it becomes a single quote.
-QString proposedName(QString name)
-{
-    name.replace(QLatin1Char('/'), QLatin1Char('-'));
-    name.replace(QChar(0), QLatin1Char('-'));
-    name.replace(QLatin1Char('"'), QLatin1Char('\''));
-    return name;
 }
 
 } // namespace

@@ -31,7 +31,8 @@ private slots:
                  {"Edit", "Internet1", "Window1", "Edit1", "Internet2", "Window2"})
                 QVERIFY2(!visible(*m.form, menu), menu);
             for (const char* item : {"FileCloseItem", "FileSaveItem", "FileSaveAsItem", "Print1",
-                                     "Close1", "Save1", "SaveAs1", "Print2"})
+                                     "PrintPreview1", "ExportPdf1", "Close1", "Save1", "SaveAs1",
+                                     "Print2", "PrintPreview2", "ExportPdf2"})
                 QVERIFY2(!enabled(*m.form, item), item);
             for (const char* b : {"SaveBtn", "SpeedButton2", "SpeedButton5", "SpeedButton6",
                                   "SpeedButton7", "SpeedButton8"})
@@ -45,8 +46,9 @@ private slots:
         m.trigger("FileNewItem");
         for (const char* menu : {"Edit", "Internet1", "Window1", "Edit1", "Internet2", "Window2"})
             QVERIFY2(visible(*m.form, menu), menu);
-        for (const char* item : {"FileCloseItem", "FileSaveItem", "FileSaveAsItem", "Print1",
-                                 "Close1", "Save1", "SaveAs1", "Print2"})
+        for (const char* item :
+             {"FileCloseItem", "FileSaveItem", "FileSaveAsItem", "Print1", "PrintPreview1",
+              "ExportPdf1", "Close1", "Save1", "SaveAs1", "Print2", "PrintPreview2", "ExportPdf2"})
             QVERIFY2(enabled(*m.form, item), item);
         for (const char* b : {"SaveBtn", "SpeedButton2", "SpeedButton5", "SpeedButton6",
                               "SpeedButton7", "SpeedButton8"})
@@ -94,6 +96,14 @@ private slots:
                                      << "&New"
                                      << "Ctrl+N"
                                      << "Create a new file";
+        QTest::newRow("Print Preview") << "PrintPreview1"
+                                       << "Print Pre&view..."
+                                       << ""
+                                       << "Show the recipe as it will print";
+        QTest::newRow("Export as PDF, pop-up") << "ExportPdf2"
+                                               << "Export as P&DF..."
+                                               << ""
+                                               << "Write the recipe to a PDF file as it prints";
         QTest::newRow("Save As") << "FileSaveAsItem"
                                  << "Save &As..."
                                  << "Ctrl+A"
@@ -153,9 +163,18 @@ private slots:
         QStringList file;
         for (QAction* a : m.form->item("File2")->menu()->actions())
             file << a->objectName();
-        QCOMPARE(file, QStringList({"New1", "NewCategory2", "RecipeBook2", "Open1", "Close1",
-                                    "Save1", "SaveAs1", "N6", "Print2", "PrinterSetup3", "N7",
-                                    "Options1", "N8", "Exit1"}));
+        QCOMPARE(file,
+                 QStringList({"New1", "NewCategory2", "RecipeBook2", "Open1", "Close1", "Save1",
+                              "SaveAs1", "N6", "Print2", "PrintPreview2", "ExportPdf2",
+                              "PrinterSetup3", "N7", "Options1", "N8", "Exit1"}));
+        QStringList mainFile;
+        for (QAction* a : m.form->item("File1")->menu()->actions())
+            mainFile << a->objectName();
+        QCOMPARE(mainFile,
+                 QStringList({"FileNewItem", "NewCategory1", "RecipeBook1", "FileOpenItem",
+                              "FileCloseItem", "FileSaveItem", "FileSaveAsItem", "N2", "Print1",
+                              "PrintPreview1", "ExportPdf1", "PrinterSetup1", "N3", "Option1", "N1",
+                              "FileExitItem"}));
     }
 
     void viewSettingsAreReadLeniently_data()

@@ -49,37 +49,4 @@ QSize PainterSurface::printableArea() const
     return QSize(printer_.width(), printer_.height());
 }
 
-void PainterSurface::setFont(const DeviceFont& font)
-{
-    QFont f(font.name);
-    f.setPointSize(std::max(1, font.size));
-    f.setBold(font.bold);
-    f.setItalic(font.italic);
-    f.setUnderline(font.underline);
-    painter_.setFont(f);
-    painter_.setPen(font.color);
-    metrics_.emplace(painter_.fontMetrics());
-}
-
-int PainterSurface::textWidth(QStringView text) const
-{
-    return metrics_ ? metrics_->horizontalAdvance(text.toString()) : 0;
-}
-
-int PainterSurface::textHeight() const
-{
-    return metrics_ ? metrics_->height() : 0;
-}
-
-int PainterSurface::averageCharWidth() const
-{
-    return metrics_ ? metrics_->averageCharWidth() : 0;
-}
-
-void PainterSurface::drawText(QPoint topLeft, QStringView text)
-{
-    if (metrics_)
-        painter_.drawText(topLeft.x(), topLeft.y() + metrics_->ascent(), text.toString());
-}
-
 } // namespace platform::textdevice

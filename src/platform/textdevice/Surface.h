@@ -1,7 +1,8 @@
 #pragma once
 // What the printer text device draws on: a print job of pages, a font with its metrics, and
-// text drawn at a point. PainterSurface draws with QPainter on a QPrinter; tests use a surface
-// with fixed metrics that records what was drawn. All lengths are in device units.
+// text drawn at a point. PainterSurface draws with QPainter on a QPrinter, PdfSurface on a PDF
+// file; tests use a surface with fixed metrics that records what was drawn. All lengths are in
+// device units.
 
 #include <QColor>
 #include <QPoint>
