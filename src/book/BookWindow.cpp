@@ -1,5 +1,6 @@
 #include "book/BookWindow.h"
 
+#include "book/BookCommands.h"
 #include "book/LiveIndex.h"
 #include "book/ResultsModel.h"
 #include "category/CategoryOrder.h"
@@ -7,15 +8,18 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <malloc.h>
 
 namespace book {
 namespace {
@@ -25,7 +29,7 @@ const int kFolderRole = Qt::UserRole + 1; // the folder's file name; none for "A
 } // namespace
 
 BookWindow::BookWindow(const QString& programDir, std::function<void(const QString&)> open,
-                       QWidget* parent)
+                       collection::Collection& files, QWidget* parent)
     : QWidget(parent, Qt::Window), open_(std::move(open))
 {
     setObjectName(QStringLiteral("RecipeBook"));
@@ -56,15 +60,29 @@ BookWindow::BookWindow(const QString& programDir, std::function<void(const QStri
     split->setSizes({200, 520});
     layout->addWidget(split, 1);
 
+    Notice = new QLabel(this);
+    Notice->setObjectName(QStringLiteral("Notice"));
+    Notice->setWordWrap(true);
+    Notice->hide();
+    layout->addWidget(Notice);
+
     Progress = new QProgressBar(this);
     Progress->setObjectName(QStringLiteral("Progress"));
     layout->addWidget(Progress);
+
+    // What the list's commands did.
+    StatusLine = new QStatusBar(this);
+    StatusLine->setObjectName(QStringLiteral("StatusLine"));
+    StatusLine->setSizeGripEnabled(false);
+    layout->addWidget(StatusLine);
 
     live_ = std::make_unique<LiveIndex>(programDir);
     model_ = new ResultsModel(live_->index(), this);
     Recipes->setModel(model_);
     Recipes->header()->resizeSection(0, 280);
     Recipes->header()->resizeSection(1, 130);
+    commands_ = new BookCommands({Recipes, Categories, model_, StatusLine}, kFolderRole, programDir,
+                                 files, open_);
 
     fillCategories();
     Categories->setCurrentItem(Categories->topLevelItem(0));
@@ -89,6 +107,7 @@ BookWindow::BookWindow(const QString& programDir, std::function<void(const QStri
         refreshCost_ = cost.nsecsElapsed();
         sinceRefresh_.start();
         showProgress();
+        showNotice();
         if (!loading)
             emit loaded();
     });
@@ -96,9 +115,50 @@ BookWindow::BookWindow(const QString& programDir, std::function<void(const QStri
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
     showProgress();
+    showNotice();
 }
 
-BookWindow::~BookWindow() = default;
+BookWindow::~BookWindow()
+{
+    // The list lets go of the index before the index goes, and the memory the book took goes
+    // back to the system: the allocator keeps freed room of the reading threads otherwise.
+    Recipes->setModel(nullptr);
+    delete model_;
+    live_.reset();
+    ::malloc_trim(0);
+}
+
+bool BookWindow::event(QEvent* event)
+{
+    // Folders that are not followed are looked at again whenever the user comes back.
+    if (event->type() == QEvent::WindowActivate)
+        live_->recheck();
+    return QWidget::event(event);
+}
+
+void BookWindow::showNotice()
+{
+    QStringList lines;
+    if (const int n = live_->unfollowed()) {
+        const QString why = live_->unfollowedWhy();
+        lines << QStringLiteral("Changes in %1 cannot be followed as they happen%2; the book "
+                                "looks at %3 again when this window is activated, and every "
+                                "%4 seconds.")
+                     .arg(n == 1 ? QStringLiteral("1 folder") : QStringLiteral("%1 folders").arg(n),
+                          why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why),
+                          n == 1 ? QStringLiteral("it") : QStringLiteral("them"))
+                     .arg(LiveIndex::kRecheckMs / 1000);
+    }
+    if (const int n = live_->leftOut()) {
+        lines << (n == 1 ? QStringLiteral("1 recipe is left out: the name of its file or "
+                                          "category is not UTF-8.")
+                         : QStringLiteral("%1 recipes are left out: the names of their files or "
+                                          "categories are not UTF-8.")
+                               .arg(n));
+    }
+    Notice->setText(lines.join(QLatin1Char('\n')));
+    Notice->setVisible(!lines.isEmpty());
+}
 
 bool BookWindow::loading() const
 {
@@ -138,13 +198,13 @@ void BookWindow::showProgress()
     }
 }
 
-int BookWindow::chosenFolder() const
+BookWindow::Chosen BookWindow::chosenFolder() const
 {
     const QTreeWidgetItem* item = Categories->currentItem();
     if (!item || !item->data(0, kFolderRole).isValid())
-        return -1;
-    const int f = live_->index().folderOf(item->data(0, kFolderRole).toByteArray());
-    return f < 0 ? -2 : f; // a category gone holds nothing
+        return {Chosen::Kind::All};
+    const std::optional<int> f = live_->index().folderOf(item->data(0, kFolderRole).toByteArray());
+    return f ? Chosen{Chosen::Kind::Folder, *f} : Chosen{Chosen::Kind::Gone};
 }
 
 void BookWindow::fillCategories()
@@ -186,10 +246,13 @@ void BookWindow::refresh()
 {
     const Recipe* current = model_->recipeAt(Recipes->currentIndex().row());
     const QString keep = current ? current->path : QString();
-    const int folder = chosenFolder();
+    const Chosen chosen = chosenFolder();
     std::vector<int> ids;
-    if (folder != -2)
+    if (chosen.kind != Chosen::Kind::Gone) {
+        const std::optional<int> folder =
+            chosen.kind == Chosen::Kind::Folder ? std::optional(chosen.folder) : std::nullopt;
         ids = live_->index().search(parseQuery(SearchField->text()), folder);
+    }
     model_->setResults(std::move(ids));
     // The recipe that was chosen stays chosen; else the best match is.
     int row = keep.isEmpty() || SearchField->hasFocus() ? -1 : model_->rowOf(keep);
@@ -201,8 +264,7 @@ void BookWindow::refresh()
 
 void BookWindow::openCurrent()
 {
-    if (const Recipe* r = model_->recipeAt(Recipes->currentIndex().row()))
-        open_(r->path);
+    commands_->openChosen();
 }
 
 bool BookWindow::eventFilter(QObject* watched, QEvent* event)

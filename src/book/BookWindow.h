@@ -7,13 +7,20 @@
 #include <QWidget>
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QStatusBar;
 class QTreeView;
 class QTreeWidget;
 
+namespace collection {
+class Collection;
+}
+
 namespace book {
 
+class BookCommands;
 class LiveIndex;
 class ResultsModel;
 
@@ -22,8 +29,9 @@ class BookWindow : public QWidget
     Q_OBJECT
 public:
     // `open` opens a recipe file as the Open command does.
+    // `files` does the list's commands on recipe files (move, rename, trash, Undo).
     BookWindow(const QString& programDir, std::function<void(const QString&)> open,
-               QWidget* parent = nullptr);
+               collection::Collection& files, QWidget* parent = nullptr);
     ~BookWindow() override;
 
     // Shows the window in front with the search field focused.
@@ -38,14 +46,24 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    // What the category list has chosen: every recipe, one folder, or a category that has
+    // gone since (which holds nothing).
+    struct Chosen
+    {
+        enum class Kind { All, Folder, Gone } kind = Kind::All;
+        int folder = 0;
+    };
+
     void refresh();
+    void showNotice();
     void fillCategories();
     void placeBelowMenus();
     void showProgress();
     void openCurrent();
-    int chosenFolder() const;
+    Chosen chosenFolder() const;
 
     std::unique_ptr<LiveIndex> live_;
     std::function<void(const QString&)> open_;
@@ -53,6 +71,9 @@ private:
     QTreeWidget* Categories = nullptr;
     QTreeView* Recipes = nullptr;
     QProgressBar* Progress = nullptr;
+    QStatusBar* StatusLine = nullptr;
+    BookCommands* commands_ = nullptr;
+    QLabel* Notice = nullptr; // what the book cannot do: folders not followed, recipes left out
     ResultsModel* model_ = nullptr;
     QElapsedTimer sinceRefresh_;
     qint64 refreshCost_ = 0; // nanoseconds the last making of the lists took
