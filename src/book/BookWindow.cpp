@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QProgressBar>
 #include <QShortcut>
 #include <QSplitter>
@@ -30,7 +31,11 @@ const int kFolderRole = Qt::UserRole + 1; // the folder's file name; none for "A
 
 BookWindow::BookWindow(const QString& programDir, std::function<void(const QString&)> open,
                        collection::Collection& files, QWidget* parent)
-    : QWidget(parent, Qt::Window), open_(std::move(open))
+    // A window of its own that stays above the main window (a dialog's type makes it the main
+    // window's transient), with the buttons of an ordinary window.
+    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      open_(std::move(open))
 {
     setObjectName(QStringLiteral("RecipeBook"));
     setWindowTitle(QStringLiteral("Recipe Book"));
@@ -167,10 +172,12 @@ bool BookWindow::loading() const
 
 void BookWindow::showInFront()
 {
-    const bool opening = !isVisible();
+    // Placed before it shows: a window manager then puts its frame, title bar included, where it
+    // is asked to (moved once shown, before the frame is known, the window itself would go
+    // there and the title bar above it, over the main window's menus).
+    if (!isVisible())
+        placeBelowMenus();
     show();
-    if (opening)
-        placeBelowMenus(); // shown, its frame has its real size
     if (isMinimized())
         showNormal();
     raise();
@@ -185,7 +192,9 @@ void BookWindow::placeBelowMenus()
     auto* main = qobject_cast<QMainWindow*>(parentWidget());
     if (!main || !main->centralWidget())
         return;
-    move(main->centralWidget()->mapToGlobal(QPoint(0, 0)));
+    // The work area, below the toolbar when it shows.
+    QWidget* area = main->centralWidget()->findChild<QMdiArea*>();
+    move((area ? area : main->centralWidget())->mapToGlobal(QPoint(0, 0)));
 }
 
 void BookWindow::showProgress()

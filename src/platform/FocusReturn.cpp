@@ -17,32 +17,44 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Show && event->type() != QEvent::Hide)
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate)
             return false;
-        if (!watched->isWidgetType() || event->spontaneous())
+        if (!watched->isWidgetType())
             return false;
         auto* window = static_cast<QWidget*>(watched);
         if (!window->isWindow())
             return false;
+        if (type == QEvent::WindowActivate) {
+            lastActive_ = window;
+            return false;
+        }
+        if (event->spontaneous())
+            return false;
         if (event->type() == QEvent::Show) {
-            if (!window->isModal())
-                return false;
-            // The opener: the window it was made over, else the one active as it shows.
+            // The opener: the window it was made over, else (for a modal one) the one active
+            // as it shows.
             QWidget* opener = window->parentWidget() ? window->parentWidget()->window()
-                                                     : QApplication::activeWindow();
+                              : window->isModal()    ? QApplication::activeWindow()
+                                                     : nullptr;
             if (opener && opener != window)
                 openers_.insert(window, opener);
             return false;
         }
+        // A window of its own over another (the recipe book, the help) hands the focus back only
+        // when it had it (it is no longer active by the time it hides); a modal one always had.
+        const bool hadFocus = window->isModal() || lastActive_ == window;
         const QPointer<QWidget> opener = openers_.take(window);
-        if (opener && opener->isVisible() && !opener->isMinimized())
+        if (hadFocus && opener && opener->isVisible() && !opener->isMinimized())
             opener->activateWindow();
         return false;
     }
 
 private:
-    // Each modal window that is showing, with the window that opened it.
+    // Each window showing over another, with the window that opened it.
     QHash<QWidget*, QPointer<QWidget>> openers_;
+    // The window that was activated last.
+    QPointer<QWidget> lastActive_;
 };
 
 } // namespace

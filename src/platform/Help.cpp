@@ -52,6 +52,12 @@ const char* const kHelpOnHelp =
     "done.</p>";
 
 // The page that Help on Help shows; not a topic of the help file.
+// A window of its own, kept above the window it belongs to (a dialog's type makes it that
+// window's transient), with the buttons of an ordinary window.
+constexpr Qt::WindowFlags kViewerFlags = Qt::Dialog | Qt::WindowTitleHint |
+                                         Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                                         Qt::WindowCloseButtonHint;
+
 const QString kHelpOnHelpKey = QStringLiteral("helponhelp");
 const QString kContentsKey = QStringLiteral("contents");
 
@@ -61,7 +67,7 @@ public:
     Viewer()
     {
         setObjectName(QStringLiteral("HelpViewer"));
-        setWindowFlag(Qt::Window);
+        setWindowFlags(kViewerFlags);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
@@ -155,6 +161,7 @@ private:
 
     void page(const QString& title, const QString& html)
     {
+        stayAbove();
         setWindowTitle(QStringLiteral("Marjolet Help - ") + title);
         browser_->setHtml(html);
         updateButtons();
@@ -166,15 +173,33 @@ private:
         activateWindow();
     }
 
-    // The viewer opens at the right of the program's main window, below its menu bar, so the
-    // menus stay in reach while help is read.
-    void placeBelowMenus()
+    // The viewer belongs to the window it helps with and stays above it, never lost behind the
+    // main window: to a dialog or box showing (which leaves it usable, as a dialog blocks every
+    // window but its own), else to the main window.
+    void stayAbove()
+    {
+        QWidget* over = QApplication::activeModalWidget();
+        if (!over)
+            over = mainWindow();
+        if (over && over != parentWidget())
+            setParent(over, kViewerFlags);
+    }
+
+    static QMainWindow* mainWindow()
     {
         QMainWindow* main = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (auto* m = qobject_cast<QMainWindow*>(w); m && m->isVisible())
                 main = m;
         }
+        return main;
+    }
+
+    // The viewer opens at the right of the program's main window, below its menu bar, so the
+    // menus stay in reach while help is read.
+    void placeBelowMenus()
+    {
+        QMainWindow* main = mainWindow();
         if (!main || !main->centralWidget())
             return;
         const QRect below(main->centralWidget()->mapToGlobal(QPoint(0, 0)),
@@ -275,6 +300,12 @@ void showContext(const QString& file, int context)
 {
     request() = QStringLiteral("context %1 %2").arg(context).arg(file);
     ensureViewer().open(file, QString::number(context));
+}
+
+void showTopic(const QString& file, const QString& key)
+{
+    request() = QStringLiteral("topic %1 %2").arg(key, file);
+    ensureViewer().open(file, key);
 }
 
 void showContents(const QString& file)

@@ -26,6 +26,8 @@ void install(QApplication& app);
 
 // The engine's commands.
 void showContext(const QString& file, int context);
+// A topic by its key: a context number or a name ("printing").
+void showTopic(const QString& file, const QString& key);
 void showContents(const QString& file);
 // Help on Help; `file` is the help file its Contents button leads to.
 void showHelpOnHelp(const QString& file);

@@ -13,6 +13,9 @@ enum class Context : int {
     Options = 1005,  // the options dialog
 };
 
+// The topic on printing, which the print dialog's Help shows; a named topic, not a window's.
+inline constexpr char kPrintingTopic[] = "printing";
+
 inline constexpr Context kContexts[] = {Context::About, Context::Recipe,   Context::Mail,
                                         Context::Main,  Context::Category, Context::Options};
 

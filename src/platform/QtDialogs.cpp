@@ -218,16 +218,12 @@ std::optional<int> QtDialogs::print(QPrinter& printer)
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    // A Help button, showing the topic of the window the dialog is over.
+    // A Help button, showing how to print, in front of the dialog.
     if (auto* buttons =
             dialog.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly)) {
         buttons->addButton(QDialogButtonBox::Help);
         QObject::connect(buttons, &QDialogButtonBox::helpRequested, &dialog, [&dialog] {
-            const int context = help::contextOf(&dialog);
-            if (context != 0)
-                help::showContext(help::fileOf(&dialog), context);
-            else
-                help::showContents(help::fileOf(&dialog));
+            help::showTopic(help::fileOf(&dialog), QString::fromLatin1(help::kPrintingTopic));
         });
     }
     if (dialog.exec() != QDialog::Accepted)

@@ -4,6 +4,7 @@
 
 #include "MainTests.h"
 
+#include "book/BookWindow.h"
 #include "platform/FocusReturn.h"
 #include "platform/QtDialogs.h"
 
@@ -97,6 +98,21 @@ private slots:
         QCOMPARE(form.documents().count(), before + 1);
         for (TMDIChild* left : form.documents().windows())
             left->rememberFields();
+    }
+
+    // The recipe book, a window of its own over the main window, hands the focus back when it
+    // closes.
+    void closingTheRecipeBookGivesTheFocusBack()
+    {
+        MainFixture m;
+        m.show();
+        m.trigger("RecipeBook1");
+        QWidget* book = m.form->recipeBook();
+        QVERIFY(book);
+        QTRY_COMPARE(QApplication::activeWindow(), book);
+        QTest::keyClick(QApplication::focusWindow(), Qt::Key_Escape);
+        QTRY_VERIFY(!m.form->recipeBook());
+        QTRY_COMPARE(QApplication::activeWindow(), m.form.get());
     }
 
     // After Replace's boxes the recipe window it worked on is the active one, its memo focused.

@@ -178,6 +178,20 @@ private slots:
         QVERIFY(m.form->frameGeometry().contains(viewer->frameGeometry().topRight()));
     }
 
+    // The help viewer belongs to the main window, which a window manager then keeps below it: a
+    // click on the main window no longer loses it behind (tests/e2e/windows_above.sh shows it
+    // under openbox, with the recipe book).
+    void helpStaysAboveTheMainWindow()
+    {
+        MainFixture m;
+        QFile::copy(MARJOLET_HELP_FILE, m.dir.file("mjl.hlp"));
+        m.show();
+        m.trigger("Contents1");
+        QWidget* viewer = helpViewer();
+        QVERIFY(viewer && viewer->isVisible());
+        QCOMPARE(viewer->windowHandle()->transientParent(), m.form->windowHandle());
+    }
+
     void dialogsOpenFromTheirCommands_data()
     {
         QTest::addColumn<QString>("command");

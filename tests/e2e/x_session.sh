@@ -3,10 +3,12 @@
 
 work=$(mktemp -d /tmp/marjolet-e2e.XXXXXX)
 xvfb_pid=
+wm_pid=
 app_pid=
 
 cleanup() {
     [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
+    [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null || true
     [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
     # The work folder and every file the scripts keep beside it ($work.log, $work.smtp, ...),
@@ -55,6 +57,30 @@ start_display() {
         sleep 0.1
     done
     fail "no Xvfb display could be started"
+}
+
+# Starts openbox on the display, with its own settings (none of the user's), and waits until it
+# manages windows: it then owns the screen's window manager selection.
+start_window_manager() {
+    mkdir -p "$work.wm/openbox"
+    XDG_CONFIG_HOME="$work.wm" openbox --sm-disable >"$work.wm.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 1 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        kill -0 "$wm_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    fail "openbox did not start: $(cat "$work.wm.log" 2>/dev/null)"
+}
+
+# The top edge of a window's frame, its title bar included: where a window manager put it in a
+# frame of its own, the frame's; else the window's own.
+frame_top() {
+    xwininfo -id "$1" -stats -tree | awk '
+        /Absolute upper-left Y/ { a = $4 }
+        /Relative upper-left Y/ { r = $4 }
+        /Parent window id/ { root = /the root window/ }
+        END { print root ? a : a - r }'
 }
 
 start_program() {

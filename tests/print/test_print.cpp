@@ -51,9 +51,12 @@ private slots:
         QPrinter printer;
         printer.setOutputFileName(dir.filePath(QStringLiteral("recipe.pdf")));
         QStringList seen;
-        // The dialog is over a window with a help context, which its Help button shows.
+        // The dialog is over a window with a help context of its own; its Help button shows how
+        // to print, in front of the dialog and usable while it is up.
         const QString helpFile = dir.filePath(QStringLiteral("mjl.hlp"));
-        writeBytes(helpFile, "@@ 1234 Printing\n<p>How to print.</p>\n");
+        writeBytes(helpFile, "@@ 1234 The window\n<p>About the window.</p>\n"
+                             "@@ printing Printing a recipe\n<p>How to print.</p>\n"
+                             "@@ contents Contents\n<p>Every topic.</p>\n");
         QWidget window;
         platform::help::setContext(&window, platform::help::Context(1234), helpFile);
         window.show();
@@ -71,7 +74,21 @@ private slots:
             QPushButton* help = buttons ? buttons->button(QDialogButtonBox::Help) : nullptr;
             if (help) {
                 help->click();
-                seen << platform::help::lastRequest();
+                seen << platform::help::lastRequest() << platform::help::shownTitle();
+                QWidget* viewer = nullptr;
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (top->objectName() == QLatin1String("HelpViewer"))
+                        viewer = top;
+                if (viewer && viewer->windowHandle()->transientParent() == dialog->windowHandle())
+                    seen << QStringLiteral("in front of the dialog");
+                // Its Contents button takes a click, as the window system delivers it.
+                auto* contents =
+                    viewer ? viewer->findChild<QPushButton*>(QStringLiteral("Contents")) : nullptr;
+                if (contents) {
+                    QTest::mouseClick(viewer->windowHandle(), Qt::LeftButton, {},
+                                      contents->mapTo(viewer, contents->rect().center()));
+                    seen << platform::help::shownTitle();
+                }
                 platform::help::quit();
             }
             seen << QString::number(dialog->testOption(QAbstractPrintDialog::PrintToFile))
@@ -82,7 +99,9 @@ private slots:
         });
         print::printRecipeOn(surface, pancakes(), print::PrintStyle(), printer, qt);
         // Of the print range group nothing shows; no printer list entry writes a file.
-        QCOMPARE(seen, QStringList({"context 1234 " + helpFile, "0", "0", "0", "Options: Off",
+        QCOMPARE(seen, QStringList({"topic printing " + helpFile,
+                                    "Marjolet Help - Printing a recipe", "in front of the dialog",
+                                    "Marjolet Help - Contents", "0", "0", "0", "Options: Off",
                                     "Options: Long side binding", "Options: Short side binding"}));
         QCOMPARE(surface.jobsBegun, 0);
     }
