@@ -98,6 +98,11 @@ void TMainForm::RecipeBook1Click()
     book_->showInFront();
 }
 
+void TMainForm::ImportRecipes1Click()
+{
+    importFiles({});
+}
+
 void TMainForm::HelpAboutItemClick()
 {
     AboutBox().exec();

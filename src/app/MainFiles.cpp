@@ -1,12 +1,20 @@
 #include "app/Main.h"
 
+#include "interchange/ImportDialog.h"
+#include "interchange/ImportSource.h"
 #include "platform/IoError.h"
+#include "platform/ProgramDir.h"
 #include "recipe/Documents.h"
+#include "recipe/RecipeFile.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QMimeData>
 #include <QUrl>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,6 +30,34 @@ QStringList localFiles(const QMimeData* data)
         files << url.toLocalFile();
     }
     return files;
+}
+
+// Whether the file is for import rather than Open: not a recipe file (Open loads it), but one of
+// the formats import reads. Any other goes to Open, whose boxes say what is wrong with it.
+bool forImport(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st
+    {
+    };
+    bool import = false;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        try {
+            recipe::RecipeFields fields;
+            if (recipe::readRecipe(fd, fields) != recipe::ReadOutcome::Loaded) {
+                QFile file(path);
+                import =
+                    file.open(QIODevice::ReadOnly) &&
+                    interchange::detectFormat(file.read(64 * 1024)) != interchange::Format::Unknown;
+            }
+        } catch (const platform::IoError&) {
+            import = false;
+        }
+    }
+    ::close(fd);
+    return import;
 }
 
 } // namespace
@@ -48,6 +84,14 @@ void TMainForm::openFiles(const QStringList& paths)
     }
 }
 
+void TMainForm::importFiles(const QStringList& paths)
+{
+    interchange::ImportDialog dialog(dialogs_, platform::programDir(), this);
+    if (!paths.isEmpty())
+        dialog.readFiles(paths);
+    dialog.exec();
+}
+
 void TMainForm::dragEnterEvent(QDragEnterEvent* event)
 {
     if (!localFiles(event->mimeData()).isEmpty())
@@ -66,7 +110,18 @@ void TMainForm::dropEvent(QDropEvent* event)
     if (files.isEmpty())
         return;
     event->acceptProposedAction();
-    // Opened once the drag has ended, so the file manager is not held while boxes show.
+    // Opened once the drag has ended, so the file manager is not held while boxes show. Files
+    // that import reads go to the import dialog.
     QMetaObject::invokeMethod(
-        this, [this, files] { openFiles(files); }, Qt::QueuedConnection);
+        this,
+        [this, files] {
+            QStringList recipes;
+            QStringList others;
+            for (const QString& f : files)
+                (forImport(f) ? others : recipes) << f;
+            openFiles(recipes);
+            if (!others.isEmpty())
+                importFiles(others);
+        },
+        Qt::QueuedConnection);
 }

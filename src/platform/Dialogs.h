@@ -3,6 +3,7 @@
 // this interface: the Qt implementation (QtDialogs) for the program, a scripted one for tests.
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QPrinter;
@@ -48,6 +49,9 @@ public:
     // Choosing a file makes its folder the process's current directory.
     std::optional<QString> openFile(const FileDialogSpec& options);
     std::optional<QString> saveFile(const FileDialogSpec& options);
+    // The open dialog choosing one file or several: their full paths, none when cancelled.
+    // Choosing makes their folder the process's current directory.
+    QStringList openFiles(const FileDialogSpec& options);
 
     // The print dialog on `printer`: the copy count chosen, or empty when cancelled.
     virtual std::optional<int> print(QPrinter& printer) = 0;
@@ -74,6 +78,12 @@ protected:
 
     virtual std::optional<QString> chooseOpenFile(const FileDialogSpec& options) = 0;
     virtual std::optional<QString> chooseSaveFile(const FileDialogSpec& options) = 0;
+    // One file unless an implementation offers more.
+    virtual QStringList chooseOpenFiles(const FileDialogSpec& options)
+    {
+        const auto one = chooseOpenFile(options);
+        return one ? QStringList{*one} : QStringList{};
+    }
 
 private:
     int boxesShown_ = 0;

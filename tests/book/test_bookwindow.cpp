@@ -53,8 +53,8 @@ private slots:
             const bool main = QByteArray(file) == "File1";
             QCOMPARE(
                 names.mid(0, 4),
-                main ? QStringList({"FileNewItem", "NewCategory1", "RecipeBook1", "FileOpenItem"})
-                     : QStringList({"New1", "NewCategory2", "RecipeBook2", "Open1"}));
+                main ? QStringList({"FileNewItem", "NewCategory1", "RecipeBook1", "ImportRecipes1"})
+                     : QStringList({"New1", "NewCategory2", "RecipeBook2", "ImportRecipes2"}));
         }
         for (const char* name : {"RecipeBook1", "RecipeBook2"}) {
             QAction* a = m.form->item(name);

@@ -31,6 +31,8 @@ public:
     void answer(platform::Answer a, std::function<void()> during = {});
     void answerInput(std::optional<QString> value, std::function<void()> during = {});
     void answerOpen(std::optional<QString> path, std::function<void()> during = {});
+    // The open dialog of several files: these chosen (none: cancelled).
+    void answerOpenFiles(QStringList paths, std::function<void()> during = {});
     void answerSave(std::optional<QString> path, std::function<void()> during = {});
     void answerPrint(std::optional<int> copies, std::function<void()> during = {});
     void answerPrinterSetup(std::function<void()> during = {});
@@ -54,6 +56,7 @@ public:
 protected:
     std::optional<QString> chooseOpenFile(const platform::FileDialogSpec& options) override;
     std::optional<QString> chooseSaveFile(const platform::FileDialogSpec& options) override;
+    QStringList chooseOpenFiles(const platform::FileDialogSpec& options) override;
 
 private:
     struct Step
@@ -63,6 +66,7 @@ private:
         std::optional<QString> text;
         std::optional<int> copies;
         std::function<void()> during;
+        QStringList files;
     };
     std::optional<Step> take(Kind kind, const QString& what);
     QList<Step> queue_;
