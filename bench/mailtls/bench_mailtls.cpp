@@ -36,18 +36,24 @@ const QByteArray kPassword = "bench pass";
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    mail::MailSnapshot recipe{QStringLiteral("3 Feb 2001"), QStringLiteral("Big batch"),
-                              QStringLiteral("The bakery"), QString(), QString()};
+    mail::MailSnapshot recipe{.date = QStringLiteral("3 Feb 2001"),
+                              .name = QStringLiteral("Big batch"),
+                              .from = QStringLiteral("The bakery")};
     const QString line =
         QStringLiteral("Stir the batter gently for two minutes, then rest it.\r\n");
-    while (recipe.MailIngredients.size() < 200 * 1024)
-        recipe.MailIngredients += QStringLiteral("250 g flour\r\n.5 l milk\r\n");
-    while (recipe.MailIngredients.size() + recipe.MailDirections.size() < 1024 * 1024)
-        recipe.MailDirections += line;
+    while (recipe.ingredients.size() < 200 * 1024)
+        recipe.ingredients += QStringLiteral("250 g flour\r\n.5 l milk\r\n");
+    while (recipe.ingredients.size() + recipe.directions.size() < 1024 * 1024)
+        recipe.directions += line;
     const QByteArray body = platform::ansi::encode(mail::recipeMessageText({}, recipe));
-    const mail::MessageFields fields{"cook@example.org", "friend@example.net",   "Ann Cook",
-                                     "Bob Friend",       "Recipe from Marjolet", body};
-    const mail::Message message = mail::composeMessage(fields, std::time(nullptr));
+    const mail::MessageFields fields{.fromAddress = "cook@example.org",
+                                     .toAddress = "friend@example.net",
+                                     .fromName = "Ann Cook",
+                                     .toName = "Bob Friend",
+                                     .subject = "Recipe from Marjolet",
+                                     .body = body};
+    const mail::Message message =
+        mail::composeMessage(fields, std::time(nullptr), mail::randomUniquePart());
 
     QTemporaryDir dir;
     const QString certs = dir.filePath(QStringLiteral("certs"));
@@ -120,7 +126,7 @@ int main(int argc, char** argv)
         return 1;
     }
     // curl runs in a process of its own: this process's peak is ours.
-    std::printf("BENCH e-mail 1 MB over STARTTLS with login|%.4f|%.4f|%ld\n", median(ours),
-                median(curl), peakKiB());
+    std::printf("BENCH e-mail 1 MB over STARTTLS with a login vs curl|%.4f|%.4f|%ld\n",
+                median(ours), median(curl), peakKiB());
     return 0;
 }

@@ -5,13 +5,9 @@
 // several times in turn; the child reports the monotonic time of its first paint and the parent
 // takes the median.
 
-#include "app/Main.h"
-#include "app/ToolbarIcons.h"
+#include "app/StartUp.h"
 #include "platform/DesktopEntry.h"
-#include "platform/Help.h"
-#include "platform/Hints.h"
 #include "platform/ProgramDir.h"
-#include "platform/QtDialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -148,17 +144,10 @@ int child(int argc, char** argv, const std::string& mode, const char* programDir
     // A program directory that has been run from before, as on any day but the first.
     platform::setProgramDirForTesting(QString::fromLocal8Bit(programDir));
     platform::setApplicationsDirForTesting(QString::fromLocal8Bit(programDir) + "/../apps");
-    // As the program's entry does.
-    QCoreApplication::setApplicationName(TMainForm::title());
-    QApplication::setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    QApplication::setWindowIcon(app::programIcon());
-    platform::hints::install(app);
-    platform::help::install(app);
-    platform::QtDialogs dialogs;
-    TMainForm main(dialogs);
-    FirstPaint watch(&main);
-    main.installEventFilter(&watch);
-    main.showMaximized();
+    app::StartUp start(app);
+    FirstPaint watch(&start.mainWindow());
+    start.mainWindow().installEventFilter(&watch);
+    start.show();
     return app.exec();
 }
 

@@ -1,14 +1,9 @@
-#include "app/Main.h"
 #include "app/CommandLine.h"
-#include "app/ToolbarIcons.h"
-#include "platform/Help.h"
-#include "platform/Hints.h"
-#include "platform/QtDialogs.h"
+#include "app/StartUp.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFont>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -61,21 +56,9 @@ int main(int argc, char** argv)
     instance.listen(socket);
     lock.reset();
 
-    QCoreApplication::setApplicationName(TMainForm::title());
-    // The desktop entry the window belongs to, for the desktop's task list and its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral(MARJOLET_APP_ID));
-    // The forms are laid out for the classic 8-point dialog font.
-    QApplication::setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    QApplication::setWindowIcon(app::programIcon());
-    platform::hints::install(app);
-    platform::help::install(app);
-
-    platform::QtDialogs dialogs;
-    TMainForm main(dialogs);
-    main.showMaximized();
-    // Asked for, not left to a window manager: with none, the window would never take the focus,
-    // and shortcuts would reach nothing until a click, while typing still went into a field.
-    main.activateWindow();
+    app::StartUp start(app);
+    TMainForm& main = start.mainWindow();
+    start.show();
     QObject::connect(&instance, &platform::InstanceServer::filesHandedOver, &main,
                      [&main](const QStringList& handed) {
                          QStringList files;

@@ -143,7 +143,7 @@ private slots:
                 keys << line.section(' ', 1, 1);
         }
         QCOMPARE(keys.first(), QStringLiteral("contents"));
-        for (const char* topic : {"printing", "recipefile", "keys"})
+        for (const char* topic : {"printing", "recipefile", "keys", "book"})
             QVERIFY2(keys.contains(topic), topic);
         for (platform::help::Context c : platform::help::kContexts) // every window's own topic
             QVERIFY2(keys.contains(QString::number(int(c))), qPrintable(QString::number(int(c))));

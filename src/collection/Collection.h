@@ -1,0 +1,55 @@
+#pragma once
+// The commands that keep the recipe files in order: move to a category, rename, duplicate, move
+// to the trash, and Undo of the last of them. Each acts on every file it is given; a file that
+// fails gets a box naming it and the system's reason, and the others go on. Each returns the
+// line that tells the user what was done.
+//
+// Windows that show a recipe follow its file through the signals: `moved` for a file now at
+// another path, `removed` for one that is gone (to the trash or for good).
+
+#include "collection/Journal.h"
+
+#include <QObject>
+#include <QStringList>
+
+namespace platform {
+class Dialogs;
+}
+
+namespace collection {
+
+class Collection : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Collection(platform::Dialogs& dialogs, QObject* parent = nullptr);
+
+    // Moves the files into `folder`, named `folderName` in what the user is told.
+    QString move(const QStringList& paths, const QString& folder, const QString& folderName);
+    // Gives the file the name `newName` in its folder (the next free one when it is taken).
+    QString rename(const QString& path, const QString& newName);
+    // A copy of each file beside it, under the next free name.
+    QString duplicate(const QStringList& paths);
+    // Each file to the desktop's trash; where none can be had, deleted for good once the user
+    // agrees.
+    QString trash(const QStringList& paths);
+    // Reverses the newest command not yet undone.
+    QString undo();
+    bool canUndo() const { return !journal_.empty(); }
+
+    // The text of a file name the user may not give.
+    static QString refusedNameText(const QString& name);
+
+signals:
+    void moved(const QString& from, const QString& to);
+    void removed(const QString& path);
+
+private:
+    void failed(const QString& path, const QString& what, int error);
+    bool trashOne(const QString& path, Step* step, int* deleted);
+
+    platform::Dialogs& dialogs_;
+    Journal journal_;
+};
+
+} // namespace collection
