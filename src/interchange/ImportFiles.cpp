@@ -1,6 +1,7 @@
 #include "interchange/ImportFiles.h"
 
 #include "category/CategoryFs.h"
+#include "collection/FileNames.h"
 #include "platform/AtomicFile.h"
 #include "platform/IoError.h"
 #include "recipe/RecipeFile.h"
@@ -15,8 +16,7 @@ namespace {
 
 // The longest file name Linux file systems hold, in bytes.
 constexpr qsizetype kNameBytes = 255;
-// Room for " (99999999)" and ".txt".
-constexpr qsizetype kSuffixBytes = 15;
+const QString kExtension = QStringLiteral(".txt");
 
 // A category of the source's own as a folder name: what may not be in one left out, "/" made
 // "-"; none when nothing usable is left.
@@ -41,7 +41,7 @@ QString fileBase(const QString& recipeName)
 {
     QString base = recipe::proposedName(recipeName.trimmed().isEmpty() ? QStringLiteral("Untitled")
                                                                        : recipeName);
-    while (QFile::encodeName(base).size() > kNameBytes - kSuffixBytes) {
+    while (QFile::encodeName(base + kExtension).size() > kNameBytes) {
         qsizetype cut = base.size() - 1;
         if (cut > 0 && base[cut].isLowSurrogate())
             --cut;
@@ -94,8 +94,10 @@ std::optional<QString> ImportFiles::name(const QString& folder, const QString& b
         ++n;
     if (n > 99999999)
         return std::nullopt;
-    const QString suffix = n == 1 ? QString() : QStringLiteral(" (%1)").arg(n);
-    return key + suffix + QStringLiteral(".txt");
+    if (!limits_.contains(folder))
+        limits_.insert(folder, collection::nameLimit(folder));
+    return folder + QLatin1Char('/') +
+           collection::numberedName(base + kExtension, n, limits_.value(folder));
 }
 
 QString ImportFiles::write(const ImportedRecipe& recipe)
@@ -103,7 +105,7 @@ QString ImportFiles::write(const ImportedRecipe& recipe)
     const QString folder = folderFor(recipe);
     makeFolder(folder);
     const QString base = fileBase(recipe.fields.name);
-    platform::AtomicFile file(folder + QLatin1Char('/') + base + QStringLiteral(".txt"));
+    platform::AtomicFile file(folder + QLatin1Char('/') + base + kExtension);
     if (!file.openNew())
         platform::throwErrno();
     recipe::writeRecipeBytes(recipe.fields, [&file](QByteArrayView piece) { file.write(piece); });

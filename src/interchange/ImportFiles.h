@@ -42,12 +42,14 @@ private:
 
     QString programDir_;
     ImportPlace place_;
-    QSet<QString> made_;       // folders known to exist
-    QHash<QString, int> next_; // folder/base: the number its next file tries first
+    QSet<QString> made_;         // folders known to exist
+    QHash<QString, int> next_;   // folder/base: the number its next file tries first
+    QHash<QString, int> limits_; // folder: the longest file name it holds
 };
 
-// The file name for a recipe of that name: Save's proposal, cut to what the file system holds
-// with room for " (N)" and ".txt", at a character boundary.
+// The file name for a recipe of that name, without ".txt": Save's proposal, cut at a character
+// boundary to what a file system holds with ".txt". A number " (2)" takes its room from the
+// end of the name (collection::numberedName).
 QString fileBase(const QString& recipeName);
 
 } // namespace interchange

@@ -86,9 +86,9 @@ private slots:
         ImportFiles files(dir.path(), {});
         const QString first = files.write(named(name));
         const QString second = files.write(named(name));
-        const QString base = QString(120, QChar(0xE9));
-        QCOMPARE(first, dir.file(base + ".txt"));
-        QCOMPARE(second, dir.file(base + " (2).txt"));
+        // 125 letters and ".txt" make 254 bytes; " (2).txt" takes the room of two letters more.
+        QCOMPARE(first, dir.file(QString(125, QChar(0xE9)) + ".txt"));
+        QCOMPARE(second, dir.file(QString(123, QChar(0xE9)) + " (2).txt"));
         QCOMPARE(readBytes(first), recipe::recipeBytes(named(name).fields));
     }
 
