@@ -137,9 +137,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     FUZZ_CHECK(platform::keptText(units, platform::FieldChars::Any, false) == any);
     FUZZ_CHECK(platform::utf8::decode(platform::utf8::encode(any)) == any);
+    // A one-line field also leaves out line breaks and what disguises a line: the C1 controls,
+    // the line and paragraph separators, the bidirectional embeddings, overrides and isolates.
     QString one;
     for (QChar c : any) {
-        if (c != u'\r' && c != u'\n')
+        const char16_t u = c.unicode();
+        const bool disguises = (u >= 0x80 && u <= 0x9F) || u == 0x2028 || u == 0x2029 ||
+                               (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+        if (c != u'\r' && c != u'\n' && !disguises)
             one += c;
     }
     FUZZ_CHECK(platform::keptText(units, platform::FieldChars::Any, true) == one);

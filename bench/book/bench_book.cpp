@@ -5,7 +5,8 @@
 //    no recipe holds (so grep reads every byte);
 //  - one keystroke's answer (two words, accents folded) against a plain loop that tests the same
 //    words over the same folded texts; and the whole keystroke in the window (search and list);
-//  - the book's memory against the size of the recipes' text;
+//  - the book's memory against the size of the recipes' text, and what is left of it once the
+//    book has been opened and closed five times against 10 MB;
 //  - opening on 100,000 recipes against the 10,000 case (linear: 10 times).
 
 #include "book/BookWindow.h"
@@ -110,13 +111,21 @@ double openSeconds(const QString& root, std::unique_ptr<book::BookWindow>& windo
 } // namespace
 
 // In a process of its own, so that nothing the benchmark made before is counted: the resident
-// memory that opening the book on `root` adds, in KiB.
+// memory that opening the book on `root` adds, in KiB; then what is left of it after five
+// openings and closings, as the main window makes and closes the book.
 int memoryOnly(const QString& root)
 {
     const qint64 before = rssKiB();
     std::unique_ptr<book::BookWindow> window;
     openSeconds(root, window);
-    std::printf("%lld\n", (long long)(rssKiB() - before));
+    const qint64 open = rssKiB() - before;
+    window.reset();
+    for (int round = 1; round < 5; ++round) {
+        openSeconds(root, window);
+        window.reset();
+    }
+    QCoreApplication::processEvents();
+    std::printf("%lld %lld\n", (long long)open, (long long)(rssKiB() - before));
     return 0;
 }
 
@@ -140,7 +149,7 @@ int main(int argc, char** argv)
     // Opening, best of three; the memory of the last opening.
     std::unique_ptr<book::BookWindow> window;
     double open10k = 1e9, grep10k = 1e9;
-    qint64 memory = 0;
+    qint64 memory = 0, closed = 0;
     for (int round = 0; round < 3; ++round) {
         window.reset();
         open10k = std::min(open10k, openSeconds(small.path(), window));
@@ -156,12 +165,16 @@ int main(int argc, char** argv)
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--memory"), small.path()});
         child.waitForFinished(-1);
-        memory = child.readAllStandardOutput().trimmed().toLongLong();
+        const QList<QByteArray> kib = child.readAllStandardOutput().trimmed().split(' ');
+        memory = kib.value(0).toLongLong();
+        closed = kib.value(1).toLongLong();
     }
     std::printf("BENCH book: open 10,000 recipes vs grep -rl|%.4f|%.4f|%ld\n", open10k, grep10k,
                 long(memory));
     std::printf("BENCH book: memory KiB vs text KiB|%lld|%lld|-\n", (long long)memory,
                 (long long)(textBytes / 1024));
+    std::printf("BENCH book: memory KiB after five openings and closings vs 10 MB|%lld|10240|-\n",
+                (long long)closed);
 
     // One keystroke: two words, accents folded.
     const QString typed = QStringLiteral("CREME lodz");

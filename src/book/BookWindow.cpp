@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QProgressBar>
@@ -16,6 +17,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <malloc.h>
 
 namespace book {
 namespace {
@@ -56,6 +58,12 @@ BookWindow::BookWindow(const QString& programDir, std::function<void(const QStri
     split->setSizes({200, 520});
     layout->addWidget(split, 1);
 
+    Notice = new QLabel(this);
+    Notice->setObjectName(QStringLiteral("Notice"));
+    Notice->setWordWrap(true);
+    Notice->hide();
+    layout->addWidget(Notice);
+
     Progress = new QProgressBar(this);
     Progress->setObjectName(QStringLiteral("Progress"));
     layout->addWidget(Progress);
@@ -89,6 +97,7 @@ BookWindow::BookWindow(const QString& programDir, std::function<void(const QStri
         refreshCost_ = cost.nsecsElapsed();
         sinceRefresh_.start();
         showProgress();
+        showNotice();
         if (!loading)
             emit loaded();
     });
@@ -96,9 +105,50 @@ BookWindow::BookWindow(const QString& programDir, std::function<void(const QStri
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
     showProgress();
+    showNotice();
 }
 
-BookWindow::~BookWindow() = default;
+BookWindow::~BookWindow()
+{
+    // The list lets go of the index before the index goes, and the memory the book took goes
+    // back to the system: the allocator keeps freed room of the reading threads otherwise.
+    Recipes->setModel(nullptr);
+    delete model_;
+    live_.reset();
+    ::malloc_trim(0);
+}
+
+bool BookWindow::event(QEvent* event)
+{
+    // Folders that are not followed are looked at again whenever the user comes back.
+    if (event->type() == QEvent::WindowActivate)
+        live_->recheck();
+    return QWidget::event(event);
+}
+
+void BookWindow::showNotice()
+{
+    QStringList lines;
+    if (const int n = live_->unfollowed()) {
+        const QString why = live_->unfollowedWhy();
+        lines << QStringLiteral("Changes in %1 cannot be followed as they happen%2; the book "
+                                "looks at %3 again when this window is activated, and every "
+                                "%4 seconds.")
+                     .arg(n == 1 ? QStringLiteral("1 folder") : QStringLiteral("%1 folders").arg(n),
+                          why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why),
+                          n == 1 ? QStringLiteral("it") : QStringLiteral("them"))
+                     .arg(LiveIndex::kRecheckMs / 1000);
+    }
+    if (const int n = live_->leftOut()) {
+        lines << (n == 1 ? QStringLiteral("1 recipe is left out: the name of its file or "
+                                          "category is not UTF-8.")
+                         : QStringLiteral("%1 recipes are left out: the names of their files or "
+                                          "categories are not UTF-8.")
+                               .arg(n));
+    }
+    Notice->setText(lines.join(QLatin1Char('\n')));
+    Notice->setVisible(!lines.isEmpty());
+}
 
 bool BookWindow::loading() const
 {
@@ -138,13 +188,13 @@ void BookWindow::showProgress()
     }
 }
 
-int BookWindow::chosenFolder() const
+BookWindow::Chosen BookWindow::chosenFolder() const
 {
     const QTreeWidgetItem* item = Categories->currentItem();
     if (!item || !item->data(0, kFolderRole).isValid())
-        return -1;
-    const int f = live_->index().folderOf(item->data(0, kFolderRole).toByteArray());
-    return f < 0 ? -2 : f; // a category gone holds nothing
+        return {Chosen::Kind::All};
+    const std::optional<int> f = live_->index().folderOf(item->data(0, kFolderRole).toByteArray());
+    return f ? Chosen{Chosen::Kind::Folder, *f} : Chosen{Chosen::Kind::Gone};
 }
 
 void BookWindow::fillCategories()
@@ -186,10 +236,13 @@ void BookWindow::refresh()
 {
     const Recipe* current = model_->recipeAt(Recipes->currentIndex().row());
     const QString keep = current ? current->path : QString();
-    const int folder = chosenFolder();
+    const Chosen chosen = chosenFolder();
     std::vector<int> ids;
-    if (folder != -2)
+    if (chosen.kind != Chosen::Kind::Gone) {
+        const std::optional<int> folder =
+            chosen.kind == Chosen::Kind::Folder ? std::optional(chosen.folder) : std::nullopt;
         ids = live_->index().search(parseQuery(SearchField->text()), folder);
+    }
     model_->setResults(std::move(ids));
     // The recipe that was chosen stays chosen; else the best match is.
     int row = keep.isEmpty() || SearchField->hasFocus() ? -1 : model_->rowOf(keep);

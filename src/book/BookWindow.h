@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QTreeView;
@@ -38,14 +39,24 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    // What the category list has chosen: every recipe, one folder, or a category that has
+    // gone since (which holds nothing).
+    struct Chosen
+    {
+        enum class Kind { All, Folder, Gone } kind = Kind::All;
+        int folder = 0;
+    };
+
     void refresh();
+    void showNotice();
     void fillCategories();
     void placeBelowMenus();
     void showProgress();
     void openCurrent();
-    int chosenFolder() const;
+    Chosen chosenFolder() const;
 
     std::unique_ptr<LiveIndex> live_;
     std::function<void(const QString&)> open_;
@@ -53,6 +64,7 @@ private:
     QTreeWidget* Categories = nullptr;
     QTreeView* Recipes = nullptr;
     QProgressBar* Progress = nullptr;
+    QLabel* Notice = nullptr; // what the book cannot do: folders not followed, recipes left out
     ResultsModel* model_ = nullptr;
     QElapsedTimer sinceRefresh_;
     qint64 refreshCost_ = 0; // nanoseconds the last making of the lists took

@@ -15,11 +15,8 @@ constexpr uint32_t kMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
 
 FolderWatch::FolderWatch(QObject* parent) : QObject(parent)
 {
-    fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd_ < 0)
-        return;
-    notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &FolderWatch::readEvents);
+    std::lock_guard lock(lock_);
+    start();
 }
 
 FolderWatch::~FolderWatch()
@@ -28,17 +25,49 @@ FolderWatch::~FolderWatch()
         ::close(fd_);
 }
 
+bool FolderWatch::start()
+{
+    if (fd_ >= 0)
+        return true;
+    const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd < 0) {
+        error_ = errno;
+        return false;
+    }
+    fd_ = fd;
+    // The notifier belongs to this object's thread; watch() may run on another. Events that
+    // come before it is made wait in the descriptor.
+    QMetaObject::invokeMethod(
+        this,
+        [this, fd] {
+            notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+            connect(notifier_, &QSocketNotifier::activated, this, &FolderWatch::readEvents);
+            readEvents();
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
 bool FolderWatch::watch(const QByteArray& folder, const QByteArray& path)
 {
-    if (fd_ < 0)
-        return false;
     // Under the lock, so that an event of the new watch is never read before it is known.
     std::lock_guard lock(lock_);
-    const int wd = ::inotify_add_watch(fd_, path.constData(), kMask);
-    if (wd < 0)
+    // inotify could not start (the user's instances were all taken): perhaps it can now.
+    if (!start())
         return false;
+    const int wd = ::inotify_add_watch(fd_, path.constData(), kMask);
+    if (wd < 0) {
+        error_ = errno;
+        return false;
+    }
     folders_.insert(wd, folder);
     return true;
+}
+
+int FolderWatch::error() const
+{
+    std::lock_guard lock(lock_);
+    return error_;
 }
 
 void FolderWatch::unwatch(const QByteArray& folder)
@@ -57,16 +86,11 @@ void FolderWatch::unwatch(const QByteArray& folder)
 void FolderWatch::readEvents()
 {
     alignas(inotify_event) char buffer[64 * 1024];
-    struct Change
-    {
-        QByteArray folder, name;
-        bool isDir, gone;
-    };
     for (;;) {
         const ssize_t got = ::read(fd_, buffer, sizeof buffer);
         if (got <= 0)
             return; // EAGAIN: all read
-        QList<Change> changes;
+        QList<FolderChange> changes;
         bool lost = false;
         {
             std::lock_guard lock(lock_);
@@ -86,14 +110,16 @@ void FolderWatch::readEvents()
                 const auto folder = folders_.constFind(e->wd);
                 if (folder == folders_.constEnd())
                     continue;
-                changes.append({*folder, QByteArray(e->name), (e->mask & IN_ISDIR) != 0,
-                                (e->mask & (IN_DELETE | IN_MOVED_FROM)) != 0});
+                changes.append({.folder = *folder,
+                                .name = QByteArray(e->name),
+                                .isDir = (e->mask & IN_ISDIR) != 0,
+                                .gone = (e->mask & (IN_DELETE | IN_MOVED_FROM)) != 0});
             }
         }
         if (lost)
             emit overflowed();
-        for (const Change& c : changes)
-            emit changed(c.folder, c.name, c.isDir, c.gone);
+        for (const FolderChange& c : changes)
+            emit changed(c);
     }
 }
 

@@ -25,7 +25,7 @@ Index::~Index()
     pool_.waitForDone();
 }
 
-int Index::folderOf(const QByteArray& fileName) const
+std::optional<int> Index::folderOf(const QByteArray& fileName) const
 {
     if (alive_[lastFolder_] && folders_[lastFolder_].fileName == fileName)
         return lastFolder_;
@@ -35,13 +35,13 @@ int Index::folderOf(const QByteArray& fileName) const
             return f;
         }
     }
-    return -1;
+    return std::nullopt;
 }
 
 int Index::addFolder(const QByteArray& fileName, const QString& name)
 {
-    if (const int f = folderOf(fileName); f >= 0)
-        return f;
+    if (const std::optional<int> f = folderOf(fileName))
+        return *f;
     folders_.push_back({fileName, name, true, 0});
     alive_.push_back(true);
     return folderCount() - 1;
@@ -66,6 +66,14 @@ void Index::keepOnly(int f, const std::function<bool(const Recipe&)>& keep)
         remove(folders_[f].fileName, name);
 }
 
+void Index::forEachOf(int f, const std::function<void(const Recipe&)>& visit) const
+{
+    for (size_t id = 0; id < recipes_.size(); ++id) {
+        if (recipes_[id] && recipeFolder_[id] == f)
+            visit(*recipes_[id]);
+    }
+}
+
 void Index::put(Recipe&& recipe)
 {
     const QByteArray key = fileKey(recipe.folder, recipe.fileName);
@@ -74,9 +82,10 @@ void Index::put(Recipe&& recipe)
 
 void Index::put(Recipe&& recipe, const QByteArray& key)
 {
-    const int f = folderOf(recipe.folder);
-    if (f < 0)
+    const std::optional<int> folder = folderOf(recipe.folder);
+    if (!folder)
         return;
+    const int f = *folder;
     const auto found = byFile_.constFind(key);
     if (found != byFile_.constEnd()) {
         const int id = *found;
@@ -196,7 +205,7 @@ void Index::settle()
     pending_.clear();
 }
 
-std::vector<int> Index::search(const Query& query, int folder)
+std::vector<int> Index::search(const Query& query, std::optional<int> folder)
 {
     settle();
     const size_t n = order_.size();
@@ -207,7 +216,7 @@ std::vector<int> Index::search(const Query& query, int folder)
         const size_t to = n * (chunk + 1) / chunks;
         for (size_t i = from; i < to; ++i) {
             const int id = order_[i];
-            if (folder >= 0 && recipeFolder_[id] != folder)
+            if (folder && recipeFolder_[id] != *folder)
                 continue;
             const FoldedRecipe& r = recipes_[id]->folded;
             const std::string_view text(r.text);

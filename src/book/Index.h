@@ -24,6 +24,17 @@ inline QByteArray fileKey(const QByteArray& folder, const QByteArray& fileName)
     return folder + '/' + fileName;
 }
 
+// What tells whether a file changed since it was read: it is read again when any of these
+// differs.
+struct FileStamp
+{
+    qint64 size = -1;
+    qint64 mtimeNs = 0;
+    qint64 ctimeNs = 0;
+    quint64 inode = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
 // A recipe file as it was read.
 struct Recipe
 {
@@ -33,6 +44,7 @@ struct Recipe
     QString path;        // full path, for opening
     QString name;
     QString date;
+    FileStamp stamp;
     FoldedRecipe folded;
     // The name's place in name order. Behind a pointer: QCollatorSortKey may throw when moved,
     // which would make every vector of recipes copy them, folded text and all, as it grows.
@@ -57,14 +69,16 @@ public:
     int folderCount() const { return int(folders_.size()); }
     const Folder& folder(int f) const { return folders_[f]; }
     bool folderAlive(int f) const { return alive_[f]; }
-    // The live folder of that name, or -1.
-    int folderOf(const QByteArray& fileName) const;
+    // The live folder of that name, if there is one.
+    std::optional<int> folderOf(const QByteArray& fileName) const;
     int addFolder(const QByteArray& fileName, const QString& name);
     // Removes a category and every recipe found in it.
     void removeFolder(int f);
     void setListable(int f, bool listable) { folders_[f].listable = listable; }
     // Removes the recipes of a folder that `keep` does not keep.
     void keepOnly(int f, const std::function<bool(const Recipe&)>& keep);
+    // Calls `visit` with each recipe of folder `f`.
+    void forEachOf(int f, const std::function<void(const Recipe&)>& visit) const;
 
     // Adds a recipe, or replaces the one read before from the same file. The recipe's folder
     // must be live.
@@ -82,9 +96,9 @@ public:
         return id >= 0 && size_t(id) < recipes_.size() && recipes_[size_t(id)] != nullptr;
     }
 
-    // The recipes that match, of one folder or (-1) of all: those whose name holds every term
+    // The recipes that match, of one folder or (none) of all: those whose name holds every term
     // first, then the others, each group in name order. An empty query matches every recipe.
-    std::vector<int> search(const Query& query, int folder = -1);
+    std::vector<int> search(const Query& query, std::optional<int> folder = std::nullopt);
 
 private:
     void place(int id);

@@ -1,10 +1,10 @@
 #include "book/LiveIndex.h"
 
 #include "book/FolderWatch.h"
-#include "book/Loader.h"
 
 #include <QFile>
-#include <QSet>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace book {
 namespace {
@@ -14,15 +14,14 @@ constexpr int kTellEveryMs = 100;
 } // namespace
 
 LiveIndex::LiveIndex(const QString& programDir, QObject* parent)
-    : QObject(parent), watch_(std::make_unique<FolderWatch>())
+    : QObject(parent), dir_(QFile::encodeName(programDir)), watch_(std::make_unique<FolderWatch>())
 {
     loader_ = std::make_unique<Loader>(programDir, watch_.get());
-    connect(loader_.get(), &Loader::found, this, qOverload<>(&LiveIndex::apply));
+    // The loader emits on its worker threads; the batches are taken in on this one.
+    connect(loader_.get(), &Loader::found, this,
+            qOverload<const Loader::BatchPtr&>(&LiveIndex::apply), Qt::QueuedConnection);
     connect(watch_.get(), &FolderWatch::changed, this, &LiveIndex::folderChanged);
-    connect(watch_.get(), &FolderWatch::overflowed, this, [this] {
-        upToDate_ = false;
-        loader_->loadAll();
-    });
+    connect(watch_.get(), &FolderWatch::overflowed, this, &LiveIndex::loadAll);
     tell_.setSingleShot(true);
     tell_.setInterval(kTellEveryMs);
     connect(&tell_, &QTimer::timeout, this, [this] {
@@ -31,28 +30,55 @@ LiveIndex::LiveIndex(const QString& programDir, QObject* parent)
             emit changed();
         }
     });
-    loader_->loadAll();
+    recheck_.setInterval(kRecheckMs);
+    connect(&recheck_, &QTimer::timeout, this, &LiveIndex::recheck);
+    loadAll();
 }
 
 LiveIndex::~LiveIndex()
 {
-    // The threads stop before what they report to goes away.
+    // The readers stop before what they report to goes away.
     loader_.reset();
-}
-
-int LiveIndex::done() const
-{
-    return loader_->finished();
 }
 
 int LiveIndex::total() const
 {
-    return loader_->queued();
+    return loader_->queued() - base_;
 }
 
-bool LiveIndex::loading() const
+QString LiveIndex::unfollowedWhy() const
 {
-    return !upToDate_;
+    const int error = watch_->error();
+    return error ? QString::fromLocal8Bit(std::strerror(error)) : QString();
+}
+
+void LiveIndex::loadAll()
+{
+    upToDate_ = false;
+    reloadAll_ = true;
+    loader_->loadCategories();
+}
+
+void LiveIndex::recheck()
+{
+    // One look at a time: a look that has not ended yet will see what is there.
+    if (unfollowed_.isEmpty() || !upToDate_)
+        return;
+    upToDate_ = false;
+    if (unfollowed_.contains(QByteArray()))
+        loader_->loadCategories();
+    for (const QByteArray& folder : std::as_const(unfollowed_)) {
+        const std::optional<int> f = index_.folderOf(folder);
+        if (f)
+            loader_->loadFolder(folder, stampsOf(*f));
+    }
+}
+
+std::shared_ptr<const KnownStamps> LiveIndex::stampsOf(int folder) const
+{
+    auto stamps = std::make_shared<KnownStamps>();
+    index_.forEachOf(folder, [&](const Recipe& r) { stamps->insert(r.fileName, r.stamp); });
+    return stamps;
 }
 
 bool LiveIndex::fresh(const QByteArray& key, quint64 seq)
@@ -64,84 +90,148 @@ bool LiveIndex::fresh(const QByteArray& key, quint64 seq)
     return true;
 }
 
-void LiveIndex::apply()
+void LiveIndex::apply(const Loader::BatchPtr& batch)
 {
-    bool idle = false;
-    for (Found& f : loader_->take(idle))
+    delivered_ += batch->jobs;
+    for (Found& f : batch->found)
         apply(f);
     dirty_ = true;
-    if (idle) {
+    if (delivered_ == loader_->queued()) {
         upToDate_ = true;
+        base_ = delivered_;
         tell_.stop();
         dirty_ = false;
         emit changed();
     } else if (!tell_.isActive()) {
         tell_.start();
     }
+    if (unfollowed_.isEmpty())
+        recheck_.stop();
+    else if (!recheck_.isActive())
+        recheck_.start();
 }
 
 void LiveIndex::apply(Found& f)
 {
-    switch (f.kind) {
-    case Found::Kind::Categories: {
-        QSet<QByteArray> present;
-        for (const auto& [fileName, name] : f.categories) {
-            present.insert(fileName);
-            index_.addFolder(fileName, name);
-        }
-        for (int i = 1; i < index_.folderCount(); ++i) {
-            if (index_.folderAlive(i) && !present.contains(index_.folder(i).fileName)) {
-                watch_->unwatch(index_.folder(i).fileName);
-                index_.removeFolder(i);
+    std::visit(
+        [&](auto& what) {
+            using T = std::decay_t<decltype(what)>;
+            if constexpr (std::is_same_v<T, found::Categories>) {
+                apply(what);
+            } else if constexpr (std::is_same_v<T, found::Listed>) {
+                apply(what, f.seq);
+            } else if constexpr (std::is_same_v<T, found::Read>) {
+                if (fresh(what.key, f.seq)) {
+                    leftOut_.remove(what.key);
+                    index_.put(std::move(what.recipe), what.key);
+                }
+            } else if constexpr (std::is_same_v<T, found::Gone>) {
+                if (fresh(what.key, f.seq)) {
+                    leftOut_.remove(what.key);
+                    index_.remove(what.folder, what.fileName);
+                }
+            } else if constexpr (std::is_same_v<T, found::LeftOut>) {
+                if (fresh(what.key, f.seq) && index_.folderOf(what.folder)) {
+                    index_.remove(what.folder, what.fileName);
+                    leftOut_.insert(what.key);
+                }
             }
-        }
-        break;
-    }
-    case Found::Kind::Listed: {
-        const int folder = index_.folderOf(f.folder);
-        if (folder < 0)
-            break;
-        index_.setListable(folder, f.listable);
-        const QSet<QByteArray> names(f.names.begin(), f.names.end());
-        // What the listing did not hold has gone, unless it was seen after the listing.
-        index_.keepOnly(folder, [&](const Recipe& r) {
-            return names.contains(r.fileName) || seen_.value(fileKey(r.folder, r.fileName)) > f.seq;
-        });
-        break;
-    }
-    case Found::Kind::Recipe:
-        if (fresh(f.key, f.seq))
-            index_.put(std::move(*f.recipe), f.key);
-        break;
-    case Found::Kind::Gone:
-        if (fresh(f.key, f.seq))
-            index_.remove(f.folder, f.fileName);
-        break;
-    }
+        },
+        f.what);
 }
 
-void LiveIndex::folderChanged(const QByteArray& folder, const QByteArray& name, bool isDir,
-                              bool gone)
+void LiveIndex::apply(found::Categories& c)
 {
-    if (folder.isEmpty() && isDir) {
-        // A category made, renamed or removed; or its rights changed.
-        if (gone) {
+    aliases_ = QSet<QByteArray>(c.aliases.begin(), c.aliases.end());
+    follow(QByteArray(), c.followed);
+    QSet<QByteArray> present;
+    QList<QByteArray> added;
+    for (const found::Category& category : std::as_const(c.categories)) {
+        present.insert(category.fileName);
+        if (!index_.folderOf(category.fileName)) {
+            index_.addFolder(category.fileName, category.name);
+            added << category.fileName;
+        }
+    }
+    for (int i = 1; i < index_.folderCount(); ++i) {
+        const QByteArray name = index_.folder(i).fileName;
+        if (index_.folderAlive(i) && !present.contains(name)) {
             watch_->unwatch(name);
-            index_.removeFolder(index_.folderOf(name));
-            dirty_ = true;
-            if (!tell_.isActive())
-                tell_.start();
-        } else {
-            index_.addFolder(name, QFile::decodeName(name));
-            upToDate_ = false;
-            loader_->loadFolder(name);
+            index_.removeFolder(i);
+            unfollowed_.remove(name);
+            forgetLeftOut(name, [](const QByteArray&) { return false; });
+        }
+    }
+    if (reloadAll_) {
+        reloadAll_ = false;
+        loader_->loadFolder(QByteArray());
+        for (int i = 1; i < index_.folderCount(); ++i) {
+            if (index_.folderAlive(i))
+                loader_->loadFolder(index_.folder(i).fileName);
         }
         return;
     }
-    if (isDir || (folder.isEmpty() && loader_->ownFile(name)))
+    for (const QByteArray& name : std::as_const(added))
+        loader_->loadFolder(name);
+}
+
+void LiveIndex::apply(const found::Listed& l, quint64 seq)
+{
+    const std::optional<int> folder = index_.folderOf(l.folder);
+    if (!folder)
+        return;
+    follow(l.folder, l.followed);
+    index_.setListable(*folder, l.listable);
+    const QSet<QByteArray> names(l.names.begin(), l.names.end());
+    // What the listing did not hold has gone, unless it was seen after the listing.
+    const auto keep = [&](const QByteArray& fileName) {
+        return names.contains(fileName) || seen_.value(fileKey(l.folder, fileName)) > seq;
+    };
+    index_.keepOnly(*folder, [&](const Recipe& r) { return keep(r.fileName); });
+    forgetLeftOut(l.folder, keep);
+}
+
+void LiveIndex::forgetLeftOut(const QByteArray& folder,
+                              const std::function<bool(const QByteArray&)>& keep)
+{
+    const QByteArray prefix = fileKey(folder, {});
+    for (auto it = leftOut_.begin(); it != leftOut_.end();) {
+        if (it->startsWith(prefix) && !keep(it->mid(prefix.size())))
+            it = leftOut_.erase(it);
+        else
+            ++it;
+    }
+}
+
+void LiveIndex::follow(const QByteArray& folder, bool followed)
+{
+    if (followed)
+        unfollowed_.remove(folder);
+    else
+        unfollowed_.insert(folder);
+}
+
+void LiveIndex::folderChanged(const FolderChange& c)
+{
+    if (c.folder.isEmpty()) {
+        // A category made, renamed or removed, or its rights changed; a link to a folder made or
+        // removed: the categories are listed again.
+        bool category = c.isDir || aliases_.contains(c.name) || index_.folderOf(c.name);
+        if (!category && !c.gone) {
+            struct stat st;
+            const QByteArray path = dir_ + '/' + c.name;
+            category = ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (category) {
+            upToDate_ = false;
+            loader_->loadCategories();
+            return;
+        }
+    }
+    if (c.isDir || !loader_->candidate(c.folder, c.name))
         return; // folders inside a category are not looked into
     upToDate_ = false;
-    loader_->loadFile(folder, name);
+    loader_->loadFile(c.folder, c.name);
 }
 
 } // namespace book

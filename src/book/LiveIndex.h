@@ -1,19 +1,21 @@
 #pragma once
-// The book's index kept true: loaded beside the user interface, then told of every change in
-// the program directory and its categories, in the program or outside it.
+// The book's index kept true: loaded on worker threads, then told of every change in the
+// program directory and its categories, in the program or outside it. Where the system gives
+// no watch for a folder, the folder is looked at again now and then instead.
 
 #include "book/Index.h"
+#include "book/Loader.h"
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 #include <memory>
 
 namespace book {
 
 class FolderWatch;
-class Loader;
-struct Found;
+struct FolderChange;
 
 class LiveIndex : public QObject
 {
@@ -25,11 +27,23 @@ public:
     Index& index() { return index_; }
     const Index& index() const { return index_; }
 
-    // Loading progress: work done out of work known.
-    int done() const;
+    // Loading progress: work done out of work known, since the loading last ended.
+    int done() const { return delivered_ - base_; }
     int total() const;
     // Until everything asked of the loader so far is in the index.
-    bool loading() const;
+    bool loading() const { return !upToDate_; }
+
+    // Recipes left out because their path is not UTF-8.
+    int leftOut() const { return int(leftOut_.size()); }
+    // Folders whose changes the system does not report (no watch could be had for them).
+    int unfollowed() const { return int(unfollowed_.size()); }
+    // The system's text for why, when unfollowed() is not 0.
+    QString unfollowedWhy() const;
+    // Looks again at every folder that is not followed, reading only the files that changed.
+    void recheck();
+
+    // How often the folders that are not followed are looked at.
+    static constexpr int kRecheckMs = 5000;
 
 signals:
     // The index changed; sent at most every tenth of a second while loading, at once when the
@@ -37,17 +51,33 @@ signals:
     void changed();
 
 private:
-    void apply();
+    void loadAll();
+    void apply(const Loader::BatchPtr& batch);
     void apply(Found& f);
-    void folderChanged(const QByteArray& folder, const QByteArray& name, bool isDir, bool gone);
+    void apply(found::Categories& c);
+    void apply(const found::Listed& l, quint64 seq);
+    void folderChanged(const FolderChange& change);
+    void follow(const QByteArray& folder, bool followed);
+    void forgetLeftOut(const QByteArray& folder,
+                       const std::function<bool(const QByteArray&)>& keep);
+    std::shared_ptr<const KnownStamps> stampsOf(int folder) const;
     // Whether a look at the file of that key numbered `seq` is the latest yet; then remembers it.
     bool fresh(const QByteArray& key, quint64 seq);
+    void touched();
 
+    const QByteArray dir_;
     Index index_;
     std::unique_ptr<FolderWatch> watch_;
     std::unique_ptr<Loader> loader_;
     QHash<QByteArray, quint64> seen_; // the number of the last look at each file
+    QSet<QByteArray> aliases_;        // categories that are links to folders covered already
+    QSet<QByteArray> leftOut_;        // keys of recipes left out
+    QSet<QByteArray> unfollowed_;     // folders without a watch
+    bool reloadAll_ = false;          // the next listing of the categories loads every folder again
+    int delivered_ = 0;               // jobs whose findings are in
+    int base_ = 0;                    // delivered_ when the loading last ended
     QTimer tell_;
+    QTimer recheck_;
     bool dirty_ = false;
     bool upToDate_ = false; // everything asked of the loader has been taken in
 };

@@ -5,59 +5,82 @@
 #include "category/CategoryFs.h"
 #include "category/CategoryOrder.h"
 #include "platform/IoError.h"
+#include "platform/utf8.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRunnable>
 #include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <sys/stat.h>
+#include <thread>
 
 namespace book {
-
-thread_local std::vector<Found>* Loader::batch_ = nullptr;
-
 namespace {
 
-// What a reading thread finds is handed over this many at a time while there is more to do.
+// What a reader finds is handed over this many at a time while there is more to do.
 constexpr size_t kBatch = 64;
 
-bool hidden(const char* name)
+bool hidden(const QByteArray& name)
 {
-    return name[0] == '.';
+    return name.startsWith('.');
+}
+
+struct FolderId
+{
+    dev_t device;
+    ino_t inode;
+    auto operator<=>(const FolderId&) const = default;
+};
+
+std::optional<FolderId> folderId(const QByteArray& path)
+{
+    struct stat st;
+    if (::stat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return std::nullopt;
+    return FolderId{st.st_dev, st.st_ino};
+}
+
+bool isLink(const QByteArray& path)
+{
+    struct stat st;
+    return ::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 } // namespace
 
 Loader::Loader(const QString& programDir, FolderWatch* watch, QObject* parent)
-    : QObject(parent), dir_(QFile::encodeName(programDir)), dirName_(programDir), watch_(watch)
+    : QObject(parent), dir_(QFile::encodeName(programDir)), watch_(watch)
 {
     const QFileInfo program(QCoreApplication::applicationFilePath());
     if (QFileInfo(program.absolutePath()) == QFileInfo(programDir))
         programFile_ = QFile::encodeName(program.fileName());
     // Reading takes all but two of the cores (one is the user interface's, one the rest of the
     // desktop's), at most twelve: opening a large book is a second's work that the user waits for.
-    const int threads = std::clamp(int(std::thread::hardware_concurrency()) - 2, 1, 12);
-    for (int i = 0; i < threads; ++i)
-        threads_.emplace_back([this] { run(); });
+    most_ = std::clamp(int(std::thread::hardware_concurrency()) - 2, 1, 12);
+    pool_.setMaxThreadCount(most_);
 }
 
 Loader::~Loader()
 {
     {
-        std::lock_guard lock(lock_);
-        stop_ = true;
+        std::lock_guard lock(work_.lock);
+        work_.stop = true;
     }
-    wake_.notify_all();
-    for (std::thread& t : threads_)
-        t.join();
+    pool_.waitForDone();
 }
 
-bool Loader::ownFile(const QByteArray& fileName) const
+bool Loader::candidate(const QByteArray& folder, const QByteArray& fileName) const
 {
-    return hidden(fileName.constData()) || fileName.endsWith(".ini") || fileName.endsWith(".hlp") ||
-           (!programFile_.isEmpty() && fileName == programFile_);
+    if (hidden(fileName))
+        return false;
+    if (!folder.isEmpty())
+        return true;
+    return !fileName.endsWith(".ini") && !fileName.endsWith(".hlp") &&
+           (programFile_.isEmpty() || fileName != programFile_);
 }
 
 QByteArray Loader::pathOf(const QByteArray& folder, const QByteArray& fileName) const
@@ -70,206 +93,183 @@ QByteArray Loader::pathOf(const QByteArray& folder, const QByteArray& fileName) 
     return path;
 }
 
-void Loader::loadAll()
+void Loader::loadCategories()
 {
-    push({Job::Kind::All, {}, {}, 0});
+    push({{Job::Kind::Categories, {}, {}, {}}});
 }
 
-void Loader::loadFolder(const QByteArray& folder)
+void Loader::loadFolder(const QByteArray& folder, std::shared_ptr<const KnownStamps> known)
 {
-    push({Job::Kind::Folder, folder, {}, 0});
+    push({{Job::Kind::Folder, folder, {}, std::move(known)}});
 }
 
 void Loader::loadFile(const QByteArray& folder, const QByteArray& fileName)
 {
-    push({Job::Kind::File, folder, fileName, 0});
+    push({{Job::Kind::File, folder, fileName, {}, 0, true}});
 }
 
-void Loader::push(Job job)
+void Loader::push(std::vector<Job> jobs)
 {
-    {
-        std::lock_guard lock(lock_);
-        if (job.kind == Job::Kind::File) {
-            if (!queuedFiles_.insert(fileKey(job.folder, job.fileName)).second)
-                return; // already waiting: it will read what is there then
-            job.waiting = true;
-        }
-        job.seq = ++seq_;
-        jobs_.push_back(std::move(job));
+    std::lock_guard lock(work_.lock);
+    if (work_.stop)
+        return;
+    for (Job& job : jobs) {
+        // A file asked for again while it waits: it will read what is there then.
+        if (job.waiting && !work_.waitingFiles.insert(fileKey(job.folder, job.fileName)).second)
+            continue;
+        job.seq = ++work_.seq;
+        work_.jobs.push_back(std::move(job));
         ++queued_;
     }
-    wake_.notify_one();
-}
-
-void Loader::pushListed(const QByteArray& folder, const QList<QByteArray>& names)
-{
-    {
-        std::lock_guard lock(lock_);
-        if (stop_)
-            return;
-        // Files of a listing are read once each; a change seen meanwhile may read one again.
-        for (const QByteArray& name : names)
-            jobs_.push_back({Job::Kind::File, folder, name, ++seq_});
-        queued_ += int(names.size());
+    const int wanted = std::min<int>(most_, int(work_.jobs.size()));
+    while (work_.readers < wanted) {
+        ++work_.readers;
+        pool_.start([this] { work(); });
     }
-    wake_.notify_all();
 }
 
-void Loader::run()
+// A reader: takes jobs until none is left, handing over what it finds in batches.
+void Loader::work()
 {
-    std::vector<Found> mine; // found by this thread, handed over in batches
-    batch_ = &mine;
-    bool worked = false;
+    Batch batch;
     for (;;) {
         Job job;
         {
-            std::unique_lock lock(lock_);
-            if (worked)
-                ++finished_;
-            // In batches, so that the user interface takes many at a time; and before waiting,
+            std::unique_lock lock(work_.lock);
+            // In batches, so that the user interface takes many at a time; and before ending,
             // so that nothing is held back while idle.
-            if (mine.size() >= kBatch || (!mine.empty() && jobs_.empty()))
-                handOver(mine);
-            wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
-            if (stop_)
+            if (batch.found.size() >= kBatch || (batch.jobs > 0 && work_.jobs.empty())) {
+                auto out = std::make_shared<Batch>(std::move(batch));
+                batch = Batch();
+                lock.unlock();
+                emit found(out);
+                lock.lock();
+            }
+            if (work_.stop || work_.jobs.empty()) {
+                --work_.readers; // a stop drops what is found: nobody waits for it
                 return;
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
+            }
+            job = std::move(work_.jobs.front());
+            work_.jobs.pop_front();
             if (job.waiting)
-                queuedFiles_.erase(fileKey(job.folder, job.fileName));
+                work_.waitingFiles.erase(fileKey(job.folder, job.fileName));
         }
         switch (job.kind) {
-        case Job::Kind::All:
-            listAll(job);
+        case Job::Kind::Categories:
+            listCategories(job, batch);
             break;
         case Job::Kind::Folder:
-            listFolder(job.folder, job.seq);
+            listFolder(job, batch);
             break;
         case Job::Kind::File:
-            readFile(job);
+            readFile(job, batch);
             break;
         }
-        worked = true;
+        ++batch.jobs;
     }
 }
 
-void Loader::handOver(std::vector<Found>& mine)
+void Loader::listCategories(const Job& job, Batch& batch)
 {
-    held_ -= int(mine.size());
-    for (Found& f : mine)
-        out_.push_back(std::move(f));
-    mine.clear();
-    if (!told_) {
-        told_ = true;
-        QMetaObject::invokeMethod(
-            this, [this] { emit found(); }, Qt::QueuedConnection);
-    }
-}
-
-void Loader::listAll(const Job& job)
-{
-    if (watch_)
-        watch_->watch({}, dir_);
-    Found cats{Found::Kind::Categories, job.seq, {}, {}, {}, true, {}, {}, {}};
+    found::Categories cats;
+    cats.followed = watch_ && watch_->watch({}, dir_);
     std::vector<category::Category> list;
     try {
         list = category::listCategories(dir_);
     } catch (const platform::IoError&) {
         cats.listable = false;
     }
-    for (const category::Category& c : list)
-        cats.categories.append({c.fileName, c.name});
-    deliver(std::move(cats));
-    {
-        // The categories must be known before anything found in them.
-        std::lock_guard lock(lock_);
-        handOver(*batch_);
+    // Each folder is covered once: a link to the program directory or to another category is
+    // an alias. Of several names for one folder outside, the one that is no link is the
+    // category, else the first in byte order.
+    std::sort(list.begin(), list.end(),
+              [](const category::Category& a, const category::Category& b) {
+                  return a.fileName < b.fileName;
+              });
+    std::map<FolderId, QByteArray> covered;
+    if (const auto self = folderId(dir_))
+        covered[*self] = QByteArray();
+    std::vector<std::pair<FolderId, const category::Category*>> links;
+    for (const category::Category& c : list) {
+        const QByteArray path = pathOf(c.fileName);
+        const auto id = folderId(path);
+        if (!id) {
+            cats.categories.append({c.fileName, c.name}); // listed, if it can be, as it is
+            continue;
+        }
+        if (isLink(path)) {
+            links.emplace_back(*id, &c);
+        } else if (covered.emplace(*id, c.fileName).second) {
+            cats.categories.append({c.fileName, c.name});
+        } else {
+            cats.aliases.append(c.fileName);
+        }
     }
-    listFolder({}, job.seq);
-    for (const category::Category& c : list)
-        push({Job::Kind::Folder, c.fileName, {}, 0});
+    for (const auto& [id, c] : links) {
+        if (covered.emplace(id, c->fileName).second)
+            cats.categories.append({c->fileName, c->name});
+        else
+            cats.aliases.append(c->fileName);
+    }
+    batch.found.push_back({job.seq, std::move(cats)});
 }
 
-void Loader::listFolder(const QByteArray& folder, quint64 seq)
+void Loader::listFolder(const Job& job, Batch& batch)
 {
-    const QByteArray path = pathOf(folder);
-    if (watch_)
-        watch_->watch(folder, path);
-    Found listed{Found::Kind::Listed, seq, folder, {}, {}, true, {}, {}, {}};
+    const QByteArray path = pathOf(job.folder);
+    found::Listed listed;
+    listed.folder = job.folder;
+    listed.followed = watch_ && watch_->watch(job.folder, path);
     DIR* listing = ::opendir(path.constData());
     if (!listing) {
         listed.listable = false;
-        deliver(std::move(listed));
+        batch.found.push_back({job.seq, std::move(listed)});
         return;
     }
     const int dirFd = ::dirfd(listing);
+    std::vector<Job> reads;
     while (const dirent* e = ::readdir(listing)) {
-        if (hidden(e->d_name) || e->d_type == DT_DIR)
+        if (e->d_type == DT_DIR)
             continue;
-        if (e->d_type == DT_UNKNOWN) {
-            struct stat st;
-            if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
-                continue;
-        }
         const QByteArray name(e->d_name);
-        if (folder.isEmpty() && ownFile(name))
+        if (!candidate(job.folder, name))
             continue;
+        struct stat st;
+        const bool known = job.known && job.known->contains(name);
+        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK || known) {
+            if (::fstatat(dirFd, e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode))
+                continue;
+            if (known && job.known->value(name) == stampOf(st)) {
+                listed.names.append(name);
+                continue; // read already, and unchanged since
+            }
+        }
         listed.names.append(name);
+        reads.push_back({Job::Kind::File, job.folder, name, {}});
     }
     ::closedir(listing);
-    const QList<QByteArray> names = listed.names;
-    deliver(std::move(listed));
-    pushListed(folder, names);
+    // The files are read once each; a change seen meanwhile may read one again. They are
+    // queued before this listing is handed over, so that the loading is never taken for done
+    // in between.
+    batch.found.push_back({job.seq, std::move(listed)});
+    if (!reads.empty())
+        push(std::move(reads));
 }
 
-void Loader::readFile(const Job& job)
+void Loader::readFile(const Job& job, Batch& batch)
 {
     thread_local const category::CategoryOrder order;
-    const QByteArray path = pathOf(job.folder, job.fileName);
-    std::optional<Recipe> recipe = readRecipeFile(job.folder, job.fileName, path, order);
+    const QByteArray key = fileKey(job.folder, job.fileName);
+    std::optional<Recipe> recipe =
+        readRecipeFile(job.folder, job.fileName, pathOf(job.folder, job.fileName), order);
     if (!recipe) {
-        deliver({Found::Kind::Gone,
-                 job.seq,
-                 job.folder,
-                 job.fileName,
-                 fileKey(job.folder, job.fileName),
-                 true,
-                 {},
-                 {},
-                 {}});
-        return;
+        batch.found.push_back({job.seq, found::Gone{job.folder, job.fileName, key}});
+    } else if (!platform::utf8::wellFormed(job.folder) ||
+               !platform::utf8::wellFormed(job.fileName)) {
+        batch.found.push_back({job.seq, found::LeftOut{job.folder, job.fileName, key}});
+    } else {
+        batch.found.push_back({job.seq, found::Read{key, std::move(*recipe)}});
     }
-    Found f{Found::Kind::Recipe,
-            job.seq,
-            job.folder,
-            job.fileName,
-            fileKey(job.folder, job.fileName),
-            true,
-            {},
-            {},
-            {}};
-    f.recipe = std::move(recipe);
-    deliver(std::move(f));
-}
-
-void Loader::deliver(Found&& f)
-{
-    ++held_;
-    batch_->push_back(std::move(f));
-}
-
-std::vector<Found> Loader::take(bool& idle)
-{
-    std::lock_guard lock(lock_);
-    told_ = false;
-    std::vector<Found> out;
-    out.swap(out_);
-    idle = jobs_.empty() && finished_.load() == queued_.load() && held_.load() == 0;
-    if (idle) {
-        queued_ = 0;
-        finished_ = 0;
-    }
-    return out;
 }
 
 } // namespace book

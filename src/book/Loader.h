@@ -1,119 +1,173 @@
 #pragma once
-// Reads the book's folders beside the user interface: a few threads list the program directory
-// and its categories and read every recipe file, and hand what they find to the thread that
-// made the loader, in the order found. Every piece of work carries a number that grows, so a
-// later look at a file always wins over an earlier one that ends after it. Destroying the
-// loader stops the work and waits for the threads.
+// Reads the book's folders on worker threads: the program directory's categories, each folder's
+// listing and every recipe file in it. The work is a small list of jobs that readers on a
+// private thread pool take one by one; what they find goes back to the loader's own thread in
+// batches, over a queued connection. Every job carries a number that grows, so a later look at
+// a file always wins over an earlier one that ends after it. Destroying the loader stops the
+// work and waits for the readers.
 
 #include "book/Index.h"
 
+#include <QHash>
+#include <QList>
+#include <QMetaType>
 #include <QObject>
+#include <QThreadPool>
 #include <atomic>
-#include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
-#include <optional>
 #include <set>
-#include <thread>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace book {
 
 class FolderWatch;
 
-struct Found
+// What the readers find, one piece at a time.
+namespace found {
+
+struct Category
 {
-    enum class Kind {
-        Categories, // the program directory was listed: `categories`
-        Listed,     // `folder` was listed (or could not be: !listable): `names`
-        Recipe,     // `recipe` was read from `folder`/`fileName`
-        Gone        // `folder`/`fileName` is not a recipe (any more)
-    };
-    Kind kind;
-    quint64 seq = 0;
+    QByteArray fileName; // as the file system holds it
+    QString name;        // as the list shows it
+};
+
+// The program directory's categories. A category that is a link to a folder the book covers
+// already (the program directory, or another category) is no category of its own: it is
+// named in `aliases`, and what it holds is listed once, under the folder's own name.
+struct Categories
+{
+    QList<Category> categories;
+    QList<QByteArray> aliases;
+    bool listable = true;
+    bool followed = true; // the program directory is watched for changes
+};
+
+// A folder's listing: the files in it that may be recipes.
+struct Listed
+{
+    QByteArray folder;
+    QList<QByteArray> names;
+    bool listable = true;
+    bool followed = true; // the folder is watched for changes
+};
+
+// A recipe read from its file.
+struct Read
+{
+    QByteArray key; // fileKey(folder, fileName), made on the worker thread
+    Recipe recipe;
+};
+
+// A file that is not a recipe (any more).
+struct Gone
+{
     QByteArray folder;
     QByteArray fileName;
-    QByteArray key; // Recipe and Gone: fileKey(folder, fileName), made beside the user interface
-    bool listable = true;
-    QList<QByteArray> names;
-    QList<QPair<QByteArray, QString>> categories; // file name, shown name
-    std::optional<Recipe> recipe;
+    QByteArray key;
+};
+
+// A recipe that the book leaves out: the bytes of its name, or of its category's, are not
+// UTF-8, so no path the program opens could name it.
+struct LeftOut
+{
+    QByteArray folder;
+    QByteArray fileName;
+    QByteArray key;
+};
+
+} // namespace found
+
+struct Found
+{
+    quint64 seq = 0;
+    std::variant<found::Categories, found::Listed, found::Read, found::Gone, found::LeftOut> what;
 };
 
 // Found is handed from thread to thread in vectors: moved, never copied.
 static_assert(std::is_nothrow_move_constructible_v<Found>);
 
+// The stamps of the files of a folder as the book last read them, by file name.
+using KnownStamps = QHash<QByteArray, FileStamp>;
+
 class Loader : public QObject
 {
     Q_OBJECT
 public:
+    // What the readers hand over at a time: the findings of `jobs` finished jobs.
+    struct Batch
+    {
+        std::vector<Found> found;
+        int jobs = 0;
+    };
+    using BatchPtr = std::shared_ptr<Batch>;
+
     // `watch` (may be null) is told of every folder just before it is listed, so that no change
     // after the listing goes unnoticed.
     Loader(const QString& programDir, FolderWatch* watch, QObject* parent = nullptr);
     ~Loader() override;
 
-    // Lists the program directory, every category and reads every recipe.
-    void loadAll();
-    // Lists one category (or, empty, the program directory's own files) and reads its recipes.
-    void loadFolder(const QByteArray& folder);
+    // Lists the program directory's categories.
+    void loadCategories();
+    // Lists one category (or, empty, the program directory's own files) and reads its recipes;
+    // with `known`, only the files whose stamp differs from it.
+    void loadFolder(const QByteArray& folder, std::shared_ptr<const KnownStamps> known = {});
     // Reads one file again.
     void loadFile(const QByteArray& folder, const QByteArray& fileName);
 
-    // What was found since the last call, oldest first; `idle` when all the work handed out so
-    // far is done and everything found has been taken.
-    std::vector<Found> take(bool& idle);
-    // Work handed out and work done since the loader was last idle.
+    // Jobs handed out since the loader was made, those made by jobs included.
     int queued() const { return queued_.load(); }
-    int finished() const { return finished_.load(); }
 
-    // Whether the program directory's file of that name is one of the program's own (settings,
-    // help, the program itself, a temporary file of a save) rather than a recipe.
-    bool ownFile(const QByteArray& fileName) const;
+    // Whether a file of that name in that folder may be a recipe: not hidden (a save's
+    // temporary file begins with a dot), and in the program directory not one of the
+    // program's own files (settings, help, the program itself).
+    bool candidate(const QByteArray& folder, const QByteArray& fileName) const;
 
 signals:
-    // take() has something; sent once until take() is called.
-    void found();
+    // Emitted on a worker thread; connect with Qt::QueuedConnection.
+    void found(const book::Loader::BatchPtr& batch);
 
 private:
     struct Job
     {
-        enum class Kind { All, Folder, File } kind;
+        enum class Kind { Categories, Folder, File } kind;
         QByteArray folder;
         QByteArray fileName;
-        quint64 seq;
-        bool waiting = false; // a File job in queuedFiles_ until it starts
+        std::shared_ptr<const KnownStamps> known; // Folder: files to read only if changed
+        quint64 seq = 0;
+        bool waiting = false; // a File job in WorkList::waitingFiles until it starts
     };
 
-    void push(Job job);
-    void pushListed(const QByteArray& folder, const QList<QByteArray>& names);
-    // Moves a thread's findings to out_ and tells the user interface; under lock_.
-    void handOver(std::vector<Found>& mine);
-    void run();
-    void listAll(const Job& job);
-    void listFolder(const QByteArray& folder, quint64 seq);
-    void readFile(const Job& job);
-    void deliver(Found&& f);
+    // The work to do, shared by the readers.
+    struct WorkList
+    {
+        std::mutex lock;
+        std::deque<Job> jobs;              // guarded by lock
+        std::set<QByteArray> waitingFiles; // guarded by lock: File jobs not yet started
+        quint64 seq = 0;                   // guarded by lock
+        int readers = 0;                   // guarded by lock: readers started, not ended
+        bool stop = false;                 // guarded by lock
+    };
+
+    void push(std::vector<Job> jobs);
+    void work();
+    void listCategories(const Job& job, Batch& batch);
+    void listFolder(const Job& job, Batch& batch);
+    void readFile(const Job& job, Batch& batch);
     QByteArray pathOf(const QByteArray& folder, const QByteArray& fileName = {}) const;
 
     const QByteArray dir_;
-    const QString dirName_;
     QByteArray programFile_; // the executable's name, when it lives in the program directory
     FolderWatch* watch_;
-
-    std::mutex lock_;
-    std::condition_variable wake_;
-    std::deque<Job> jobs_;
-    std::set<QByteArray> queuedFiles_; // files waiting to be read, not yet started
-    quint64 seq_ = 0;
-    bool stop_ = false;
-    std::vector<Found> out_;
-    bool told_ = false;
+    int most_ = 1; // readers at most
+    WorkList work_;
     std::atomic<int> queued_{0};
-    std::atomic<int> finished_{0};
-    std::atomic<int> held_{0}; // found, not yet handed over
-    static thread_local std::vector<Found>* batch_;
-    std::vector<std::thread> threads_;
+    QThreadPool pool_;
 };
 
 } // namespace book
+
+Q_DECLARE_METATYPE(book::Loader::BatchPtr)

@@ -60,7 +60,9 @@ std::optional<Recipe> readRecipeFile(const QByteArray& folder, const QByteArray&
     thread_local recipe::RecipeBytes file;
     if (recipe::splitRecipe(bytes, file) != recipe::ReadOutcome::Loaded)
         return std::nullopt;
-    return makeRecipe(folder, fileName, QFile::decodeName(path), file, order);
+    Recipe r = makeRecipe(folder, fileName, QFile::decodeName(path), file, order);
+    r.stamp = stampOf(st);
+    return r;
 }
 
 Recipe makeRecipe(const QByteArray& folder, const QByteArray& fileName, const QString& path,

@@ -6,6 +6,7 @@
 #include "recipe/RecipeFile.h"
 
 #include <optional>
+#include <sys/stat.h>
 
 namespace category {
 class CategoryOrder;
@@ -16,6 +17,14 @@ namespace book {
 // Files larger than this are not taken for recipes (a recipe is a few kilobytes; a huge file
 // in a category would only fill the memory).
 inline constexpr qint64 kLargestRecipe = 16 * 1024 * 1024;
+
+inline FileStamp stampOf(const struct stat& st)
+{
+    return {.size = qint64(st.st_size),
+            .mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            .ctimeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec,
+            .inode = quint64(st.st_ino)};
+}
 
 // The book's entry for the recipe file `fileName` in `folder`, at `path`; none when it is not a
 // regular file, cannot be opened or read, is larger than kLargestRecipe, or the recipe reader

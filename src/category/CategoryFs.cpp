@@ -1,5 +1,6 @@
 #include "category/CategoryFs.h"
 
+#include "platform/FieldText.h"
 #include "platform/IoError.h"
 
 #include <QFile>
@@ -97,9 +98,11 @@ bool acceptableName(const QString& name)
         name.contains(QLatin1Char('/')))
         return false;
     // A line break or any other control character (NUL included) makes a folder name that
-    // listings, shells and the list itself show wrongly or not at all.
-    return std::none_of(name.begin(), name.end(),
-                        [](QChar c) { return c.unicode() < 32 || c.unicode() == 127; });
+    // listings, shells and the list itself show wrongly or not at all; an invisible one that
+    // reorders or breaks the line makes it show as another name.
+    return std::none_of(name.begin(), name.end(), [](QChar c) {
+        return c.unicode() < 32 || c.unicode() == 127 || platform::disguisesText(c.unicode());
+    });
 }
 
 int makeDirectory(const QByteArray& path)

@@ -4,10 +4,9 @@
 #include "platform/IoError.h"
 #include "platform/ProgramDir.h"
 #include "platform/SmallFile.h"
-#include "platform/ansi.h"
+#include "platform/TextFileFormat.h"
 #include "platform/utf8.h"
 
-#include <algorithm>
 #include <cerrno>
 
 namespace mail {
@@ -42,12 +41,11 @@ QByteArrayView wholeCharacters(QByteArrayView bytes)
 // error, never a text with characters put in its place.
 QString fileText(QByteArrayView bytes, bool cutByTheBound)
 {
-    if (!bytes.startsWith(platform::utf8::kMark))
-        return platform::ansi::decode(bytes);
-    QByteArrayView utf8 = bytes.sliced(platform::utf8::kMark.size());
-    if (cutByTheBound)
-        utf8 = wholeCharacters(utf8);
-    std::optional<QString> text = platform::utf8::decode(utf8);
+    const platform::TextFileFormat format = platform::TextFileFormat::detect(bytes);
+    QByteArrayView body = format.body(bytes);
+    if (cutByTheBound && format.isUtf8())
+        body = wholeCharacters(body);
+    std::optional<QString> text = format.decode(body);
     if (!text)
         throw platform::IoError(platform::systemText(EILSEQ));
     return *text;
@@ -94,15 +92,11 @@ bool writeMailIni(const QString& path, const MailSettings& s)
     if (!file.open())
         return false;
     const QString* values[] = {&s.server, &s.fromAddress, &s.toAddress, &s.fromName, &s.toName};
-    // A server name beginning "ï»¿" would begin the file with the very bytes of the mark, and
-    // read back as UTF-8 without them: such a file is written in UTF-8, as recipe files are.
-    const bool windows1252 =
-        std::all_of(std::begin(values), std::end(values),
-                    [](const QString* v) { return platform::ansi::encodable(*v); }) &&
-        !s.server.startsWith(QStringView(u"\u00EF\u00BB\u00BF"));
-    QByteArray bytes = windows1252 ? QByteArray() : platform::utf8::kMark.toByteArray();
+    const platform::TextFileFormat format = platform::TextFileFormat::forFile(
+        {s.server, s.fromAddress, s.toAddress, s.fromName, s.toName});
+    QByteArray bytes = format.mark().toByteArray();
     for (const QString* value : values)
-        bytes += (windows1252 ? platform::ansi::encode(*value) : value->toUtf8()) + "\r\n";
+        bytes += format.encode(*value) + "\r\n";
     file.write(bytes);
     file.commit();
     return true;

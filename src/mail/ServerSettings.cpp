@@ -3,10 +3,32 @@
 #include "platform/AtomicFile.h"
 #include "platform/ProgramDir.h"
 #include "platform/SmallFile.h"
+#include "platform/TextFileFormat.h"
 
 #include <QByteArrayList>
+#include <QStringList>
 
 namespace mail {
+namespace {
+
+// A port: decimal digits from 1 to 65535, blanks around them allowed.
+std::optional<quint16> portOf(QStringView line)
+{
+    const QStringView digits = line.trimmed();
+    if (digits.isEmpty())
+        return std::nullopt;
+    uint value = 0;
+    for (QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = std::min(value * 10 + (c.unicode() - u'0'), 65536u); // past the last port
+    }
+    if (value < 1 || value > 65535)
+        return std::nullopt;
+    return quint16(value);
+}
+
+} // namespace
 
 quint16 usualPort(Security security)
 {
@@ -42,36 +64,44 @@ QString authenticationName(Authentication authentication)
 
 QByteArray serverSettingsBytes(const ServerSettings& settings)
 {
-    QByteArray userName = settings.userName.toUtf8();
-    userName.replace('\r', QByteArray()).replace('\n', QByteArray());
-    return QByteArray::number(settings.port) + "\r\n" + securityName(settings.security).toUtf8() +
-           "\r\n" + authenticationName(settings.authentication).toUtf8() + "\r\n" + userName +
-           "\r\n";
+    QString userName = settings.userName;
+    userName.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    const QString lines[] = {QString::number(settings.port), securityName(settings.security),
+                             authenticationName(settings.authentication), userName};
+    const platform::TextFileFormat format =
+        platform::TextFileFormat::forFile({lines[0], lines[1], lines[2], lines[3]});
+    QByteArray bytes = format.mark().toByteArray();
+    for (const QString& line : lines)
+        bytes += format.encode(line) + "\r\n";
+    return bytes;
 }
 
 ServerSettings parseServerSettings(const QByteArray& bytes)
 {
-    QByteArray text = bytes;
+    QByteArrayView text = bytes;
     const qsizetype eof = text.indexOf('\x1a');
     if (eof >= 0)
         text.truncate(eof);
-    QByteArrayList lines = text.split('\n');
-    for (QByteArray& line : lines)
+    const platform::TextFileFormat format = platform::TextFileFormat::detect(text);
+    QStringList lines;
+    for (QByteArrayView line : format.body(text).toByteArray().split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
+        // A line that is not well-formed reads as empty: that setting keeps its default.
+        lines << format.decode(line).value_or(QString());
+    }
     while (lines.size() < 4)
-        lines << QByteArray();
+        lines << QString();
 
     ServerSettings settings;
     for (const Security s : {Security::None, Security::StartTls, Security::Tls})
-        if (lines[1] == securityName(s).toUtf8())
+        if (lines[1] == securityName(s))
             settings.security = s;
-    if (lines[2] == "Password")
+    if (lines[2] == authenticationName(Authentication::Password))
         settings.authentication = Authentication::Password;
-    bool ok = false;
-    const uint port = lines[0].toUInt(&ok);
-    settings.port = ok && port >= 1 && port <= 65535 ? quint16(port) : usualPort(settings.security);
-    QString userName = QString::fromUtf8(lines[3]);
+    const std::optional<quint16> port = portOf(lines[0]);
+    settings.port = port ? *port : usualPort(settings.security);
+    QString userName = lines[3];
     userName.removeIf([](QChar c) { return c.unicode() < 32 || c.unicode() == 127; });
     settings.userName = userName;
     return settings;

@@ -1,6 +1,7 @@
 #pragma once
 // How the sender reaches the outgoing mail server: port, connection security, login and user
-// name. Kept in "mailserver.ini" beside mail.ini, four lines each ended by CR LF, in UTF-8:
+// name. Kept in "mailserver.ini" beside mail.ini, four lines each ended by CR LF, written as
+// mail.ini is (Windows-1252, or UTF-8 behind the byte-order mark when the user name needs it):
 // the port, "None", "STARTTLS" or "SSL/TLS", "None" or "Password", and the user name. A file
 // that is missing means the defaults, which give exactly the plain dialogue of port 25. The
 // password is never kept here (see Keyring.h).

@@ -10,12 +10,11 @@
 #include "platform/Hints.h"
 #include "platform/IoError.h"
 #include "platform/ProgramDir.h"
-#include "platform/ansi.h"
+#include "platform/TextFileFormat.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QPainter>
-#include <algorithm>
 
 namespace {
 
@@ -62,26 +61,22 @@ mail::MessageFields messageFields(const QString& fromAddress, const QString& toA
                                   const QString& fromName, const QString& toName,
                                   const QString& subject, const QString& body)
 {
-    const QString* values[] = {&fromAddress, &toAddress, &fromName, &toName, &subject, &body};
-    const bool windows1252 =
-        std::all_of(std::begin(values), std::end(values),
-                    [](const QString* v) { return platform::ansi::encodable(*v); });
-    auto bytes = [windows1252](const QString& text) {
-        return windows1252 ? platform::ansi::encode(text) : text.toUtf8();
-    };
+    const platform::TextFileFormat format = platform::TextFileFormat::forStream(
+        {fromAddress, toAddress, fromName, toName, subject, body});
+    auto bytes = [&format](const QString& text) { return format.encode(text); };
     return {.fromAddress = bytes(fromAddress),
             .toAddress = bytes(toAddress),
             .fromName = bytes(fromName),
             .toName = bytes(toName),
             .subject = bytes(subject),
             .body = bytes(body),
-            .charset = windows1252 ? mail::Charset::Windows1252 : mail::Charset::Utf8};
+            .charset = format.isUtf8() ? mail::Charset::Utf8 : mail::Charset::Windows1252};
 }
 
 // The server's name as the host lookup takes it.
 QByteArray serverName(const QString& server)
 {
-    return platform::ansi::encodable(server) ? platform::ansi::encode(server) : server.toUtf8();
+    return platform::TextFileFormat::forStream({server}).encode(server);
 }
 
 } // namespace

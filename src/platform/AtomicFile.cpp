@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -51,6 +52,24 @@ void syncFolder(const QByteArray& folder)
     ::close(fd);
 }
 
+// A hidden name beside the target for the moment before the rename: "." and the target's name,
+// shortened so that with `suffix` it stays within what the file system holds in a name (a
+// target of the longest name the file system takes would otherwise fail to save).
+QByteArray besideTarget(const QByteArray& target, const QByteArray& suffix)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    QByteArray leaf = target.mid(slash + 1);
+    const qsizetype room = NAME_MAX - 1 - suffix.size();
+    if (leaf.size() > room) {
+        qsizetype cut = room;
+        // Not inside a UTF-8 sequence.
+        while (cut > 0 && (uchar(leaf[cut]) & 0xC0) == 0x80)
+            --cut;
+        leaf.truncate(cut);
+    }
+    return target.left(slash + 1) + '.' + leaf + suffix;
+}
+
 } // namespace
 
 AtomicFile::AtomicFile(const QString& path)
@@ -87,11 +106,10 @@ bool AtomicFile::openNew()
 
 bool AtomicFile::openTemporary(mode_t mode)
 {
-    const qsizetype slash = target_.lastIndexOf('/');
     fd_ = ::open(folderOf(target_).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     unnamed_ = fd_ >= 0;
     if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-        QByteArray pattern = target_.left(slash + 1) + '.' + target_.mid(slash + 1) + ".XXXXXX";
+        QByteArray pattern = besideTarget(target_, ".XXXXXX");
         fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
         if (fd_ >= 0)
             temp_ = pattern;
@@ -122,10 +140,9 @@ void AtomicFile::link()
 {
     // A name beside the target, for the moment between linking and renaming.
     const QByteArray procPath = "/proc/self/fd/" + QByteArray::number(fd_);
-    const qsizetype slash = target_.lastIndexOf('/');
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name = target_.left(slash + 1) + '.' + target_.mid(slash + 1) + '.' +
-                                QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        const QByteArray name = besideTarget(
+            target_, '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36));
         if (::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, name.constData(),
                      AT_SYMLINK_FOLLOW) == 0) {
             temp_ = name;

@@ -80,20 +80,24 @@ public:
         QString kept = keptText(input, edit_->chars_, true, &cursor);
         if (edit_->dropsControls_)
             kept = withoutControls(kept, cursor);
-        QString message = kept.size() != input.size() ? leftOutText() : QString();
+        const bool leftOut = kept.size() != input.size();
+        // The message names the limit that made the last cut: where the code points bound the
+        // field more tightly than the characters a user sees, that is the code-point limit.
+        int cutAt = 0;
         // A text of no more code units than a limit cannot hold more characters than it.
         const int limit = edit_->limit_;
         if (limit > 0 && kept.size() > limit) {
             const qsizetype allowed = std::max<qsizetype>(limit, visibleLength(edit_->before_));
-            if (cutToFit(kept, cursor, allowed, visibleLength) && message.isEmpty())
-                message = limitText(limit);
+            if (cutToFit(kept, cursor, allowed, visibleLength))
+                cutAt = limit;
         }
         const int stored = edit_->storedLimit_;
         if (stored > 0 && kept.size() > stored) {
             const qsizetype allowed = std::max<qsizetype>(stored, codePoints(edit_->before_));
-            if (cutToFit(kept, cursor, allowed, codePoints) && message.isEmpty())
-                message = leftOutText();
+            if (cutToFit(kept, cursor, allowed, codePoints))
+                cutAt = stored;
         }
+        const QString message = leftOut ? leftOutText() : cutAt > 0 ? limitText(cutAt) : QString();
         input = kept;
         pos = cursor;
         if (!message.isEmpty())
@@ -128,6 +132,20 @@ void FieldEdit::setText(const QString& text)
 void FieldEdit::setTypedLimit(int limit)
 {
     limit_ = limit;
+}
+
+void FieldEdit::keyPressEvent(QKeyEvent* e)
+{
+    // What the field said about the last input goes with the next key, as a hint goes when the
+    // mouse moves on; a key that is cut again says so again.
+    clearStatus(this);
+    QLineEdit::keyPressEvent(e);
+}
+
+void FieldEdit::focusOutEvent(QFocusEvent* e)
+{
+    clearStatus(this);
+    QLineEdit::focusOutEvent(e);
 }
 
 bool FieldEdit::event(QEvent* e)

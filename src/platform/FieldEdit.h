@@ -3,7 +3,8 @@
 // lone surrogate, CR or LF) from whatever the user puts in: typing, pasting, dropping, an input
 // method. Its typed limit counts characters as a user sees them and binds only that input: text
 // the program sets is taken whole, and a field already over the limit may shrink but not grow.
-// Whatever is left out, the main window's status bar says so.
+// Whatever is left out, the main window's status bar says so, until the next key in the field or
+// the focus leaving it.
 
 #include "platform/FieldText.h"
 
@@ -42,6 +43,8 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     friend class FieldValidator;

@@ -1,5 +1,6 @@
 #include "platform/FieldText.h"
 
+#include "platform/Hints.h"
 #include "platform/ansi.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,12 @@
 #include <QWidget>
 
 namespace platform {
+
+bool disguisesText(char32_t c)
+{
+    return (c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029 || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
 
 QString keptText(QStringView text, FieldChars chars, bool oneLine, int* cursor)
 {
@@ -35,7 +42,7 @@ QString keptText(QStringView text, FieldChars chars, bool oneLine, int* cursor)
         }
         const char16_t u = c.unicode();
         const bool keep = u != 0 && u != 26 && !c.isSurrogate() &&
-                          !(oneLine && (u == u'\r' || u == u'\n')) &&
+                          !(oneLine && (u == u'\r' || u == u'\n' || disguisesText(u))) &&
                           (chars == FieldChars::Any || ansi::representable(c));
         if (keep)
             out.append(c);
@@ -95,6 +102,12 @@ void showStatus(QWidget* from, const QString& text)
 {
     QStatusTipEvent tip(text);
     QCoreApplication::sendEvent(from, &tip);
+}
+
+void clearStatus(QWidget* from)
+{
+    if (hints::showsHintOf(from))
+        showStatus(from, QString());
 }
 
 } // namespace platform

@@ -139,6 +139,11 @@ void setLongHintHandler(std::function<void(const QString&)> handler)
     state().longHint = std::move(handler);
 }
 
+bool showsHintOf(const QObject* from)
+{
+    return from && state().hinted == from;
+}
+
 QString shortPart(const QString& hint)
 {
     const qsizetype bar = hint.indexOf(QLatin1Char('|'));

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QAction;
+class QObject;
 class QApplication;
 class QWidget;
 
@@ -29,6 +30,9 @@ int hideDelay();
 // Called with the long hint of whatever the mouse rests on or of the highlighted menu item;
 // empty when that has none.
 void setLongHintHandler(std::function<void(const QString&)> handler);
+
+// Whether the long hint showing is the one `from` gave.
+bool showsHintOf(const QObject* from);
 
 QString shortPart(const QString& hint);
 QString longPart(const QString& hint);

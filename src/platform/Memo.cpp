@@ -144,10 +144,12 @@ qsizetype Memo::selectionLength() const
 
 void Memo::replaceSelection(const QString& text)
 {
+    // One undo step of its own, kept with the history before it: turning undo off for the edit
+    // would empty the whole undo stack.
     QTextCursor cursor = textCursor();
-    document()->setUndoRedoEnabled(false);
+    cursor.beginEditBlock();
     cursor.insertText(text);
-    document()->setUndoRedoEnabled(true);
+    cursor.endEditBlock();
     setTextCursor(cursor);
 }
 
@@ -168,8 +170,16 @@ QString Memo::kept(const QString& text)
     return out;
 }
 
+void Memo::focusOutEvent(QFocusEvent* e)
+{
+    clearStatus(this);
+    QPlainTextEdit::focusOutEvent(e);
+}
+
 void Memo::keyPressEvent(QKeyEvent* e)
 {
+    // What the memo said about the last input goes with the next key, as in a one-line field.
+    clearStatus(this);
     // Keys never type NUL, byte 26 or half a character here (the memo ignores what is not
     // printable, and Ctrl+Z is Undo): only a field of one code page has more to leave out.
     const QString typed = e->text();

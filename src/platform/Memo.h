@@ -28,7 +28,7 @@ public:
     // into view.
     void select(qsizetype offset, qsizetype length);
     QString selectedText() const;
-    // Replaces the selection with `text` as an edit that undo does not take back; the caret
+    // Replaces the selection with `text` as one undo step, after the edits before it; the caret
     // ends directly after the inserted text.
     void replaceSelection(const QString& text);
 
@@ -44,6 +44,7 @@ public:
 protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
     void insertFromMimeData(const QMimeData* source) override;
 

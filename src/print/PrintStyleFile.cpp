@@ -5,8 +5,7 @@
 #include "platform/IoError.h"
 #include "platform/ProgramDir.h"
 #include "platform/SmallFile.h"
-#include "platform/ansi.h"
-#include "platform/utf8.h"
+#include "platform/TextFileFormat.h"
 
 #include <QRegularExpression>
 
@@ -36,14 +35,6 @@ std::optional<TitleStyle> styleOfName(QStringView name)
     return std::nullopt;
 }
 
-bool fitsWindows1252(QStringView text)
-{
-    for (QChar c : text)
-        if (!platform::ansi::representable(c))
-            return false;
-    return true;
-}
-
 // A font name: not empty, no control character.
 bool validName(QStringView name)
 {
@@ -68,9 +59,7 @@ QByteArray printStyleBytes(const PrintStyle& style)
                          style.PrintFontColor.name(QColor::HexRgb) + QStringLiteral("\r\n") +
                          QString::number(style.PrintFontSize) + QStringLiteral("\r\n") +
                          nameOf(style.PrintFontStyle) + QStringLiteral("\r\n");
-    if (fitsWindows1252(text))
-        return platform::ansi::encode(text);
-    return platform::utf8::kMark.toByteArray() + platform::utf8::encode(text);
+    return platform::TextFileFormat::encodeFile(text);
 }
 
 std::optional<PrintStyle> parsePrintStyle(QByteArrayView bytes)
@@ -78,16 +67,10 @@ std::optional<PrintStyle> parsePrintStyle(QByteArrayView bytes)
     const qsizetype eof = bytes.indexOf('\x1a');
     if (eof >= 0)
         bytes = bytes.first(eof);
-    QString text;
-    if (bytes.startsWith(platform::utf8::kMark)) {
-        const std::optional<QString> decoded =
-            platform::utf8::decode(bytes.sliced(platform::utf8::kMark.size()));
-        if (!decoded)
-            return std::nullopt;
-        text = *decoded;
-    } else {
-        text = platform::ansi::decode(bytes);
-    }
+    const std::optional<QString> decoded = platform::TextFileFormat::decodeFile(bytes);
+    if (!decoded)
+        return std::nullopt;
+    const QString& text = *decoded;
 
     QStringList lines = text.split(QLatin1Char('\n'));
     if (lines.size() == 5 && lines.last().isEmpty())

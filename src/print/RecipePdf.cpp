@@ -56,7 +56,7 @@ void exportRecipePdf(const recipe::RecipeFields& fields, const PrintStyle& style
 {
     const auto path =
         dialogs.saveFile({exportPdfTitle, pdfFilter, QStringLiteral("pdf"), QDir::currentPath(),
-                          recipe::proposedName(fields.name) + QStringLiteral(".pdf")});
+                          recipe::proposedFileName(fields.name, QStringLiteral(".pdf"))});
     if (!path)
         return;
     const QByteArray pdf = recipePdf(fields, style, pageOf(printer.get()));

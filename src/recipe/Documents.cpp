@@ -273,8 +273,9 @@ SaveOutcome Documents::SaveAsChanges(TMDIChild* window)
 {
     if (!window)
         return SaveOutcome::Cancelled;
-    const auto path = dialogs_.saveFile({kSaveTitle, kSaveFilter, kExtension, QDir::currentPath(),
-                                         proposedName(window->Edit2->text())});
+    const auto path =
+        dialogs_.saveFile({kSaveTitle, kSaveFilter, kExtension, QDir::currentPath(),
+                           proposedFileName(window->Edit2->text(), QStringLiteral(".txt"))});
     if (!path)
         return SaveOutcome::Cancelled;
     if (!WriteRecipe(window, *path))

@@ -2,6 +2,13 @@
 // The document commands: New, Open, Close, Save and Save As, the one way recipe windows are made
 // (NewRecipeWindow, at most ten), and the recipe file's loading and writing for a window. The
 // main window's handlers call these; the close question of a recipe window calls SaveChanges.
+//
+// Names: the PascalCase routines (NewRecipeWindow, OpenRecipe, SaveChanges, SaveAsChanges,
+// WriteRecipe, LoadRecipe, CloseAllWindows) are the program's own document routines under the
+// names its forms give them, the names the rest of the program knows them by, like the
+// recipe window's Edit1, Label6 and Tag. Every camelCase name here (newUntitled, closeActive,
+// openPath, windowFor, bringToFront, active, windows, byActivation, frames) is a helper of ours
+// with no such name.
 
 #include "recipe/RecipeFile.h"
 

@@ -1,7 +1,7 @@
 #include "recipe/RecipeFile.h"
 
 #include "platform/IoError.h"
-#include "platform/ansi.h"
+#include "platform/TextFileFormat.h"
 #include "platform/utf8.h"
 
 #include <QList>
@@ -16,7 +16,7 @@ namespace {
 constexpr int kEnd = 26; // byte 26 ends the file, and every read past the end yields it again
 constexpr int kFirstFieldPasses = kDateMostCharacters + 2;
 
-enum class Form { Windows1252, Utf8 };
+using platform::TextFileFormat;
 
 // Bytes in, from a descriptor in large reads, or from memory.
 class Source
@@ -64,19 +64,20 @@ public:
         }
     }
 
-    // Reads the byte-order mark if the bytes begin with it; else leaves every byte to be read.
-    bool skipMark()
+    // The form the bytes are in: their mark, if they begin with it, is read; else every byte is
+    // left to be read. (Past the end, and after a byte 26, every read yields 26 again, so
+    // handing those back changes nothing.)
+    TextFileFormat readForm()
     {
-        int got[3];
-        for (int n = 0; n < 3; ++n) {
-            got[n] = get();
-            if (got[n] != static_cast<unsigned char>(platform::utf8::kMark[n])) {
-                for (int i = n; i >= 0; --i)
-                    back_.append(got[i]);
-                return false;
-            }
+        char head[3];
+        for (char& b : head)
+            b = char(get());
+        const TextFileFormat form = TextFileFormat::detect(QByteArrayView(head, 3));
+        if (!form.hasMark) {
+            for (int i = 2; i >= 0; --i)
+                back_.append(static_cast<unsigned char>(head[i]));
         }
-        return true;
+        return form;
     }
 
 private:
@@ -107,7 +108,7 @@ private:
 // The date: closed within 50 passes, or the file is not a recipe. A pass reads one character
 // (in the UTF-8 form the bytes that continue it belong to the same pass), or a NUL together with
 // the character after it.
-bool readFirstField(Source& in, Form form, QByteArray& value)
+bool readFirstField(Source& in, const TextFileFormat& form, QByteArray& value)
 {
     value.resize(0);   // keeps its room for the next file
     int continued = 0; // continuation bytes in a row: no character takes more than three
@@ -115,7 +116,7 @@ bool readFirstField(Source& in, Form form, QByteArray& value)
         const int b = in.get();
         if (b == kEnd)
             return false; // the file ends inside the date
-        if (form == Form::Utf8 && platform::utf8::isContinuation(b)) {
+        if (form.isUtf8() && platform::utf8::isContinuation(b)) {
             if (++continued > 3)
                 return false;
             value.append(char(b));
@@ -162,8 +163,9 @@ void readField(Source& in, QByteArray& value)
 // The five fields' bytes; false when the date does not close in time.
 bool split(Source& in, RecipeBytes& out)
 {
-    out.utf8 = in.skipMark();
-    if (!readFirstField(in, out.utf8 ? Form::Utf8 : Form::Windows1252, out.fields[0]))
+    const TextFileFormat form = in.readForm();
+    out.utf8 = form.isUtf8();
+    if (!readFirstField(in, form, out.fields[0]))
         return false;
     for (int i = 1; i < 5; ++i)
         readField(in, out.fields[i]);
@@ -189,16 +191,18 @@ ReadOutcome read(Source& in, RecipeFields& out)
     return ReadOutcome::Loaded;
 }
 
-// The form these fields are written in: Windows-1252 when it has every character, unless the
-// bytes would then begin as the mark does (a date beginning with "ï»¿"), which
-// would read back as the other form.
-Form formFor(const RecipeFields& f)
+// The form these fields are written in, the date beginning the file.
+TextFileFormat formFor(const RecipeFields& f)
 {
-    for (const QString* field : {&f.date, &f.name, &f.ingredients, &f.directions, &f.from}) {
-        if (!platform::ansi::encodable(*field))
-            return Form::Utf8;
-    }
-    return f.date.startsWith(QStringView(u"\u00EF\u00BB\u00BF")) ? Form::Utf8 : Form::Windows1252;
+    return TextFileFormat::forFile({f.date, f.name, f.ingredients, f.directions, f.from});
+}
+
+// The form of a file whose fields splitRecipe marked as UTF-8 or not.
+TextFileFormat formOf(bool utf8)
+{
+    if (!utf8)
+        return {};
+    return {.encoding = TextFileFormat::Encoding::Utf8, .hasMark = true};
 }
 
 } // namespace
@@ -220,11 +224,10 @@ ReadOutcome splitRecipe(const QByteArray& bytes, RecipeBytes& out)
     Source in(bytes);
     if (!split(in, out))
         return ReadOutcome::InvalidFormat;
-    if (out.utf8) {
-        for (const QByteArray& field : out.fields) {
-            if (!platform::utf8::wellFormed(field))
-                return ReadOutcome::InvalidFormat;
-        }
+    const TextFileFormat form = formOf(out.utf8);
+    for (const QByteArray& field : out.fields) {
+        if (!form.wellFormed(field))
+            return ReadOutcome::InvalidFormat;
     }
     return ReadOutcome::Loaded;
 }
@@ -238,21 +241,20 @@ QByteArrayView shownBytes(const QByteArray& field)
 std::optional<QString> fieldText(const QByteArray& field, bool utf8)
 {
     // In the UTF-8 form every byte of the field must be well-formed, those after a NUL too.
-    if (!utf8)
-        return platform::ansi::decode(shownBytes(field));
-    if (!platform::utf8::wellFormed(field))
+    const TextFileFormat form = formOf(utf8);
+    if (!form.wellFormed(field))
         return std::nullopt;
-    return platform::utf8::decode(shownBytes(field));
+    return form.decode(shownBytes(field));
 }
 
 void writeRecipeBytes(const RecipeFields& f, const std::function<void(QByteArrayView)>& sink)
 {
     static const char kClose[2] = {0, 0};
-    const Form form = formFor(f);
-    if (form == Form::Utf8)
-        sink(platform::utf8::kMark);
+    const TextFileFormat form = formFor(f);
+    if (form.hasMark)
+        sink(form.mark());
     for (const QString* field : {&f.date, &f.name, &f.ingredients, &f.directions, &f.from}) {
-        sink(form == Form::Utf8 ? platform::utf8::encode(*field) : platform::ansi::encode(*field));
+        sink(form.encode(*field));
         sink(QByteArrayView(kClose, 2));
     }
 }

@@ -17,9 +17,11 @@ inline bool charMatches(QChar textChar, QChar searchChar)
 // Looks for the first occurrence of `searchText` in `text` that begins at offset `pos` or
 // later, trying every candidate position in turn. On a match `pos` becomes the offset just
 // after the match (the match is text[pos - n, pos)), so the next scan goes on behind it and an
-// overlapping occurrence is not found. Without a match `pos` becomes the text's length, or
-// stays where it is if it already lies beyond it. An empty search text matches nothing.
-// Time is linear in the length of the text scanned plus that of the search text.
+// overlapping occurrence is not found. A match begins and ends between characters as a user
+// sees them (grapheme clusters): "noe" is not found in "noe" followed by a combining diaeresis.
+// Without a match `pos` becomes the text's length, or stays where it is if it already lies
+// beyond it. An empty search text matches nothing. Time is linear in the length of the text
+// scanned plus that of the search text.
 bool forwardScan(QStringView text, QStringView searchText, qsizetype& pos);
 
 } // namespace search

@@ -63,7 +63,7 @@ private slots:
         const auto& save = m.dialogs.shown.last();
         QCOMPARE(save.kind, ScriptedDialogs::Kind::Save);
         QCOMPARE(save.file.title, QStringLiteral("Save File As..."));
-        QCOMPARE(save.file.fileName, QStringLiteral("Pancakes"));
+        QCOMPARE(save.file.fileName, QStringLiteral("Pancakes.txt"));
         QCOMPARE(save.file.defaultSuffix, QStringLiteral("txt"));
         QCOMPARE(save.file.filter, QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*"));
         const QByteArray expected("1 May 2001\0\0Pancakes\0\0"
@@ -228,7 +228,7 @@ private slots:
         m.newRecipe({.name = "../../etc/x"});
         m.dialogs.answerSave(std::nullopt);
         m.trigger("FileSaveAsItem");
-        QCOMPARE(m.dialogs.shown.last().file.fileName, QStringLiteral("..-..-etc-x"));
+        QCOMPARE(m.dialogs.shown.last().file.fileName, QStringLiteral("..-..-etc-x.txt"));
     }
 
     void changesThatCountAtClose_data()

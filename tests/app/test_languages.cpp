@@ -46,7 +46,7 @@ private slots:
         const QString path = m.dir.file(u8(u8"Пельмени.txt"));
         m.dialogs.answerSave(path);
         m.trigger("FileSaveItem");
-        QCOMPARE(m.dialogs.shown.last().file.fileName, u8(u8"Пельмени"));
+        QCOMPARE(m.dialogs.shown.last().file.fileName, u8(u8"Пельмени.txt"));
         const char8_t expected[] = u8"\uFEFF1 мая\0\0Пельмени\0\0мука, łódź\r\n\U0001F95F\0\0"
                                    u8"Βράζουμε.\0\0祖母\0\0";
         QCOMPARE(readBytes(path), bytesOf(expected, sizeof expected - 1));
@@ -97,7 +97,8 @@ private slots:
         w->Edit1->setFocus();
         w->Edit1->paste();
         QCOMPARE(w->Edit1->text(), flag.repeated(24));
-        QCOMPARE(m.form->StatusBar->currentMessage(), kLeftOut);
+        QCOMPARE(m.form->StatusBar->currentMessage(),
+                 QStringLiteral("This field holds at most 48 characters"));
         const QString path = m.dir.file("flags.txt");
         m.dialogs.answerSave(path);
         m.trigger("FileSaveItem");
@@ -105,6 +106,51 @@ private slots:
         TMDIChild* again = m.open(path);
         QVERIFY(again);
         QCOMPARE(again->Edit1->text(), flag.repeated(24));
+    }
+
+    // Thirty accented letters, each an e and a combining accent, are thirty characters to the
+    // eye and sixty code points: the date keeps 24 (48 code points, what its file field carries)
+    // and the status bar names that limit. The message goes when the focus moves on or with the
+    // next key, as a hint goes when the mouse moves on.
+    void dateNamesTheLimitThatCutUntilTheFocusOrTheNextKeyMovesOn()
+    {
+        MainFixture m;
+        m.show();
+        m.trigger("FileNewItem");
+        TMDIChild* w = m.active();
+        QStatusBar* status = m.form->StatusBar;
+        const QString accented = QStringLiteral("e\u0301");
+        const QString atMost48 = QStringLiteral("This field holds at most 48 characters");
+        QApplication::clipboard()->setText(accented.repeated(30));
+        w->Edit1->setFocus();
+        QTest::keyClick(w->Edit1, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(w->Edit1->text(), accented.repeated(24));
+        QCOMPARE(status->currentMessage(), atMost48);
+        QTest::keyClick(w->Edit1, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w->Edit2);
+        QCOMPARE(status->currentMessage(), QString());
+
+        w->Edit1->setFocus();
+        w->Edit1->setText(QString());
+        QTest::keyClick(w->Edit1, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(status->currentMessage(), atMost48);
+        QTest::keyClick(w->Edit1, Qt::Key_Backspace);
+        QCOMPARE(w->Edit1->text(), accented.repeated(23) + QStringLiteral("e"));
+        QCOMPARE(status->currentMessage(), QString());
+
+        // Plain digits meet the limit of what the eye sees first.
+        w->Edit1->setText(QString());
+        typeText(w->Edit1, QString(26, QLatin1Char('9')));
+        QCOMPARE(status->currentMessage(),
+                 QStringLiteral("This field holds at most 25 characters"));
+
+        // A memo's message goes the same way.
+        QApplication::clipboard()->setText(QStringLiteral("salt") + QChar(0));
+        w->Memo1->setFocus();
+        QTest::keyClick(w->Memo1, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(status->currentMessage(), kLeftOut);
+        w->Memo2->setFocus();
+        QCOMPARE(status->currentMessage(), QString());
     }
 
     void statusBarSaysWhatAFieldLeftOut()

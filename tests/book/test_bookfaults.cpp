@@ -74,8 +74,9 @@ private slots:
         });
         BookView book = openBook(m);
         QVERIFY(book.window);
-        QCOMPARE(book.categoryRows(), QStringList({"All recipes|3", "Everything|1", "Soups|1"}));
-        QCOMPARE(book.recipeRows(), QStringList({"Leek soup|Soups|", "Top|Everything|", "Top||"}));
+        // "Everything" is the program directory again: its recipe is listed once, there.
+        QCOMPARE(book.categoryRows(), QStringList({"All recipes|2", "Soups|1"}));
+        QCOMPARE(book.recipeRows(), QStringList({"Leek soup|Soups|", "Top||"}));
         QVERIFY(m.dialogs.shown.isEmpty());
     }
 

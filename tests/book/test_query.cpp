@@ -273,9 +273,9 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, category);
         QFETCH(QStringList, found);
-        const int folder = category.isEmpty() ? -1
-                           : category == "-"  ? 0
-                                              : index.folderOf(category.toUtf8());
+        const std::optional<int> folder = category.isEmpty() ? std::nullopt
+                                          : category == "-"  ? std::optional(0)
+                                                             : index.folderOf(category.toUtf8());
         QCOMPARE(names(index, index.search(book::parseQuery(typed), folder)), found);
         if (category != "-")
             QCOMPARE(reference::search(plain, typed, category), found);
@@ -305,7 +305,7 @@ private slots:
         QCOMPARE(live.folder(soups).recipes, 3);
         live.removeFolder(soups);
         QCOMPARE(live.size(), 0);
-        QCOMPARE(live.folderOf("Soups"), -1);
+        QVERIFY(!live.folderOf("Soups"));
         // A recipe for a folder the book no longer covers is not taken.
         put("e", "Pho", "");
         QCOMPARE(live.size(), 0);

@@ -441,6 +441,16 @@ private slots:
         QTest::newRow("escape") << QStringLiteral("\x1b[31mSoups");
         QTest::newRow("unit separator") << QStringLiteral("Soups\x1f");
         QTest::newRow("delete") << QStringLiteral("Soups\x7f");
+        // Invisible characters that make a name show as another.
+        QTest::newRow("next line U+0085") << QStringLiteral("Soups\u0085Cold");
+        QTest::newRow("first C1 control U+0080") << QStringLiteral("\u0080Soups");
+        QTest::newRow("last C1 control U+009F") << QStringLiteral("Soups\u009f");
+        QTest::newRow("line separator") << QStringLiteral("Soups\u2028Cold");
+        QTest::newRow("paragraph separator") << QStringLiteral("Soups\u2029Cold");
+        QTest::newRow("left-to-right embedding") << QStringLiteral("\u202aSoups");
+        QTest::newRow("right-to-left override") << QStringLiteral("Soups\u202etxt.exe");
+        QTest::newRow("left-to-right isolate") << QStringLiteral("\u2066Soups");
+        QTest::newRow("pop directional isolate") << QStringLiteral("Soups\u2069");
     }
 
     void namesThatAreNotFolderNamesAreRefused()

@@ -104,6 +104,18 @@ private slots:
             << 2;
         QTest::newRow("line breaks in a memo") << QStringLiteral("a\r\nb") << FieldChars::Any
                                                << false << 3 << QStringLiteral("a\r\nb") << 3;
+        // Invisible characters that make a line show as something else, and their neighbours,
+        // which stay.
+        const QString disguising = QStringLiteral(
+            "a\u0080b\u0085c\u009f\u2028d\u2029e\u202a\u202bf\u202c\u202d\u202eg\u2066\u2067"
+            "\u2068\u2069h");
+        QTest::newRow("disguising characters in a one-line field")
+            << disguising << FieldChars::Any << true << 5 << QStringLiteral("abcdefgh") << 3;
+        QTest::newRow("disguising characters in a memo")
+            << disguising << FieldChars::Any << false << 5 << disguising << 5;
+        const QString neighbours = QStringLiteral("\u00a0\u2027\u202f\u2065\u206a");
+        QTest::newRow("their neighbours in a one-line field")
+            << neighbours << FieldChars::Any << true << 2 << neighbours << 2;
         QTest::newRow("Windows-1252 alone")
             << u8(u8"€ő\U0001F95Fé") << FieldChars::Windows1252 << true << 4 << u8(u8"€é") << 1;
     }
@@ -192,7 +204,7 @@ private slots:
         QApplication::clipboard()->setText(flag.repeated(25));
         edit.paste();
         QCOMPARE(edit.text(), flag.repeated(24));
-        QCOMPARE(status.texts, QStringList{kLeftOut});
+        QCOMPARE(status.texts, QStringList{"This field holds at most 48 characters"});
         // A load is taken whole all the same.
         edit.setText(flag.repeated(40));
         QCOMPARE(edit.text(), flag.repeated(40));
@@ -211,7 +223,10 @@ private slots:
         QCOMPARE(memo.selectedText(), QStringLiteral("ur\r\n2 "));
         memo.replaceSelection(QStringLiteral("X"));
         QCOMPARE(memo.text(), QStringLiteral("1 cup floXeggs\xA0!"));
-        QVERIFY(!memo.document()->isUndoAvailable());
+        memo.undo();
+        QCOMPARE(memo.text(), QStringLiteral("1 cup flour\r\n2 eggs\xA0!"));
+        memo.redo();
+        QCOMPARE(memo.text(), QStringLiteral("1 cup floXeggs\xA0!"));
 
         memo.setText(QStringLiteral("a\nb\rc\r\n"));
         QCOMPARE(memo.text(), QStringLiteral("a\r\nb\r\nc\r\n"));

@@ -1,5 +1,5 @@
-// The save dialog's proposal, through the real dialog: accepting the name it shows writes exactly
-// that name plus ".txt", whatever the recipe is called.
+// The save dialog's proposal, through the real dialog: it shows the recipe's name with ".txt",
+// and accepting it writes exactly that name in the folder shown, whatever the recipe is called.
 
 #include "TestEnv.h"
 
@@ -23,14 +23,44 @@ private slots:
     void acceptedProposalIsTheFileWritten_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("shown"); // the whole proposal, and the file written
         // The dialog reads a double quote as quoting a list of names.
         QTest::newRow("double quotes inside") << "Grandma's \"Famous\" Cookies"
-                                              << "Grandma's 'Famous' Cookies";
+                                              << "Grandma's 'Famous' Cookies.txt";
         QTest::newRow("double quotes around") << "\"Famous\""
-                                              << "'Famous'";
+                                              << "'Famous'.txt";
         QTest::newRow("a slash") << "Soup/Stew"
-                                 << "Soup-Stew";
+                                 << "Soup-Stew.txt";
+        // A dot in the name is no extension: ".txt" always follows the whole name.
+        QTest::newRow("a version") << "Chili 2.0"
+                                   << "Chili 2.0.txt";
+        QTest::newRow("a title") << "Mrs. Smith's pie"
+                                 << "Mrs. Smith's pie.txt";
+        QTest::newRow("a trailing dot") << "pie."
+                                        << "pie..txt";
+        QTest::newRow("a leading dot") << ".hidden"
+                                       << ".hidden.txt";
+        QTest::newRow("already ending in .txt") << "Tea.txt"
+                                                << "Tea.txt";
+        // What the dialog would read as a home folder, this folder or the one above.
+        QTest::newRow("a user's home") << "~root"
+                                       << "-root.txt";
+        QTest::newRow("the home") << "~"
+                                  << "-.txt";
+        QTest::newRow("this folder") << "."
+                                     << "-.txt";
+        QTest::newRow("the folder above") << ".."
+                                          << "--.txt";
+        // Cut to what the file system holds (255 bytes) with ".txt", between two characters.
+        const QString dumpling = QString::fromUtf8("\U0001F95F"); // four bytes
+        QTest::newRow("250 emoji") << dumpling.repeated(250) << dumpling.repeated(62) + ".txt";
+        const QString be = QString::fromUtf8("\u0411"); // two bytes
+        QTest::newRow("130 Cyrillic letters") << be.repeated(130) << be.repeated(125) + ".txt";
+        const QString accented = QStringLiteral("e\u0301"); // three bytes, one to the eye
+        QTest::newRow("130 letters with a combining accent")
+            << accented.repeated(130) << accented.repeated(83) + ".txt";
+        QTest::newRow("a name that just fits")
+            << QString(251, QLatin1Char('x')) << QString(251, QLatin1Char('x')) + ".txt";
     }
 
     void acceptedProposalIsTheFileWritten()
@@ -60,12 +90,14 @@ private slots:
         });
         boxAnswerer.start(20);
         QString proposal;
-        whenModal([&proposal](QWidget* modal) {
+        QString folder;
+        whenModal([&proposal, &folder](QWidget* modal) {
             auto* fd = qobject_cast<QFileDialog*>(modal);
             QVERIFY(fd);
-            // As a person would: Enter on the name the dialog shows.
+            // As a person would: Enter on the name the dialog shows, in the folder it shows.
             auto* edit = fd->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             proposal = edit->text();
+            folder = fd->directory().absolutePath();
             QTest::keyClick(edit, Qt::Key_Return);
             if (fd->isVisible())
                 QMetaObject::invokeMethod(fd, "reject");
@@ -74,14 +106,15 @@ private slots:
         boxAnswerer.stop();
 
         QCOMPARE(proposal, shown);
-        QCOMPARE(boxes, QStringList());
+        QCOMPARE(folder, QDir(dir.path()).absolutePath());
+        QCOMPARE(boxes.join("/"), QString());
         QCOMPARE(outcome, recipe::SaveOutcome::Saved);
-        const QString written = dir.file(shown + QStringLiteral(".txt"));
+        const QString written = dir.file(shown);
         QCOMPARE(w->Label6, written);
         QCOMPARE(readBytes(written), recipe::recipeBytes(w->fields()));
         QCOMPARE(readBytes(dir.file("Famous.txt")), QByteArray("unrelated"));
         QCOMPARE(readBytes(dir.file("Famous")), QByteArray("unrelated"));
-        QStringList files{"Famous", "Famous.txt", shown + ".txt"};
+        QStringList files{"Famous", "Famous.txt", shown};
         files.sort();
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
         w->rememberFields();

@@ -198,6 +198,23 @@ private slots:
         QTest::newRow("A to Z fold beside other letters")
             << QString::fromUtf8("Żurek ŻUREK") << QString() << QString::fromUtf8("ŻUREK")
             << QStringList{"I 0 5", "I 6 5", none};
+        // A match never splits a letter from its combining marks, an emoji sequence or a flag.
+        const QString decomposed = QStringLiteral("cafe\u0301 noe\u0308l");
+        QTest::newRow("letter without its combining mark")
+            << decomposed << QString() << "noe" << QStringList{none};
+        QTest::newRow("a combining mark alone")
+            << decomposed << QString() << "\u0301" << QStringList{none};
+        QTest::newRow("letter with its combining mark")
+            << decomposed << QStringLiteral("Noe\u0308l") << "NOE\u0308"
+            << QStringList{"I 6 4", "D 0 4", none};
+        QTest::newRow("letters before one with a mark")
+            << decomposed << QString() << "no" << QStringList{"I 6 2", none};
+        QTest::newRow("the first part of an emoji sequence")
+            << QString::fromUtf8("\U0001F469\u200D\U0001F373 \U0001F469") << QString()
+            << QString::fromUtf8("\U0001F469") << QStringList{"I 6 2", none};
+        QTest::newRow("half of two flags")
+            << QString::fromUtf8("\U0001F1F5\U0001F1F1\U0001F1EB\U0001F1F7") << QString()
+            << QString::fromUtf8("\U0001F1F1\U0001F1EB") << QStringList{none};
     }
 
     void findThenSearchAgain()
@@ -376,6 +393,9 @@ private slots:
                    {dumpling + QString::fromUtf8(" и ") + dumpling, QString::fromUtf8("Пельмени"),
                     "I 7 0"},
                    {dumpling + QString::fromUtf8(" и ") + dumpling, dumpling, "D 2 0"}};
+        QTest::newRow("a letter is not split from its combining mark")
+            << "cafe\u0301 noe\u0308l, noel" << QString() << "noe"
+            << "Noa" << QList<ReplaceStep>{{"cafe\u0301 noe\u0308l, Noal", "", "I 16 0"}};
         QTest::newRow("no occurrence") << "flour"
                                        << "milk"
                                        << "sugar"
@@ -469,9 +489,34 @@ private slots:
         QCOMPARE(dialogs.shown.size(), 3);
         QVERIFY(dialogs.unexpected.isEmpty());
 
-        // The replacement is not an edit that Undo takes back.
+        // Undo takes the replacement back.
         r.ingredients->undo();
-        QCOMPARE(r.ingredients->text(), QStringLiteral("eggs, egg"));
+        QCOMPARE(r.ingredients->text(), QStringLiteral("egg, egg"));
+    }
+
+    // Each replacement is one step of the memo's undo, and what was typed before stays undoable.
+    void ctrlZTakesBackOneReplacementAtATimeThenTheTyping()
+    {
+        Recipe r{QString(), QString()};
+        QVERIFY(r.active());
+        r.ingredients->setFocus();
+        QTest::keyClicks(r.ingredients, QStringLiteral("salt, salt"));
+        ScriptedDialogs dialogs;
+        search::SearchState state;
+        dialogs.answerInput(QStringLiteral("salt"));
+        dialogs.answerInput(QStringLiteral("sea salt"));
+        dialogs.answer(Answer::Yes);
+        dialogs.answer(Answer::No);
+        search::replace(state, *r.ingredients, *r.directions, dialogs);
+        QVERIFY(dialogs.unexpected.isEmpty());
+        QCOMPARE(r.ingredients->text(), QStringLiteral("sea salt, sea salt"));
+
+        QStringList afterEachUndo;
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(r.ingredients, Qt::Key_Z, Qt::ControlModifier);
+            afterEachUndo << r.ingredients->text();
+        }
+        QCOMPARE(afterEachUndo, QStringList({"sea salt, salt", "salt, salt", ""}));
     }
 
     void replaceCancelled_data()

@@ -1,0 +1,321 @@
+// The recipe book's folders as they are on disk: categories that are links, hidden files and the
+// program's own files, at load and while the book is open; names whose bytes are not UTF-8;
+// folders the system gives no watch for, followed all the same.
+
+#include "BookTests.h"
+
+#include "../faults/Faults.h"
+#include "book/LiveIndex.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+QStringList names(const BookView& book)
+{
+    QStringList out;
+    for (const QString& row : book.recipeRows())
+        out << row.section('|', 0, 0);
+    return out;
+}
+
+QString notice(const BookView& book)
+{
+    const auto* label = book.window->findChild<QLabel*>("Notice");
+    return label && label->isVisible() ? label->text() : QString();
+}
+
+// Writes a recipe file at a path given as the file system's bytes.
+void saveRecipeAt(const QByteArray& path, const QString& name)
+{
+    const QByteArray bytes = recipe::recipeBytes({.name = name});
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+    ::close(fd);
+}
+
+// Takes the inotify watches or instances of uid 65534 (the test user: its own limit binds, not
+// the machine's), leaving `spare` watches free, while it lives.
+class InotifyHog
+{
+public:
+    enum class Take { Watches, Instances };
+
+    InotifyHog(Take take, int spare)
+    {
+        AsNobody nobody;
+        if (!nobody.ok()) {
+            why_ = QStringLiteral("cannot act as uid 65534");
+            return;
+        }
+        if (::getuid() != 0 && ::geteuid() != 65534) {
+            why_ =
+                QStringLiteral("runs as root or as uid 65534 only: it takes that user's watches");
+            return;
+        }
+        if (take == Take::Instances) {
+            for (;;) {
+                const int fd = ::inotify_init1(IN_CLOEXEC);
+                if (fd < 0)
+                    break;
+                fds_.push_back(fd);
+            }
+            // The user's limit bound, not the process's own limit of descriptors.
+            const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            ok_ = errno == EMFILE && probe >= 0;
+            if (probe >= 0)
+                ::close(probe);
+            if (!ok_)
+                why_ = QStringLiteral("the process ran out of descriptors first");
+            return;
+        }
+        // Watches: each instance watches every file of a folder of many, until the system
+        // refuses; then `spare` are given back.
+        files_ = std::make_unique<QTemporaryDir>();
+        std::vector<QByteArray> paths;
+        for (int i = 0; i < 4096; ++i) {
+            paths.push_back(QFile::encodeName(files_->filePath(QString::number(i))));
+            ::close(::open(paths.back().constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+        }
+        std::vector<std::pair<int, int>> taken; // instance, watch
+        for (int round = 0; round < 1000 && !ok_; ++round) {
+            const int fd = ::inotify_init1(IN_CLOEXEC);
+            if (fd < 0)
+                break;
+            fds_.push_back(fd);
+            for (const QByteArray& p : paths) {
+                const int wd = ::inotify_add_watch(fd, p.constData(), IN_ATTRIB);
+                if (wd < 0) {
+                    ok_ = errno == ENOSPC;
+                    break;
+                }
+                taken.emplace_back(fd, wd);
+            }
+        }
+        for (int i = 0; ok_ && i < spare && !taken.empty(); ++i) {
+            ::inotify_rm_watch(taken.back().first, taken.back().second);
+            taken.pop_back();
+        }
+        if (!ok_)
+            why_ = QStringLiteral("the watches of uid 65534 could not be taken");
+    }
+
+    ~InotifyHog() { release(); }
+
+    void release()
+    {
+        for (int fd : fds_)
+            ::close(fd);
+        fds_.clear();
+    }
+
+    bool ok() const { return ok_; }
+    QString why() const { return why_; }
+
+private:
+    std::unique_ptr<QTemporaryDir> files_;
+    std::vector<int> fds_;
+    bool ok_ = false;
+    QString why_;
+};
+
+} // namespace
+
+class TestBookFolders : public QObject
+{
+    Q_OBJECT
+private slots:
+    // A category that is a link to a folder the book covers already is no category of its own:
+    // what it holds is listed once, under the folder's own name, and followed as it changes
+    // through the link or not. The program's own files and hidden files are never recipes.
+    void linkedCategories_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("target");   // within the program directory
+        QTest::addColumn<QString>("category"); // the target as the list names it
+        QTest::newRow("a link to the program directory") << "Everything"
+                                                         << ""
+                                                         << "";
+        QTest::newRow("a link to a category") << "Broth"
+                                              << "Soups"
+                                              << "Soups";
+    }
+
+    void linkedCategories()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, target);
+        QFETCH(QString, category);
+        MainFixture m([&](TestProgramDir& d) {
+            QDir().mkpath(d.file("Soups"));
+            saveRecipe(d.file("Soups/leek.txt"), "Leek soup");
+            saveRecipe(d.file("Soups/.old.txt"), "Hidden at load");
+            saveRecipe(d.file("top.txt"), "Top");
+            QVERIFY(QFile::link(target.isEmpty() ? d.path() : d.file(target), d.file(link)));
+        });
+        const QString viaLink = m.dir.file(link);
+        const QString direct = target.isEmpty() ? m.dir.path() : m.dir.file(target);
+        BookView book = openBook(m);
+        QVERIFY(book.window);
+        QCOMPARE(book.categoryRows(), QStringList({"All recipes|2", "Soups|1"}));
+        QCOMPARE(book.recipeRows(), QStringList({"Leek soup|Soups|", "Top||"}));
+
+        saveRecipe(viaLink + "/via.txt", "Via the link");
+        QTRY_COMPARE(book.recipeRows(),
+                     QStringList({"Leek soup|Soups|", "Top||", "Via the link|" + category + '|'}));
+        saveRecipe(direct + "/direct.txt", "Direct");
+        QTRY_COMPARE(book.recipeRows(), QStringList({"Direct|" + category + '|', "Leek soup|Soups|",
+                                                     "Top||", "Via the link|" + category + '|'}));
+
+        // A category made through the link to the program directory, or beside the link.
+        const QString program = target.isEmpty() ? viaLink : m.dir.path();
+        QVERIFY(QDir().mkdir(program + "/Salads"));
+        QTRY_VERIFY(book.categoryRows().contains("Salads|0"));
+        saveRecipe(program + "/Salads/cobb.txt", "Cobb salad");
+        QTRY_VERIFY(book.recipeRows().contains("Cobb salad|Salads|"));
+
+        // Never recipes: the program's settings, seen through the link or not, and hidden files.
+        for (const QString& own : {program + "/mail.ini", program + "/printstyle.ini"})
+            saveRecipe(own, "Settings");
+        saveRecipe(viaLink + "/.draft.txt", "Hidden");
+        saveRecipe(direct + "/.draft2.txt", "Hidden too");
+        saveRecipe(m.dir.file("Soups/last.txt"), "Last");
+        QTRY_VERIFY(names(book).contains("Last"));
+        QCOMPARE(names(book),
+                 QStringList({"Cobb salad", "Direct", "Last", "Leek soup", "Top", "Via the link"}));
+
+        // The link goes: what it showed stays, and is still followed.
+        QVERIFY(QFile::remove(viaLink));
+        saveRecipe(direct + "/after.txt", "After");
+        QTRY_VERIFY(names(book).contains("After"));
+        QCOMPARE(book.categoryRows().first(), QStringLiteral("All recipes|7"));
+        QCOMPARE(names(book).count("Direct"), 1);
+        QVERIFY(m.dialogs.shown.isEmpty());
+    }
+
+    // A recipe whose file or category name is not UTF-8 could not be opened by any path the
+    // program has: it is left out, and the book says how many are.
+    void namesThatAreNotUtf8()
+    {
+        MainFixture m([](TestProgramDir& d) {
+            const QByteArray dir = QFile::encodeName(d.path());
+            QDir().mkpath(d.file("Soups"));
+            QVERIFY(::mkdir((dir + "/Caf\xe9").constData(), 0755) == 0);
+            saveRecipeAt(dir + "/Caf\xe9/cake.txt", "In a Latin-1 category");
+            saveRecipeAt(dir + "/Soups/f\xfcr.txt", "Latin-1 file name");
+            saveRecipe(d.file("Soups/pörkölt.txt"), "Pörkölt");
+        });
+        m.show();
+        BookView book = openBook(m);
+        QVERIFY(book.window);
+        QCOMPARE(names(book), QStringList({"Pörkölt"}));
+        QCOMPARE(notice(book), QStringLiteral("2 recipes are left out: the names of their files "
+                                              "or categories are not UTF-8."));
+        const QByteArray soups = QFile::encodeName(m.dir.file("Soups"));
+        saveRecipeAt(soups + "/\xff.txt", "Another");
+        QTRY_COMPARE(notice(book), QStringLiteral("3 recipes are left out: the names of their "
+                                                  "files or categories are not UTF-8."));
+        QVERIFY(::unlink((soups + "/f\xfc"
+                                  "r.txt")
+                             .constData()) == 0);
+        QVERIFY(::unlink((soups + "/\xff.txt").constData()) == 0);
+        QTRY_COMPARE(notice(book), QStringLiteral("1 recipe is left out: the name of its file or "
+                                                  "category is not UTF-8."));
+        // What is listed opens.
+        QTest::keyClick(book.field(), Qt::Key_Return);
+        QCOMPARE(m.windows(), 1);
+        QCOMPARE(m.active()->caption(), QStringLiteral("Pörkölt"));
+        QCOMPARE(m.active()->Label6, m.dir.file("Soups/pörkölt.txt"));
+        QVERIFY(m.dialogs.shown.isEmpty());
+    }
+
+    // When the system gives no watch (the user's watches are all taken, or inotify cannot even
+    // start), the book says so, and finds what changed when its window is activated and every
+    // few seconds; once watches are free again it follows the folders as before.
+    void foldersWithoutWatches_data()
+    {
+        QTest::addColumn<int>("take");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("watches taken")
+            << int(InotifyHog::Take::Watches) << QString::fromLocal8Bit(std::strerror(ENOSPC));
+        QTest::newRow("inotify cannot start")
+            << int(InotifyHog::Take::Instances) << QString::fromLocal8Bit(std::strerror(EMFILE));
+    }
+
+    void foldersWithoutWatches()
+    {
+        QFETCH(int, take);
+        QFETCH(QString, why);
+        const QStringList categories = {"A", "B", "C", "D", "E", "F"};
+        MainFixture m([&](TestProgramDir& d) {
+            for (const QString& c : categories) {
+                QDir().mkpath(d.file(c));
+                saveRecipe(d.file(c + "/first.txt"), c + " first");
+                setMode(d.file(c), 0777);
+            }
+            setMode(d.path(), 0777);
+        });
+        m.show();
+        auto hog = std::make_unique<InotifyHog>(InotifyHog::Take(take), 2);
+        if (!hog->ok())
+            QSKIP(qPrintable(hog->why()));
+        BookView book{nullptr};
+        {
+            AsNobody nobody; // the book's inotify is the test user's
+            book = openBook(m);
+        }
+        QVERIFY(book.window);
+        QCOMPARE(names(book).size(), 6);
+        const int unfollowed = book.window->live().unfollowed();
+        QVERIFY2(unfollowed >= (take == int(InotifyHog::Take::Watches) ? 5 : 7),
+                 qPrintable(QString::number(unfollowed)));
+        QCOMPARE(notice(book),
+                 QStringLiteral("Changes in %1 folders cannot be followed as they happen (%2); "
+                                "the book looks at them again when this window is activated, "
+                                "and every 5 seconds.")
+                     .arg(unfollowed)
+                     .arg(why));
+
+        // Made in every category and in the program directory: found when the window is
+        // activated again (well before the next look every five seconds).
+        QStringList expected;
+        for (const QString& c : categories)
+            expected << c + " first";
+        for (const QString& c : categories) {
+            saveRecipe(m.dir.file(c + "/second.txt"), c + " second");
+            expected << c + " second";
+        }
+        saveRecipe(m.dir.file("top.txt"), "Top");
+        expected << "Top";
+        QVERIFY(QDir().mkdir(m.dir.file("G")));
+        saveRecipe(m.dir.file("G/g.txt"), "G first");
+        expected << "G first";
+        expected.sort();
+        QApplication::setActiveWindow(m.form.get());
+        QApplication::setActiveWindow(book.window);
+        QTRY_COMPARE_WITH_TIMEOUT(names(book), expected, 2500);
+
+        // And without the window activated: the look every five seconds.
+        QVERIFY(QFile::remove(m.dir.file("A/first.txt")));
+        expected.removeOne("A first");
+        QTRY_COMPARE_WITH_TIMEOUT(names(book), expected, 15000);
+
+        // Watches free again: the folders are followed, and the notice goes.
+        hog->release();
+        QTRY_COMPARE_WITH_TIMEOUT(notice(book), QString(), 15000);
+        QCOMPARE(book.window->live().unfollowed(), 0);
+        saveRecipe(m.dir.file("B/third.txt"), "B third");
+        QTRY_VERIFY(names(book).contains("B third"));
+        QVERIFY(m.dialogs.shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestBookFolders)
+#include "test_bookfolders.moc"
