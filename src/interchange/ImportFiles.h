@@ -1,7 +1,7 @@
 #pragma once
 // Imported recipes become recipe files: each a file of its own, written as Save writes one (the
 // recipe file's bytes through AtomicFile, synced before it takes its name), named as Save
-// proposes plus ".txt", and never in place of a file already there: a second "Pancakes" becomes
+// proposes (with ".txt"), and never in place of a file already there: a second "Pancakes" becomes
 // "Pancakes (2).txt". A file is either there whole or not at all.
 
 #include "interchange/ImportedRecipe.h"
@@ -37,7 +37,7 @@ public:
     QString folderFor(const ImportedRecipe& recipe) const;
 
 private:
-    std::optional<QString> name(const QString& folder, const QString& base, int attempt);
+    std::optional<QString> name(const QString& folder, const QString& file, int attempt);
     void makeFolder(const QString& folder);
 
     QString programDir_;
@@ -47,9 +47,9 @@ private:
     QHash<QString, int> limits_; // folder: the longest file name it holds
 };
 
-// The file name for a recipe of that name, without ".txt": Save's proposal, cut at a character
-// boundary to what a file system holds with ".txt". A number " (2)" takes its room from the
-// end of the name (collection::numberedName).
-QString fileBase(const QString& recipeName);
+// The file name for a recipe of that name: the one Save proposes (recipe::proposedFileName,
+// with ".txt"). A number " (2)" takes its room from the end of the name
+// (collection::numberedName).
+QString fileNameFor(const QString& recipeName);
 
 } // namespace interchange
