@@ -7,6 +7,7 @@
 #include "platform/Hints.h"
 #include "platform/Memo.h"
 #include "platform/QtDialogs.h"
+#include "platform/RegularFile.h"
 #include "platform/ansi.h"
 
 #include <QApplication>
@@ -56,6 +57,36 @@ class TestPlatform : public QObject
 {
     Q_OBJECT
 private slots:
+    // Only a regular file opens, without waiting on a pipe; it is read to its end as it stands
+    // when read (grown since it was opened, too), or up to a bound.
+    void regularFileReadsWhatIsThere()
+    {
+        TestProgramDir dir;
+        const QString pipe = dir.file(QStringLiteral("pipe"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QVERIFY(!platform::RegularFile::open(pipe));
+        QVERIFY(!platform::RegularFile::open(dir.path()));
+        QVERIFY(!platform::RegularFile::open(dir.file(QStringLiteral("missing"))));
+
+        const QString path = dir.file(QStringLiteral("file"));
+        writeBytes(path, "abc");
+        std::optional<platform::RegularFile> file = platform::RegularFile::open(path);
+        QVERIFY(file);
+        QCOMPARE(file->size(), 3);
+        {
+            QFile more(path);
+            QVERIFY(more.open(QIODevice::Append));
+            more.write(QByteArray(5000, 'd'));
+        }
+        QByteArray bytes;
+        file->readInto(bytes, 1 << 20);
+        QCOMPARE(bytes, "abc" + QByteArray(5000, 'd'));
+
+        file = platform::RegularFile::open(path);
+        file->readInto(bytes, 2);
+        QCOMPARE(bytes, QByteArray("ab"));
+    }
+
     void ansiRoundTripsEveryByte()
     {
         QByteArray all;
