@@ -4,6 +4,7 @@
 #include "interchange/ImportSource.h"
 #include "platform/IoError.h"
 #include "platform/ProgramDir.h"
+#include "platform/RegularFile.h"
 #include "recipe/Documents.h"
 #include "recipe/RecipeFile.h"
 
@@ -12,8 +13,6 @@
 #include <QFile>
 #include <QMimeData>
 #include <QUrl>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -36,28 +35,21 @@ QStringList localFiles(const QMimeData* data)
 // the formats import reads. Any other goes to Open, whose boxes say what is wrong with it.
 bool forImport(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    auto file = platform::RegularFile::open(path);
+    if (!file)
         return false;
-    struct stat st
-    {
-    };
-    bool import = false;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        try {
-            recipe::RecipeFields fields;
-            if (recipe::readRecipe(fd, fields) != recipe::ReadOutcome::Loaded) {
-                QFile file(path);
-                import =
-                    file.open(QIODevice::ReadOnly) &&
-                    interchange::detectFormat(file.read(64 * 1024)) != interchange::Format::Unknown;
-            }
-        } catch (const platform::IoError&) {
-            import = false;
-        }
+    try {
+        recipe::RecipeFields fields;
+        if (recipe::readRecipe(file->descriptor(), fields) == recipe::ReadOutcome::Loaded)
+            return false;
+        if (::lseek(file->descriptor(), 0, SEEK_SET) != 0)
+            return false;
+        QByteArray head;
+        file->readInto(head, 64 * 1024);
+        return interchange::detectFormat(head) != interchange::Format::Unknown;
+    } catch (const platform::IoError&) {
+        return false;
     }
-    ::close(fd);
-    return import;
 }
 
 } // namespace
