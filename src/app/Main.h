@@ -101,6 +101,9 @@ public:
     void NewCategory1Click();
     void RecipeBook1Click();
     void ImportRecipes1Click();
+    void ExportRecipes1Click();
+    // The export dialog with these recipe files listed; for the recipe book's selection.
+    void exportRecipeFiles(const QStringList& paths);
     void Print1Click();
     void PrintPreview1Click();
     void ExportPdf1Click();

@@ -3,6 +3,7 @@
 #include "about/about.h"
 #include "book/BookWindow.h"
 #include "category/newcate.h"
+#include "interchange/ExportDialog.h"
 #include "mail/mail1.h"
 #include "options/options.h"
 #include "platform/Help.h"
@@ -101,6 +102,21 @@ void TMainForm::RecipeBook1Click()
 void TMainForm::ImportRecipes1Click()
 {
     importFiles({});
+}
+
+void TMainForm::ExportRecipes1Click()
+{
+    exportRecipeFiles({});
+}
+
+void TMainForm::exportRecipeFiles(const QStringList& paths)
+{
+    interchange::exportRecipes(
+        paths, dialogs_,
+        [this] {
+            return interchange::PdfLook{PrintStyle, print::pageOf(printer_.get())};
+        },
+        platform::programDir(), this);
 }
 
 void TMainForm::HelpAboutItemClick()

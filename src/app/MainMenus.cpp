@@ -55,6 +55,8 @@ std::vector<MenuTable> menuTables()
               "Find any recipe of any category as you type", &M::RecipeBook1Click},
              {"ImportRecipes1", "ImportRecipes2", "&Import Recipes...", "",
               "Bring in recipes from other recipe programs' files", &M::ImportRecipes1Click},
+             {"ExportRecipes1", "ExportRecipes2", "&Export Recipes...", "",
+              "Write recipes to a file that other recipe programs read", &M::ExportRecipes1Click},
              {"FileOpenItem", "Open1", "&Open...", "Ctrl+O", "Open an existing file",
               &M::FileOpenItemClick},
              {"FileCloseItem", "Close1", "&Close", "", "Close current file",
