@@ -53,6 +53,27 @@ public:
     // Choosing makes their folder the process's current directory.
     QStringList openFiles(const FileDialogSpec& options);
 
+    // The input box with a tick box under its edit: the text and whether the box is ticked, or
+    // empty when cancelled. An implementation without such a box answers as if cancelled.
+    struct TickedInput
+    {
+        QString text;
+        bool ticked = false;
+    };
+    virtual std::optional<TickedInput> inputWithTick(const QString& caption, const QString& prompt,
+                                                     const QString& initial, const QString& tick,
+                                                     bool ticked)
+    {
+        return std::nullopt;
+    }
+    // A list to choose one of `items` from, starting at `current`: the index chosen, or empty
+    // when cancelled. An implementation without such a list answers as if cancelled.
+    virtual std::optional<int> choose(const QString& caption, const QString& prompt,
+                                      const QStringList& items, int current)
+    {
+        return std::nullopt;
+    }
+
     // The print dialog on `printer`: the copy count chosen, or empty when cancelled.
     virtual std::optional<int> print(QPrinter& printer) = 0;
     // The printer setup dialog on `printer`; its outcome is not reported.
