@@ -3,8 +3,8 @@
 #include "category/CategoryFs.h"
 #include "platform/AtomicFile.h"
 #include "platform/IoError.h"
-#include "recipe/SaveName.h"
 #include "recipe/RecipeFile.h"
+#include "recipe/SaveName.h"
 
 #include <QFile>
 #include <QFileInfo>
