@@ -93,7 +93,7 @@ void TMainForm::RecipeBook1Click()
                         documents_->bringToFront(documents_->active());
                 });
             },
-            this);
+            *collection_, this);
         book_->setAttribute(Qt::WA_DeleteOnClose);
     }
     book_->showInFront();
