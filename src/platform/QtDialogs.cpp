@@ -80,20 +80,27 @@ protected:
     }
 };
 
-std::optional<QString> runFileDialog(const FileDialogSpec& options, QFileDialog::AcceptMode mode)
+QStringList runFileDialog(const FileDialogSpec& options, QFileDialog::AcceptMode mode,
+                          QFileDialog::FileMode fileMode)
 {
     QFileDialog dialog(owner(), options.title, options.directory);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
-                                                       : QFileDialog::AnyFile);
+    dialog.setFileMode(fileMode);
     dialog.setNameFilters(qtNameFilters(options.filter));
     dialog.setDefaultSuffix(options.defaultSuffix);
     if (!options.fileName.isEmpty())
         dialog.selectFile(options.fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+std::optional<QString> firstOf(const QStringList& files)
+{
+    if (files.isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    return files.constFirst();
 }
 
 } // namespace
@@ -204,6 +211,18 @@ std::optional<int> QtDialogs::choose(const QString& caption, const QString& prom
     return chosen < 0 ? std::nullopt : std::optional<int>(chosen);
 }
 
+std::optional<QString> QtDialogs::chooseFolder(const QString& title, const QString& start)
+{
+    countBox();
+    QFileDialog dialog(owner(), title, start);
+    dialog.setObjectName(QStringLiteral("FolderDialog"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
 std::optional<int> QtDialogs::print(QPrinter& printer)
 {
     // The dialog would list no printer and offer Print, which could only fail.
@@ -241,13 +260,19 @@ void QtDialogs::printerSetup(QPrinter& printer)
 std::optional<QString> QtDialogs::chooseOpenFile(const FileDialogSpec& options)
 {
     countBox();
-    return runFileDialog(options, QFileDialog::AcceptOpen);
+    return firstOf(runFileDialog(options, QFileDialog::AcceptOpen, QFileDialog::ExistingFile));
+}
+
+QStringList QtDialogs::chooseOpenFiles(const FileDialogSpec& options)
+{
+    countBox();
+    return runFileDialog(options, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles);
 }
 
 std::optional<QString> QtDialogs::chooseSaveFile(const FileDialogSpec& options)
 {
     countBox();
-    return runFileDialog(options, QFileDialog::AcceptSave);
+    return firstOf(runFileDialog(options, QFileDialog::AcceptSave, QFileDialog::AnyFile));
 }
 
 } // namespace platform

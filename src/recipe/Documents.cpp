@@ -193,6 +193,7 @@ TMDIChild* Documents::openPath(const QString& path, IfOpen ifOpen)
         window->Tag = 1;
         window->setCaption(window->Edit2->text());
         window->Label6 = path;
+        emit fileUsed(path);
         break;
     case LoadOutcome::Aborted:
     case LoadOutcome::Failed:
@@ -296,6 +297,7 @@ SaveOutcome Documents::SaveChanges(TMDIChild* window)
     }
     window->setCaption(window->Edit2->text());
     window->rememberFields();
+    emit fileUsed(window->Label6);
     return SaveOutcome::Saved;
 }
 
@@ -314,6 +316,7 @@ SaveOutcome Documents::SaveAsChanges(TMDIChild* window)
     window->setCaption(window->Edit2->text());
     window->Label6 = *path;
     window->rememberFields();
+    emit fileUsed(*path);
     return SaveOutcome::Saved;
 }
 

@@ -21,6 +21,8 @@ const char* kindName(ScriptedDialogs::Kind k)
         return "input with a tick box";
     case ScriptedDialogs::Kind::Choice:
         return "choice";
+    case ScriptedDialogs::Kind::Folder:
+        return "folder";
     }
     return "?";
 }
@@ -54,9 +56,21 @@ void ScriptedDialogs::answerChoice(std::optional<int> index, std::function<void(
                    std::move(during)});
 }
 
+void ScriptedDialogs::answerFolder(std::optional<QString> path, std::function<void()> during)
+{
+    queue_.append({Kind::Folder, {}, std::move(path), {}, std::move(during)});
+}
+
 void ScriptedDialogs::answerOpen(std::optional<QString> path, std::function<void()> during)
 {
     queue_.append({Kind::Open, {}, std::move(path), {}, std::move(during)});
+}
+
+void ScriptedDialogs::answerOpenFiles(QStringList paths, std::function<void()> during)
+{
+    Step step{Kind::Open, {}, {}, {}, std::move(during)};
+    step.files = std::move(paths);
+    queue_.append(std::move(step));
 }
 
 void ScriptedDialogs::answerSave(std::optional<QString> path, std::function<void()> during)
@@ -144,6 +158,17 @@ std::optional<int> ScriptedDialogs::choose(const QString& caption, const QString
     return step && step->text ? step->copies : std::nullopt;
 }
 
+std::optional<QString> ScriptedDialogs::chooseFolder(const QString& title, const QString& start)
+{
+    Shown s{Kind::Folder};
+    s.caption = title;
+    s.file.directory = start;
+    countBox();
+    shown.append(s);
+    const auto step = take(Kind::Folder, title);
+    return step ? step->text : std::nullopt;
+}
+
 std::optional<int> ScriptedDialogs::print(QPrinter&)
 {
     countBox();
@@ -168,6 +193,19 @@ std::optional<QString> ScriptedDialogs::chooseOpenFile(const platform::FileDialo
     shown.append(s);
     const auto step = take(Kind::Open, options.title);
     return step ? step->text : std::nullopt;
+}
+
+QStringList ScriptedDialogs::chooseOpenFiles(const platform::FileDialogSpec& options)
+{
+    Shown s{Kind::Open};
+    s.caption = options.title;
+    s.file = options;
+    countBox();
+    shown.append(s);
+    const auto step = take(Kind::Open, options.title);
+    if (!step)
+        return {};
+    return step->text ? QStringList{*step->text} : step->files;
 }
 
 std::optional<QString> ScriptedDialogs::chooseSaveFile(const platform::FileDialogSpec& options)

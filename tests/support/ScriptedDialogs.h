@@ -13,7 +13,17 @@
 class ScriptedDialogs : public platform::Dialogs
 {
 public:
-    enum class Kind { Message, Input, Open, Save, Print, PrinterSetup, TickedInput, Choice };
+    enum class Kind {
+        Message,
+        Input,
+        Open,
+        Save,
+        Print,
+        PrinterSetup,
+        TickedInput,
+        Choice,
+        Folder
+    };
 
     struct Shown
     {
@@ -38,7 +48,10 @@ public:
                              std::function<void()> during = {});
     // The item at `index` chosen (none: cancelled).
     void answerChoice(std::optional<int> index, std::function<void()> during = {});
+    void answerFolder(std::optional<QString> path, std::function<void()> during = {});
     void answerOpen(std::optional<QString> path, std::function<void()> during = {});
+    // The open dialog of several files: these chosen (none: cancelled).
+    void answerOpenFiles(QStringList paths, std::function<void()> during = {});
     void answerSave(std::optional<QString> path, std::function<void()> during = {});
     void answerPrint(std::optional<int> copies, std::function<void()> during = {});
     void answerPrinterSetup(std::function<void()> during = {});
@@ -52,6 +65,7 @@ public:
                                              bool ticked) override;
     std::optional<int> choose(const QString& caption, const QString& prompt,
                               const QStringList& items, int current) override;
+    std::optional<QString> chooseFolder(const QString& title, const QString& start) override;
     std::optional<int> print(QPrinter& printer) override;
     void printerSetup(QPrinter& printer) override;
 
@@ -67,6 +81,7 @@ public:
 protected:
     std::optional<QString> chooseOpenFile(const platform::FileDialogSpec& options) override;
     std::optional<QString> chooseSaveFile(const platform::FileDialogSpec& options) override;
+    QStringList chooseOpenFiles(const platform::FileDialogSpec& options) override;
 
 private:
     struct Step
@@ -77,6 +92,7 @@ private:
         std::optional<int> copies; // copies, or the index chosen
         std::function<void()> during;
         bool ticked = false;
+        QStringList files;
     };
     std::optional<Step> take(Kind kind, const QString& what);
     QList<Step> queue_;
