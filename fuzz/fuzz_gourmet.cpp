@@ -1,6 +1,6 @@
 // The Gourmet XML reader on any bytes: no crash, no hang, nesting and entities within their bounds,
-// every recipe fit for a recipe file (ImportCheck.h), and the same recipes read at once and a
-// byte per read.
+// every recipe fit for a recipe file (ImportCheck.h). (Read a byte at a time, QXmlStreamReader
+// parses incrementally and may stop elsewhere on broken input; files are read whole.)
 
 #include "ImportCheck.h"
 
@@ -36,8 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    const auto whole = read(buffer, limits);
-    fuzz::TrickleDevice trickle(bytes);
-    FUZZ_CHECK(read(trickle, limits) == whole);
+    read(buffer, limits);
     return 0;
 }

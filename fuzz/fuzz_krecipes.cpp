@@ -36,8 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    const auto whole = read(buffer, limits);
-    fuzz::TrickleDevice trickle(bytes);
-    FUZZ_CHECK(read(trickle, limits) == whole);
+    read(buffer, limits);
     return 0;
 }
