@@ -221,6 +221,51 @@ TMDIChild* Documents::windowFor(const QString& path) const
     return nullptr;
 }
 
+QList<TMDIChild*> Documents::boundTo(const QString& path) const
+{
+    const QString clean = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    QList<TMDIChild*> out;
+    for (TMDIChild* window : windows_) {
+        if (window->Tag != 0 &&
+            QDir::cleanPath(QDir::current().absoluteFilePath(window->Label6)) == clean)
+            out << window;
+    }
+    return out;
+}
+
+void Documents::fileMoved(const QString& from, const QString& to)
+{
+    const QList<TMDIChild*> bound = boundTo(from);
+    for (TMDIChild* window : bound)
+        window->Label6 = to;
+    if (!bound.isEmpty())
+        emit told(QStringLiteral("\"%1\" is now kept in %2.").arg(bound.first()->caption(), to));
+}
+
+void Documents::fileGone(const QString& path)
+{
+    const QList<TMDIChild*> bound = boundTo(path);
+    for (TMDIChild* window : bound) {
+        window->Tag = 0;
+        window->Label6.clear();
+        window->chngd = 1; // closing asks, and Save asks for a name
+    }
+    if (!bound.isEmpty())
+        emit told(QStringLiteral("The file of \"%1\" is gone; its window keeps the recipe as "
+                                 "an unsaved one.")
+                      .arg(bound.first()->caption()));
+}
+
+void Documents::recipeRenamed(const QString& path, const QString& name)
+{
+    for (TMDIChild* window : boundTo(path)) {
+        if (window->Edit2->text() == window->Edit22)
+            window->Edit2->setText(name);
+        window->Edit22 = name;
+        window->setCaption(window->Edit2->text());
+    }
+}
+
 void Documents::bringToFront(TMDIChild* window)
 {
     QMdiSubWindow* frame = window->frame();

@@ -11,6 +11,7 @@
 #include "platform/ansi.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
@@ -18,6 +19,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusTipEvent>
@@ -538,6 +540,54 @@ private slots:
         QCOMPARE(dialogs.input(QStringLiteral("c"), QStringLiteral("p"), QString()),
                  std::optional<QString>(u8(u8"Пельмени \U0001F95F ") +
                                         u8(u8"\U0001F1F5\U0001F1F1").repeated(244)));
+    }
+
+    // The input box with a tick box, and the list to choose from, as the book's Rename... and
+    // Move to Category... show them.
+    void realTickedInputAndChoice()
+    {
+        platform::QtDialogs dialogs;
+        QString tick, selected;
+        whenModal([&](QWidget* w) {
+            auto* box = w->findChild<QCheckBox*>(QStringLiteral("Tick"));
+            QVERIFY(box);
+            tick = box->text();
+            QVERIFY(!box->isChecked());
+            box->click();
+            auto* edit = w->findChild<QLineEdit*>(QStringLiteral("Value"));
+            selected = edit->selectedText();
+            QTest::keyClicks(edit, QStringLiteral("Green tea.txt"));
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        const auto renamed = dialogs.inputWithTick(
+            QStringLiteral("Rename"), QStringLiteral("New name:"), QStringLiteral("tea.txt"),
+            QStringLiteral("also the name"), false);
+        QCOMPARE(tick, QStringLiteral("also the name"));
+        QCOMPARE(selected, QStringLiteral("tea.txt"));
+        QVERIFY(renamed);
+        QCOMPARE(renamed->text, QStringLiteral("Green tea.txt"));
+        QVERIFY(renamed->ticked);
+
+        QString caption, label;
+        QStringList items;
+        whenModal([&](QWidget* w) {
+            caption = w->windowTitle();
+            auto* list = w->findChild<QListView*>();
+            QVERIFY(list);
+            for (int r = 0; r < list->model()->rowCount(); ++r)
+                items << list->model()->index(r, 0).data().toString();
+            list->setCurrentIndex(list->model()->index(2, 0));
+            qobject_cast<QDialog*>(w)->accept();
+        });
+        QCOMPARE(dialogs.choose(QStringLiteral("Move to Category"), QStringLiteral("Move to:"),
+                                {"All recipes", "Desserts", "Soups"}, 0),
+                 std::optional<int>(2));
+        QCOMPARE(caption, QStringLiteral("Move to Category"));
+        QCOMPARE(items, QStringList({"All recipes", "Desserts", "Soups"}));
+
+        whenModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+        QCOMPARE(dialogs.choose(QStringLiteral("c"), QStringLiteral("p"), {"a"}, 0),
+                 std::optional<int>());
     }
 
     void realOpenDialogTakesOnlyExistingFiles()
