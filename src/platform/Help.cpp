@@ -163,6 +163,7 @@ private:
     {
         stayAbove();
         setWindowTitle(QStringLiteral("Marjolet Help - ") + title);
+        browser_->setAccessibleName(title); // what a screen reader calls the text it reads
         browser_->setHtml(html);
         updateButtons();
         const bool opening = !isVisible();
