@@ -1,8 +1,9 @@
 #include "book/Index.h"
 
 #include <QSet>
+#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
-#include <latch>
+#include <numeric>
 
 namespace book {
 namespace {
@@ -144,15 +145,9 @@ void Index::spread(size_t parts, const std::function<void(size_t)>& work)
         work(0);
         return;
     }
-    std::latch done(qsizetype(parts - 1));
-    for (size_t p = 1; p < parts; ++p) {
-        pool_.start([&work, &done, p] {
-            work(p);
-            done.count_down();
-        });
-    }
-    work(0);
-    done.wait();
+    std::vector<size_t> all(parts);
+    std::iota(all.begin(), all.end(), size_t(0));
+    QtConcurrent::blockingMap(&pool_, all, [&work](size_t part) { work(part); });
 }
 
 void Index::settle()

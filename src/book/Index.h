@@ -103,7 +103,7 @@ public:
 private:
     void place(int id);
     void settle();
-    // Runs work(0) to work(parts - 1) on the pool and this thread, and returns when all are done.
+    // Runs work(0) to work(parts - 1) on the pool, and returns when all are done.
     void spread(size_t parts, const std::function<void(size_t)>& work);
 
     std::vector<Folder> folders_;

@@ -7,6 +7,7 @@
 // runs to the end, so a phrase narrows as it is typed. Case and accents are ignored: words,
 // phrases and recipes are compared folded.
 
+#include "recipe/RecipeFields.h"
 #include "recipe/RecipeFile.h"
 
 #include <QStringView>
@@ -36,8 +37,7 @@ struct FoldedRecipe
     size_t nameEnd = 0; // the name is text[0, nameEnd)
 };
 
-FoldedRecipe foldRecipe(QStringView name, QStringView date, QStringView ingredients,
-                        QStringView directions, QStringView from);
+FoldedRecipe foldRecipe(const recipe::RecipeFields& fields);
 
 // The same, straight from the bytes of a recipe file that splitRecipe loaded: what each field
 // shows, folded without being decoded first.

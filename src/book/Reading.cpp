@@ -73,8 +73,8 @@ Recipe makeRecipe(const QByteArray& folder, const QByteArray& fileName, const QS
     r.fileName = fileName;
     r.path = path;
     // splitRecipe has checked every field.
-    r.name = recipe::fieldText(file.fields[1], file.utf8).value_or(QString());
-    r.date = recipe::fieldText(file.fields[0], file.utf8).value_or(QString());
+    r.name = recipe::fieldText(file.name, file.utf8).value_or(QString());
+    r.date = recipe::fieldText(file.date, file.utf8).value_or(QString());
     r.folded = foldRecipe(file);
     r.key = std::make_unique<const QCollatorSortKey>(order.sortKey(r.name));
     return r;

@@ -184,8 +184,7 @@ private slots:
             return;
         QCOMPARE(read->name, f.name);
         QCOMPARE(read->date, f.date);
-        const book::FoldedRecipe text =
-            book::foldRecipe(f.name, f.date, f.ingredients, f.directions, f.from);
+        const book::FoldedRecipe text = book::foldRecipe(f);
         QCOMPARE(QByteArray::fromStdString(read->folded.text),
                  QByteArray::fromStdString(text.text));
         QCOMPARE(read->folded.nameEnd, text.nameEnd);
