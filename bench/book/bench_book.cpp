@@ -193,7 +193,7 @@ int main(int argc, char** argv)
         for (int id = 0; id < 10000 * 2; ++id) {
             if (!index.has(id))
                 continue;
-            const std::string& text = index.recipe(id).folded.text;
+            const std::string_view text = index.recipe(id).folded.text;
             bool all = true;
             for (const std::string& w : query.terms)
                 all = all && text.find(w) != std::string::npos;

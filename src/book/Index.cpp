@@ -56,7 +56,7 @@ void Index::removeFolder(int f)
     alive_[f] = false;
 }
 
-void Index::keepOnly(int f, const std::function<bool(const Recipe&)>& keep)
+int Index::keepOnly(int f, const std::function<bool(const Recipe&)>& keep)
 {
     QList<QByteArray> gone;
     for (size_t id = 0; id < recipes_.size(); ++id) {
@@ -65,6 +65,18 @@ void Index::keepOnly(int f, const std::function<bool(const Recipe&)>& keep)
     }
     for (const QByteArray& name : gone)
         remove(folders_[f].fileName, name);
+    return int(gone.size());
+}
+
+void Index::moveText(const QByteArray& key, const std::shared_ptr<const void>& was,
+                     const FoldedRecipe& now)
+{
+    const auto found = byFile_.constFind(key);
+    if (found == byFile_.constEnd())
+        return;
+    FoldedRecipe& text = recipes_[*found]->folded;
+    if (text.keep == was)
+        text = now;
 }
 
 void Index::forEachOf(int f, const std::function<void(const Recipe&)>& visit) const
@@ -115,11 +127,11 @@ void Index::put(Recipe&& recipe, const QByteArray& key)
     place(id);
 }
 
-void Index::remove(const QByteArray& folder, const QByteArray& fileName)
+bool Index::remove(const QByteArray& folder, const QByteArray& fileName)
 {
     const auto found = byFile_.find(fileKey(folder, fileName));
     if (found == byFile_.end())
-        return;
+        return false;
     const int id = *found;
     byFile_.erase(found);
     --folders_[recipeFolder_[id]].recipes;
@@ -128,6 +140,7 @@ void Index::remove(const QByteArray& folder, const QByteArray& fileName)
     // The id is taken again only once the name order no longer holds it.
     inOrder_[id] = false;
     removed_.push_back(id);
+    return true;
 }
 
 void Index::place(int id)
@@ -214,7 +227,7 @@ std::vector<int> Index::search(const Query& query, std::optional<int> folder)
             if (folder && recipeFolder_[id] != *folder)
                 continue;
             const FoldedRecipe& r = recipes_[id]->folded;
-            const std::string_view text(r.text);
+            const std::string_view text = r.text;
             if (!matchesAll(query, text))
                 continue;
             if (matchesAll(query, text.substr(0, r.nameEnd)))

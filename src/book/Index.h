@@ -75,8 +75,8 @@ public:
     // Removes a category and every recipe found in it.
     void removeFolder(int f);
     void setListable(int f, bool listable) { folders_[f].listable = listable; }
-    // Removes the recipes of a folder that `keep` does not keep.
-    void keepOnly(int f, const std::function<bool(const Recipe&)>& keep);
+    // Removes the recipes of a folder that `keep` does not keep; how many it removed.
+    int keepOnly(int f, const std::function<bool(const Recipe&)>& keep);
     // Calls `visit` with each recipe of folder `f`.
     void forEachOf(int f, const std::function<void(const Recipe&)>& visit) const;
 
@@ -85,8 +85,12 @@ public:
     void put(Recipe&& recipe);
     // The same, with the recipe's fileKey made already.
     void put(Recipe&& recipe, const QByteArray& key);
-    // Forgets the recipe of that file, if one was found.
-    void remove(const QByteArray& folder, const QByteArray& fileName);
+    // Forgets the recipe of that file, if one was found; whether one was.
+    bool remove(const QByteArray& folder, const QByteArray& fileName);
+    // Has the recipe of the file of that key hold its folded text in `now` (the same text, kept
+    // elsewhere), if its text is still the one `was` kept.
+    void moveText(const QByteArray& key, const std::shared_ptr<const void>& was,
+                  const FoldedRecipe& now);
 
     int size() const { return live_; }
     const Recipe& recipe(int id) const { return *recipes_[id]; }

@@ -70,7 +70,7 @@ template <typename Field, typename Fold>
 FoldedRecipe foldFields(const Field& name, std::initializer_list<const Field*> rest, Fold fold)
 {
     // Folded into room each thread keeps, then copied once at its own size: the text is kept
-    // for the life of the book.
+    // until the index on disk holds it.
     thread_local std::string scratch;
     scratch.clear();
     fold(scratch, name);
@@ -81,7 +81,9 @@ FoldedRecipe foldFields(const Field& name, std::initializer_list<const Field*> r
         fold(scratch, *field);
         scratch += '\0';
     }
-    r.text.assign(scratch);
+    auto own = std::make_shared<const std::string>(scratch);
+    r.text = *own;
+    r.keep = std::move(own);
     return r;
 }
 

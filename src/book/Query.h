@@ -11,6 +11,7 @@
 #include "recipe/RecipeFile.h"
 
 #include <QStringView>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,8 +34,10 @@ bool matchesAll(const Query& query, std::string_view text);
 // term, which holds no NUL, matches across two fields.
 struct FoldedRecipe
 {
-    std::string text;
+    std::string_view text;
     size_t nameEnd = 0; // the name is text[0, nameEnd)
+    // What holds the bytes of `text`: a string of its own, or the index file on disk mapped.
+    std::shared_ptr<const void> keep;
 };
 
 FoldedRecipe foldRecipe(const recipe::RecipeFields& fields);

@@ -185,8 +185,10 @@ private slots:
         QCOMPARE(read->name, f.name);
         QCOMPARE(read->date, f.date);
         const book::FoldedRecipe text = book::foldRecipe(f);
-        QCOMPARE(QByteArray::fromStdString(read->folded.text),
-                 QByteArray::fromStdString(text.text));
+        const auto bytes = [](std::string_view v) {
+            return QByteArray(v.data(), qsizetype(v.size()));
+        };
+        QCOMPARE(bytes(read->folded.text), bytes(text.text));
         QCOMPARE(read->folded.nameEnd, text.nameEnd);
     }
 
