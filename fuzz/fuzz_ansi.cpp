@@ -121,6 +121,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (text) {
         FUZZ_CHECK(*text == fuzz::fromCodePoints(*points));
         FUZZ_CHECK(platform::utf8::encode(*text) == bytes);
+        // A code point at a time, as the recipe book reads well-formed fields.
+        std::u32string stepped;
+        const auto* p = reinterpret_cast<const unsigned char*>(data);
+        while (p < data + size)
+            stepped += platform::utf8::nextCodePoint(p, data + size);
+        FUZZ_CHECK(stepped == *points);
+    } else {
+        // Bytes that are not well-formed are never read past their end.
+        const auto* p = reinterpret_cast<const unsigned char*>(data);
+        while (p < data + size)
+            platform::utf8::nextCodePoint(p, data + size);
+        FUZZ_CHECK(p == data + size);
+    }
+    // A read cut off anywhere loses at most the character it cut, and only a character.
+    const QByteArrayView whole = platform::utf8::wholeCharacters(bytes);
+    FUZZ_CHECK(bytes.size() - whole.size() < 4);
+    if (points) {
+        FUZZ_CHECK(whole.size() == bytes.size());
+        for (qsizetype cut = std::max<qsizetype>(0, bytes.size() - 3); cut < bytes.size(); ++cut)
+            FUZZ_CHECK(
+                platform::utf8::wellFormed(platform::utf8::wholeCharacters(bytes.first(cut))));
     }
 
     // The UTF-16 units in a field of any language: all but NUL, byte 26 and lone surrogates

@@ -2,7 +2,9 @@
 // picking from a small alphabet of letters that fold together (e, é, È, ł, L, ß, s), blanks,
 // line breaks and quotes, so that matches, near matches and phrases are common. The index must
 // find exactly the recipes in which every term occurs in some field of the code-point-by-code-
-// point folding, name matches first, each group in the order the recipes were put.
+// point folding, name matches first, each group in the order the recipes were put. The search
+// engine must find the same, asked first for the query without its last character (so that it
+// narrows from that answer), and again once a recipe has been taken out and put back.
 
 #include "../tests/book/BookReference.h"
 #include "Check.h"
@@ -10,6 +12,7 @@
 #include "book/Fold.h"
 #include "book/Index.h"
 #include "book/Query.h"
+#include "book/engine/Engine.h"
 #include "recipe/RecipeFile.h"
 
 #include <QString>
@@ -87,5 +90,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int id : index.search(query))
         found.push_back(index.recipe(id).name);
     FUZZ_CHECK(found == expected);
+
+    std::vector<std::string> texts;
+    for (int n = 0; n < index.size(); ++n)
+        texts.emplace_back(index.recipe(n).folded.text);
+    book::engine::Engine engine([&texts](int id) { return std::string_view(texts[size_t(id)]); });
+    std::vector<int> order;
+    for (int n = 0; n < int(texts.size()); ++n) {
+        engine.add(n, texts[size_t(n)]);
+        order.push_back(n);
+    }
+    const auto engineFinds = [&] {
+        std::vector<QString> names;
+        for (int id : engine.inOrder(engine.find(query.terms), order))
+            names.push_back(index.recipe(id).name);
+        return names;
+    };
+    if (!typed.isEmpty())
+        engine.find(book::parseQuery(typed.chopped(1)).terms);
+    FUZZ_CHECK(engineFinds() == expected);
+    if (!texts.empty()) {
+        engine.remove(0);
+        engine.find(query.terms);
+        engine.add(0, texts[0]);
+    }
+    FUZZ_CHECK(engineFinds() == expected);
     return 0;
 }

@@ -16,6 +16,8 @@
 #include "book/DiskIndex.h"
 #include "book/LiveIndex.h"
 #include "book/Query.h"
+#include "collection/Collection.h"
+#include "platform/QtDialogs.h"
 #include "recipe/RecipeFile.h"
 
 #include <QApplication>
@@ -129,7 +131,10 @@ double openSeconds(const QString& root, std::unique_ptr<book::BookWindow>& windo
 {
     QElapsedTimer clock;
     clock.start();
-    window = std::make_unique<book::BookWindow>(root, [](const QString&) {});
+    static platform::QtDialogs dialogs;
+    static collection::Collection files(dialogs);
+    window = std::make_unique<book::BookWindow>(
+        root, [](const QString&) {}, files);
     window->show();
     while (window->loading())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -312,8 +317,8 @@ int main(int argc, char** argv)
     }
     std::printf("BENCH book: open 100,000 recipes vs 10 x 10,000|%.4f|%.4f|-\n",
                 first100k.first.best, 10 * open10k);
+    window.reset(); // while open, the book holds its index under another name
     const qint64 indexBytes = QFileInfo(book::DiskIndex::pathFor(large.path())).size();
-    window.reset();
     std::printf("BENCH book: index on disk KiB at 100,000 vs text KiB|%lld|%lld|-\n",
                 (long long)(indexBytes / 1024), (long long)(largeBytes / 1024));
     const std::vector<qint64> large100k = memoryOf(large.path());

@@ -2,6 +2,7 @@
 
 #include "about/about.h"
 #include "category/newcate.h"
+#include "collection/Collection.h"
 #include "mail/mail1.h"
 #include "options/options.h"
 #include "platform/DesktopEntry.h"
@@ -56,6 +57,17 @@ TMainForm::TMainForm(platform::Dialogs& dialogs) : dialogs_(dialogs)
     setStatusBar(StatusBar);
 
     documents_ = std::make_unique<recipe::Documents>(*mdi_, dialogs_);
+    // The book's file commands, with their Undo, live for the whole run; open windows follow
+    // the files they move, rename or trash.
+    collection_ = std::make_unique<collection::Collection>(dialogs_);
+    connect(collection_.get(), &collection::Collection::moved, documents_.get(),
+            &recipe::Documents::fileMoved);
+    connect(collection_.get(), &collection::Collection::removed, documents_.get(),
+            &recipe::Documents::fileGone);
+    connect(collection_.get(), &collection::Collection::renamedInside, documents_.get(),
+            &recipe::Documents::recipeRenamed);
+    connect(documents_.get(), &recipe::Documents::told, StatusBar,
+            [this](const QString& message) { StatusBar->showMessage(message); });
     buildMenus();
     buildToolbar();
     FormCreate();

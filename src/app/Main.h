@@ -34,6 +34,9 @@ class Dialogs;
 namespace recipe {
 class Documents;
 }
+namespace collection {
+class Collection;
+}
 
 class TMainForm : public QMainWindow, public options::ViewControl
 {
@@ -50,6 +53,7 @@ public:
     mail::MailSnapshot Mail;    // the recipe the mail dialog sends
 
     recipe::Documents& documents() const { return *documents_; }
+    collection::Collection& collection() const { return *collection_; }
     TMDIChild* activeRecipe() const;
     QMdiArea* mdiArea() const { return mdi_; }
 
@@ -97,6 +101,9 @@ public:
     void FileExitItemClick();
     void NewCategory1Click();
     void RecipeBook1Click();
+    void ExportRecipes1Click();
+    // The export dialog with these recipe files listed; for the recipe book's selection.
+    void exportRecipeFiles(const QStringList& paths);
     void Print1Click();
     void PrintPreview1Click();
     void ExportPdf1Click();
@@ -148,6 +155,7 @@ private:
     platform::Dialogs& dialogs_;
     QMdiArea* mdi_ = nullptr;
     std::unique_ptr<recipe::Documents> documents_;
+    std::unique_ptr<collection::Collection> collection_;
     // The printer chosen in the print and printer setup dialogs; it stays current for the run.
     print::CurrentPrinter printer_;
     std::unique_ptr<TAboutBox> about_;

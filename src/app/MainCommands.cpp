@@ -3,6 +3,7 @@
 #include "about/about.h"
 #include "book/BookWindow.h"
 #include "category/newcate.h"
+#include "interchange/ExportDialog.h"
 #include "mail/mail1.h"
 #include "options/options.h"
 #include "platform/Help.h"
@@ -92,10 +93,25 @@ void TMainForm::RecipeBook1Click()
                         documents_->bringToFront(documents_->active());
                 });
             },
-            this);
+            *collection_, this);
         book_->setAttribute(Qt::WA_DeleteOnClose);
     }
     book_->showInFront();
+}
+
+void TMainForm::ExportRecipes1Click()
+{
+    exportRecipeFiles({});
+}
+
+void TMainForm::exportRecipeFiles(const QStringList& paths)
+{
+    interchange::exportRecipes(
+        paths, dialogs_,
+        [this] {
+            return interchange::PdfLook{PrintStyle, print::pageOf(printer_.get())};
+        },
+        platform::programDir(), this);
 }
 
 void TMainForm::HelpAboutItemClick()

@@ -53,6 +53,8 @@ std::vector<MenuTable> menuTables()
               "Create a new category to store your recipes in", &M::NewCategory1Click},
              {"RecipeBook1", "RecipeBook2", "Recipe &Book...", "Ctrl+B",
               "Find any recipe of any category as you type", &M::RecipeBook1Click},
+             {"ExportRecipes1", "ExportRecipes2", "&Export Recipes...", "",
+              "Write recipes to a file that other recipe programs read", &M::ExportRecipes1Click},
              {"FileOpenItem", "Open1", "&Open...", "Ctrl+O", "Open an existing file",
               &M::FileOpenItemClick},
              {"FileCloseItem", "Close1", "&Close", "", "Close current file",

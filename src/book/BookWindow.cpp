@@ -1,5 +1,6 @@
 #include "book/BookWindow.h"
 
+#include "book/BookCommands.h"
 #include "book/LiveIndex.h"
 #include "book/ResultsModel.h"
 #include "category/CategoryOrder.h"
@@ -13,6 +14,7 @@
 #include <QProgressBar>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -27,7 +29,7 @@ const int kFolderRole = Qt::UserRole + 1; // the folder's file name; none for "A
 } // namespace
 
 BookWindow::BookWindow(const QString& programDir, std::function<void(const QString&)> open,
-                       QWidget* parent)
+                       collection::Collection& files, QWidget* parent)
     : QWidget(parent, Qt::Window), open_(std::move(open))
 {
     setObjectName(QStringLiteral("RecipeBook"));
@@ -68,11 +70,19 @@ BookWindow::BookWindow(const QString& programDir, std::function<void(const QStri
     Progress->setObjectName(QStringLiteral("Progress"));
     layout->addWidget(Progress);
 
+    // What the list's commands did.
+    StatusLine = new QStatusBar(this);
+    StatusLine->setObjectName(QStringLiteral("StatusLine"));
+    StatusLine->setSizeGripEnabled(false);
+    layout->addWidget(StatusLine);
+
     live_ = std::make_unique<LiveIndex>(programDir);
     model_ = new ResultsModel(live_->index(), this);
     Recipes->setModel(model_);
     Recipes->header()->resizeSection(0, 280);
     Recipes->header()->resizeSection(1, 130);
+    commands_ = new BookCommands({Recipes, Categories, model_, StatusLine}, kFolderRole, programDir,
+                                 files, open_);
 
     fillCategories();
     Categories->setCurrentItem(Categories->topLevelItem(0));
@@ -254,8 +264,7 @@ void BookWindow::refresh()
 
 void BookWindow::openCurrent()
 {
-    if (const Recipe* r = model_->recipeAt(Recipes->currentIndex().row()))
-        open_(r->path);
+    commands_->openChosen();
 }
 
 bool BookWindow::eventFilter(QObject* watched, QEvent* event)

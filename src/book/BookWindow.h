@@ -10,11 +10,17 @@
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QStatusBar;
 class QTreeView;
 class QTreeWidget;
 
+namespace collection {
+class Collection;
+}
+
 namespace book {
 
+class BookCommands;
 class LiveIndex;
 class ResultsModel;
 
@@ -23,8 +29,9 @@ class BookWindow : public QWidget
     Q_OBJECT
 public:
     // `open` opens a recipe file as the Open command does.
+    // `files` does the list's commands on recipe files (move, rename, trash, Undo).
     BookWindow(const QString& programDir, std::function<void(const QString&)> open,
-               QWidget* parent = nullptr);
+               collection::Collection& files, QWidget* parent = nullptr);
     ~BookWindow() override;
 
     // Shows the window in front with the search field focused.
@@ -64,6 +71,8 @@ private:
     QTreeWidget* Categories = nullptr;
     QTreeView* Recipes = nullptr;
     QProgressBar* Progress = nullptr;
+    QStatusBar* StatusLine = nullptr;
+    BookCommands* commands_ = nullptr;
     QLabel* Notice = nullptr; // what the book cannot do: folders not followed, recipes left out
     ResultsModel* model_ = nullptr;
     QElapsedTimer sinceRefresh_;

@@ -104,6 +104,7 @@ void Index::put(Recipe&& recipe, const QByteArray& key)
         const int id = *found;
         const bool renamed = recipes_[id]->name != recipe.name;
         *recipes_[id] = std::move(recipe);
+        engine_.add(id, recipes_[id]->folded.text);
         if (renamed)
             place(id);
         return;
@@ -124,6 +125,7 @@ void Index::put(Recipe&& recipe, const QByteArray& key)
     byFile_.insert(key, id);
     ++folders_[f].recipes;
     ++live_;
+    engine_.add(id, recipes_[id]->folded.text);
     place(id);
 }
 
@@ -137,6 +139,7 @@ bool Index::remove(const QByteArray& folder, const QByteArray& fileName)
     --folders_[recipeFolder_[id]].recipes;
     --live_;
     recipes_[id].reset();
+    engine_.remove(id);
     // The id is taken again only once the name order no longer holds it.
     inOrder_[id] = false;
     removed_.push_back(id);
@@ -216,33 +219,11 @@ void Index::settle()
 std::vector<int> Index::search(const Query& query, std::optional<int> folder)
 {
     settle();
-    const size_t n = order_.size();
-    const size_t chunks = n > kSpreadAbove ? size_t(pool_.maxThreadCount()) * 4 : 1;
-    std::vector<std::vector<int>> names(chunks), others(chunks);
-    const auto work = [&](size_t chunk) {
-        const size_t from = n * chunk / chunks;
-        const size_t to = n * (chunk + 1) / chunks;
-        for (size_t i = from; i < to; ++i) {
-            const int id = order_[i];
-            if (folder && recipeFolder_[id] != *folder)
-                continue;
-            const FoldedRecipe& r = recipes_[id]->folded;
-            const std::string_view text = r.text;
-            if (!matchesAll(query, text))
-                continue;
-            if (matchesAll(query, text.substr(0, r.nameEnd)))
-                names[chunk].push_back(id);
-            else
-                others[chunk].push_back(id);
-        }
-    };
-    spread(chunks, work);
-    std::vector<int> out;
-    for (const auto* group : {&names, &others}) {
-        for (const std::vector<int>& part : *group)
-            out.insert(out.end(), part.begin(), part.end());
-    }
-    return out;
+    const engine::Engine::Matches matches = engine_.find(query.terms);
+    if (!folder)
+        return engine_.inOrder(matches, order_);
+    return engine_.inOrder(matches, order_,
+                           [this, f = *folder](int id) { return recipeFolder_[size_t(id)] == f; });
 }
 
 } // namespace book

@@ -1,10 +1,11 @@
 #pragma once
 // What the recipe book knows: the folders it covers (the program directory and its
 // categories), the recipes found in them with their folded text, kept in name order, and the
-// search over them. Used from the user-interface thread only; a search spreads its work over a
-// few threads of its own and returns when done.
+// search over them, which the engine answers. Used from the user-interface thread only; a
+// search spreads its work over threads of its own and returns when done.
 
 #include "book/Query.h"
+#include "book/engine/Engine.h"
 
 #include <QByteArray>
 #include <QCollatorSortKey>
@@ -125,6 +126,8 @@ private:
     std::vector<bool> pendingFlag_;
     std::vector<int> removed_; // ids free once the order no longer holds them
     QThreadPool pool_;
+    // What finds the recipes that match; it checks phrases in the texts the recipes hold.
+    engine::Engine engine_{[this](int id) { return recipes_[size_t(id)]->folded.text; }};
 };
 
 } // namespace book

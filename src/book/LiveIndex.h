@@ -102,8 +102,8 @@ private:
     std::vector<IndexEntry> saving_; // what is being written
     QFutureWatcher<std::shared_ptr<const IndexFile>> written_;
     QThreadPool diskPool_;
-    int delivered_ = 0;               // jobs whose findings are in
-    int base_ = 0;                    // delivered_ when the loading last ended
+    int delivered_ = 0; // jobs whose findings are in
+    int base_ = 0;      // delivered_ when the loading last ended
     QTimer tell_;
     QTimer recheck_;
     bool dirty_ = false;

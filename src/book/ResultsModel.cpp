@@ -3,6 +3,8 @@
 #include "book/Index.h"
 
 #include <QFile>
+#include <QMimeData>
+#include <QUrl>
 
 namespace book {
 
@@ -61,6 +63,46 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const
         return r->date;
     }
     return {};
+}
+
+QString ResultsModel::mimeType()
+{
+    return QStringLiteral("application/x-marjolet-recipe-paths");
+}
+
+Qt::ItemFlags ResultsModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid())
+        f |= Qt::ItemIsDragEnabled;
+    return f;
+}
+
+QStringList ResultsModel::mimeTypes() const
+{
+    return {mimeType(), QStringLiteral("text/uri-list")};
+}
+
+QMimeData* ResultsModel::mimeData(const QModelIndexList& indexes) const
+{
+    QStringList paths;
+    QList<QUrl> urls;
+    for (const QModelIndex& i : indexes) {
+        const Recipe* r = recipeAt(i.row());
+        if (!r || paths.contains(r->path))
+            continue;
+        paths << r->path;
+        urls << QUrl::fromLocalFile(r->path);
+    }
+    auto* data = new QMimeData;
+    data->setData(mimeType(), paths.join(QLatin1Char('\n')).toUtf8());
+    data->setUrls(urls);
+    return data;
+}
+
+Qt::DropActions ResultsModel::supportedDragActions() const
+{
+    return Qt::MoveAction;
 }
 
 QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int role) const

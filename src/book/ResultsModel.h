@@ -26,6 +26,14 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+    // Rows dragged out of the list carry their files' paths, one a line, under mimeType(), and
+    // as file addresses for other programs.
+    static QString mimeType();
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDragActions() const override;
+
 private:
     const Index& index_;
     std::vector<int> ids_;

@@ -2,6 +2,7 @@
 
 #include "collection/FileMoves.h"
 #include "collection/FileNames.h"
+#include "collection/RecipeName.h"
 #include "collection/Trash.h"
 #include "platform/Dialogs.h"
 #include "platform/IoError.h"
@@ -72,7 +73,7 @@ QString Collection::move(const QStringList& paths, const QString& folder, const 
                    failures, QStringLiteral("moved"));
 }
 
-QString Collection::rename(const QString& path, const QString& newName)
+QString Collection::rename(const QString& path, const QString& newName, bool alsoRecipeName)
 {
     const QString folder = folderOf(path);
     if (!acceptableFileName(newName, nameLimit(folder))) {
@@ -84,10 +85,23 @@ QString Collection::rename(const QString& path, const QString& newName)
         failed(path, QStringLiteral("renamed"), placed.error);
         return QStringLiteral("Nothing was renamed.");
     }
-    if (placed.path == path)
+    Step step{path, placed.path, std::nullopt};
+    if (alsoRecipeName) {
+        const NameChange change = setRecipeName(placed.path, recipeNameFor(newName));
+        if (change.ok())
+            step.recipeName = change.oldName;
+        else
+            dialogs_.error(QStringLiteral("The name of the recipe in \"%1\" could not be "
+                                          "changed: %2.")
+                               .arg(placed.path, change.error));
+    }
+    if (placed.path == path && !step.recipeName)
         return QStringLiteral("The name is \"%1\" already.").arg(newName);
-    journal_.record({Kind::Rename, {{path, placed.path}}});
-    emit moved(path, placed.path);
+    journal_.record({Kind::Rename, {step}});
+    if (placed.path != path)
+        emit moved(path, placed.path);
+    if (step.recipeName)
+        emit renamedInside(placed.path, recipeNameFor(newName));
     return QStringLiteral("Renamed \"%1\" to \"%2\".")
         .arg(fileNameOf(path), fileNameOf(placed.path));
 }
@@ -180,7 +194,17 @@ QString Collection::undo()
                 break;
             }
             ++done;
-            emit moved(step->to, back.path);
+            if (back.path != step->to)
+                emit moved(step->to, back.path);
+            if (step->recipeName) {
+                const NameChange change = setRecipeName(back.path, *step->recipeName);
+                if (change.ok())
+                    emit renamedInside(back.path, *step->recipeName);
+                else
+                    dialogs_.error(QStringLiteral("The name of the recipe in \"%1\" could not be "
+                                                  "changed back: %2.")
+                                       .arg(back.path, change.error));
+            }
             break;
         }
         case Kind::Duplicate: {

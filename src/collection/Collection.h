@@ -5,7 +5,8 @@
 // line that tells the user what was done.
 //
 // Windows that show a recipe follow its file through the signals: `moved` for a file now at
-// another path, `removed` for one that is gone (to the trash or for good).
+// another path, `removed` for one that is gone (to the trash or for good), `renamedInside` for
+// one whose recipe has a new name.
 
 #include "collection/Journal.h"
 
@@ -26,8 +27,9 @@ public:
 
     // Moves the files into `folder`, named `folderName` in what the user is told.
     QString move(const QStringList& paths, const QString& folder, const QString& folderName);
-    // Gives the file the name `newName` in its folder (the next free one when it is taken).
-    QString rename(const QString& path, const QString& newName);
+    // Gives the file the name `newName` in its folder (the next free one when it is taken), and
+    // with `alsoRecipeName` the recipe inside the same name without ".txt".
+    QString rename(const QString& path, const QString& newName, bool alsoRecipeName = false);
     // A copy of each file beside it, under the next free name.
     QString duplicate(const QStringList& paths);
     // Each file to the desktop's trash; where none can be had, deleted for good once the user
@@ -37,12 +39,16 @@ public:
     QString undo();
     bool canUndo() const { return !journal_.empty(); }
 
+    platform::Dialogs& dialogs() const { return dialogs_; }
+
     // The text of a file name the user may not give.
     static QString refusedNameText(const QString& name);
 
 signals:
     void moved(const QString& from, const QString& to);
     void removed(const QString& path);
+    // The recipe in the file at `path` was given the name `name`.
+    void renamedInside(const QString& path, const QString& name);
 
 private:
     void failed(const QString& path, const QString& what, int error);

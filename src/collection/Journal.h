@@ -16,6 +16,7 @@ struct Step
 {
     QString from;
     QString to;
+    std::optional<QString> recipeName; // a rename that changed the recipe's name: the old one
 };
 
 struct Entry

@@ -23,20 +23,6 @@ QString fieldValue(QStringView line)
     return text;
 }
 
-// Without the end of a character that the bound of the read cut in two.
-QByteArrayView wholeCharacters(QByteArrayView bytes)
-{
-    qsizetype lead = bytes.size();
-    while (lead > 0 && bytes.size() - lead < 4 &&
-           (static_cast<unsigned char>(bytes[lead - 1]) & 0xC0) == 0x80)
-        --lead;
-    if (lead == 0)
-        return bytes;
-    const auto b = static_cast<unsigned char>(bytes[lead - 1]);
-    const qsizetype length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-    return bytes.size() - (lead - 1) < length ? bytes.first(lead - 1) : bytes;
-}
-
 // The file's text: UTF-8 after the mark, or Windows-1252. UTF-8 that is not well formed is an
 // error, never a text with characters put in its place.
 QString fileText(QByteArrayView bytes, bool cutByTheBound)
@@ -44,7 +30,7 @@ QString fileText(QByteArrayView bytes, bool cutByTheBound)
     const platform::TextFileFormat format = platform::TextFileFormat::detect(bytes);
     QByteArrayView body = format.body(bytes);
     if (cutByTheBound && format.isUtf8())
-        body = wholeCharacters(body);
+        body = platform::utf8::wholeCharacters(body);
     std::optional<QString> text = format.decode(body);
     if (!text)
         throw platform::IoError(platform::systemText(EILSEQ));

@@ -1,5 +1,7 @@
 #include "mail/MailMessage.h"
 
+#include "platform/utf8.h"
+
 #include <QRandomGenerator>
 #include <cstdlib>
 
@@ -72,7 +74,7 @@ QByteArray encodedWords(QByteArrayView text, qsizetype firstRoom, Charset charse
     for (qsizetype i = 0; i < text.size(); ++i) {
         QByteArray piece = qEncoded(static_cast<unsigned char>(text[i]));
         while (charset == Charset::Utf8 && i + 1 < text.size() &&
-               (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80)
+               platform::utf8::isContinuation(static_cast<unsigned char>(text[i + 1])))
             piece += qEncoded(static_cast<unsigned char>(text[++i]));
         if (word.size() + piece.size() + close.size() > room && word.size() > open.size()) {
             out += word + close + QByteArrayLiteral("\r\n ");

@@ -3,6 +3,7 @@
 // this interface: the Qt implementation (QtDialogs) for the program, a scripted one for tests.
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QPrinter;
@@ -48,6 +49,27 @@ public:
     // Choosing a file makes its folder the process's current directory.
     std::optional<QString> openFile(const FileDialogSpec& options);
     std::optional<QString> saveFile(const FileDialogSpec& options);
+
+    // The input box with a tick box under its edit: the text and whether the box is ticked, or
+    // empty when cancelled. An implementation without such a box answers as if cancelled.
+    struct TickedInput
+    {
+        QString text;
+        bool ticked = false;
+    };
+    virtual std::optional<TickedInput> inputWithTick(const QString& caption, const QString& prompt,
+                                                     const QString& initial, const QString& tick,
+                                                     bool ticked)
+    {
+        return std::nullopt;
+    }
+    // A list to choose one of `items` from, starting at `current`: the index chosen, or empty
+    // when cancelled. An implementation without such a list answers as if cancelled.
+    virtual std::optional<int> choose(const QString& caption, const QString& prompt,
+                                      const QStringList& items, int current)
+    {
+        return std::nullopt;
+    }
 
     // The print dialog on `printer`: the copy count chosen, or empty when cancelled.
     virtual std::optional<int> print(QPrinter& printer) = 0;

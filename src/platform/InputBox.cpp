@@ -2,6 +2,7 @@
 
 #include "platform/FieldEdit.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
@@ -33,6 +34,23 @@ InputBox::InputBox(QWidget* parent, const QString& caption, const QString& promp
     layout->addWidget(buttons);
     label->setBuddy(edit_);
     setMinimumWidth(360);
+}
+
+void InputBox::addTick(const QString& text, bool ticked)
+{
+    if (!tick_) {
+        tick_ = new QCheckBox(this);
+        tick_->setObjectName(QStringLiteral("Tick"));
+        // Under the edit, above the buttons.
+        static_cast<QVBoxLayout*>(layout())->insertWidget(2, tick_);
+    }
+    tick_->setText(text);
+    tick_->setChecked(ticked);
+}
+
+bool InputBox::ticked() const
+{
+    return tick_ && tick_->isChecked();
 }
 
 QString InputBox::value() const

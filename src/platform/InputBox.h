@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QLineEdit;
 
 namespace platform {
@@ -16,9 +17,13 @@ public:
     InputBox(QWidget* parent, const QString& caption, const QString& prompt,
              const QString& initial);
     QString value() const;
+    // A tick box under the edit, and whether it is ticked.
+    void addTick(const QString& text, bool ticked);
+    bool ticked() const;
 
 private:
     QLineEdit* edit_;
+    QCheckBox* tick_ = nullptr;
 };
 
 } // namespace platform

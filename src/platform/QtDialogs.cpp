@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -159,6 +160,38 @@ std::optional<QString> QtDialogs::input(const QString& caption, const QString& p
     if (box.exec() != QDialog::Accepted)
         return std::nullopt;
     return box.value();
+}
+
+std::optional<Dialogs::TickedInput> QtDialogs::inputWithTick(const QString& caption,
+                                                             const QString& prompt,
+                                                             const QString& initial,
+                                                             const QString& tick, bool ticked)
+{
+    countBox();
+    InputBox box(owner(), caption, prompt, initial);
+    box.addTick(tick, ticked);
+    if (box.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return TickedInput{box.value(), box.ticked()};
+}
+
+std::optional<int> QtDialogs::choose(const QString& caption, const QString& prompt,
+                                     const QStringList& items, int current)
+{
+    countBox();
+    QInputDialog box(owner());
+    box.setObjectName(QStringLiteral("ChooseBox"));
+    box.setWindowTitle(caption);
+    box.setLabelText(prompt);
+    box.setOptions(QInputDialog::UseListViewForComboBoxItems);
+    box.setComboBoxItems(items);
+    box.setComboBoxEditable(false);
+    if (current >= 0 && current < items.size())
+        box.setTextValue(items[current]);
+    if (box.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const int chosen = int(items.indexOf(box.textValue()));
+    return chosen < 0 ? std::nullopt : std::optional<int>(chosen);
 }
 
 std::optional<int> QtDialogs::print(QPrinter& printer)

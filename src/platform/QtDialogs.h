@@ -20,6 +20,11 @@ public:
                    int helpContext = 0) override;
     std::optional<QString> input(const QString& caption, const QString& prompt,
                                  const QString& initial) override;
+    std::optional<TickedInput> inputWithTick(const QString& caption, const QString& prompt,
+                                             const QString& initial, const QString& tick,
+                                             bool ticked) override;
+    std::optional<int> choose(const QString& caption, const QString& prompt,
+                              const QStringList& items, int current) override;
     // With no printer in the print system (and none writing a file), the warning in an error box
     // instead of the dialog, and no copies.
     std::optional<int> print(QPrinter& printer) override;

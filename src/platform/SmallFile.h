@@ -1,8 +1,8 @@
 #pragma once
 // Reads one of the program's small settings files (mjl.ini, mail.ini) whole, up to a bound. Only
-// a regular file is read: a named pipe or a device of that name would hold the caller until
-// someone writes to it, so it counts as a file that cannot be opened, as a folder does. A file
-// longer than the bound is read up to the bound; the rest is never looked at.
+// a regular file is read (platform/RegularFile.h): a named pipe or a device of that name counts
+// as a file that cannot be opened. A file longer than the bound is read up to the bound; the
+// rest is never looked at.
 
 #include <QByteArray>
 #include <QString>

@@ -69,6 +69,19 @@ bool wellFormed(QByteArrayView bytes)
     return true;
 }
 
+QByteArrayView wholeCharacters(QByteArrayView bytes)
+{
+    // The last byte that is not a continuation, looking back no further than a character goes.
+    qsizetype lead = bytes.size();
+    while (lead > 0 && bytes.size() - lead < 4 &&
+           isContinuation(static_cast<unsigned char>(bytes[lead - 1])))
+        --lead;
+    if (lead == 0)
+        return bytes;
+    const int length = sequenceLength(static_cast<unsigned char>(bytes[lead - 1]));
+    return bytes.size() - (lead - 1) < length ? bytes.first(lead - 1) : bytes;
+}
+
 QByteArray encode(QStringView text)
 {
     return text.toUtf8();

@@ -31,4 +31,33 @@ inline bool isContinuation(unsigned char b)
     return (b & 0xC0) == 0x80;
 }
 
+// The bytes a character takes that begins with this byte: 1 for ASCII (and for a byte that
+// begins none, which wellFormed refuses), else 2 to 4.
+inline int sequenceLength(unsigned char lead)
+{
+    return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+// The code point at `p` in well-formed UTF-8, moving `p` past it. A character cut short by `end`
+// (which well-formed bytes never hold) gives U+FFFD and moves `p` to `end`, never past it.
+inline char32_t nextCodePoint(const unsigned char*& p, const unsigned char* end)
+{
+    const unsigned char b = *p++;
+    if (b < 0x80)
+        return b;
+    const int more = sequenceLength(b) - 1;
+    if (more == 0 || end - p < more) {
+        p = end;
+        return 0xFFFD;
+    }
+    char32_t c = b & (0x3F >> more);
+    for (int i = 0; i < more; ++i)
+        c = c << 6 | (*p++ & 0x3F);
+    return c;
+}
+
+// The bytes without a character that they end in the middle of (as a read cut off at a bound
+// leaves it); all of them when they end on a character's end.
+QByteArrayView wholeCharacters(QByteArrayView bytes);
+
 } // namespace platform::utf8

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QString>
 
 class QPdfWriter;
@@ -26,7 +27,8 @@ inline const QString pdfFilter = QStringLiteral("PDF Files (*.pdf)|*.pdf");
 // The pages a PDF is laid out on.
 struct PdfPage
 {
-    QPageLayout layout;
+    QPageLayout layout{QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                       QPageLayout::Point};
     int resolution = 1200; // dots per inch: the device units the layout is measured in
 };
 

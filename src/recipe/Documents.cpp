@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Dialogs.h"
 #include "platform/IoError.h"
+#include "platform/RegularFile.h"
 #include "recipe/Arrange.h"
 #include "recipe/Childwin.h"
 #include "recipe/SaveName.h"
@@ -11,10 +12,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace recipe {
 namespace {
@@ -32,23 +30,6 @@ const QString kCannotRead =
 const QString kInvalid =
     QStringLiteral("File cannot be opened!  Invalid format (it may not be an MJL record).");
 const QString kCannotSave = QStringLiteral("An error occurred while saving.");
-
-// Opens a regular file for reading; -1 for anything else (missing, no rights, a folder, a
-// device or pipe that could block or never end).
-int openRegular(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return -1;
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 } // namespace
 
@@ -240,6 +221,51 @@ TMDIChild* Documents::windowFor(const QString& path) const
     return nullptr;
 }
 
+QList<TMDIChild*> Documents::boundTo(const QString& path) const
+{
+    const QString clean = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    QList<TMDIChild*> out;
+    for (TMDIChild* window : windows_) {
+        if (window->Tag != 0 &&
+            QDir::cleanPath(QDir::current().absoluteFilePath(window->Label6)) == clean)
+            out << window;
+    }
+    return out;
+}
+
+void Documents::fileMoved(const QString& from, const QString& to)
+{
+    const QList<TMDIChild*> bound = boundTo(from);
+    for (TMDIChild* window : bound)
+        window->Label6 = to;
+    if (!bound.isEmpty())
+        emit told(QStringLiteral("\"%1\" is now kept in %2.").arg(bound.first()->caption(), to));
+}
+
+void Documents::fileGone(const QString& path)
+{
+    const QList<TMDIChild*> bound = boundTo(path);
+    for (TMDIChild* window : bound) {
+        window->Tag = 0;
+        window->Label6.clear();
+        window->chngd = 1; // closing asks, and Save asks for a name
+    }
+    if (!bound.isEmpty())
+        emit told(QStringLiteral("The file of \"%1\" is gone; its window keeps the recipe as "
+                                 "an unsaved one.")
+                      .arg(bound.first()->caption()));
+}
+
+void Documents::recipeRenamed(const QString& path, const QString& name)
+{
+    for (TMDIChild* window : boundTo(path)) {
+        if (window->Edit2->text() == window->Edit22)
+            window->Edit2->setText(name);
+        window->Edit22 = name;
+        window->setCaption(window->Edit2->text());
+    }
+}
+
 void Documents::bringToFront(TMDIChild* window)
 {
     QMdiSubWindow* frame = window->frame();
@@ -308,8 +334,9 @@ bool Documents::WriteRecipe(TMDIChild* window, const QString& path)
 
 LoadOutcome Documents::LoadRecipe(TMDIChild* window, const QString& path)
 {
-    int fd = -1;
-    while ((fd = openRegular(path)) < 0) {
+    // A regular file only: a device or pipe could block or never end.
+    std::optional<platform::RegularFile> file;
+    while (!(file = platform::RegularFile::open(path))) {
         if (dialogs_.message(platform::BoxKind::Error, kCannotRead,
                              platform::Buttons::AbortRetry) != platform::Answer::Retry) {
             window->rememberFields();
@@ -319,13 +346,12 @@ LoadOutcome Documents::LoadRecipe(TMDIChild* window, const QString& path)
     RecipeFields fields;
     ReadOutcome outcome;
     try {
-        outcome = readRecipe(fd, fields);
+        outcome = readRecipe(file->descriptor(), fields);
     } catch (const platform::IoError& e) {
-        ::close(fd);
         dialogs_.systemError(e.text());
         return LoadOutcome::Failed;
     }
-    ::close(fd);
+    file.reset();
     if (outcome == ReadOutcome::InvalidFormat) {
         dialogs_.error(kInvalid);
         if (QMdiSubWindow* frame = window->frame())

@@ -65,6 +65,16 @@ public:
     bool WriteRecipe(TMDIChild* window, const QString& path);
     LoadOutcome LoadRecipe(TMDIChild* window, const QString& path);
 
+    // Windows follow their file. Moved or renamed: each window bound to the file at `from`
+    // edits it at `to` from now on. Gone (to the trash, or deleted): each window bound to it
+    // keeps its text as an unsaved recipe, bound to no file, so nothing typed is lost and Save
+    // asks for a name. `told` says which.
+    void fileMoved(const QString& from, const QString& to);
+    void fileGone(const QString& path);
+    // The recipe in the file at `path` was given the name `name` there: windows bound to it
+    // show and keep that name, unless the user has changed the name in the window.
+    void recipeRenamed(const QString& path, const QString& name);
+
     // The active recipe window, or none.
     TMDIChild* active() const;
     int count() const { return int(windows_.size()); }
@@ -83,10 +93,14 @@ public:
 signals:
     // A window was made, closed or activated: the commands' state must be looked at again.
     void windowsChanged();
+    // A window followed its file: what the main window's status bar says.
+    void told(const QString& message);
 
 private:
     void activated(QMdiSubWindow* frame);
     void forget(TMDIChild* window);
+    // The windows bound to the file at `path`, by its name (the file may be gone already).
+    QList<TMDIChild*> boundTo(const QString& path) const;
 
     QMdiArea& area_;
     platform::Dialogs& dialogs_;

@@ -1,7 +1,10 @@
 // Print Preview and Export as PDF through the main window: they show and write the active
-// recipe as it stands on screen, saved or not, and change nothing in it.
+// recipe as it stands on screen, saved or not, and change nothing in it. Export Recipes: the
+// export dialog, always there, with or without a recipe window.
 
 #include "MainTests.h"
+
+#include "interchange/ExportDialog.h"
 
 #include <QPrintPreviewWidget>
 #include <QProcess>
@@ -71,6 +74,37 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(m.active(), w);
         QVERIFY(m.dialogs.shown.isEmpty());
+    }
+
+    void exportRecipesFromTheFileMenu()
+    {
+        MainFixture m;
+        m.show();
+        const QString path = m.dir.file("Tea.txt");
+        writeBytes(path, kTea);
+        QVERIFY(m.form->item("ExportRecipes1")->isEnabled());
+        QVERIFY(m.form->item("ExportRecipes2")->isEnabled());
+        const QString out = m.dir.file("tea.txt.html");
+        m.dialogs.answerSave(out);
+        m.dialogs.answer(platform::Answer::Ok);
+        QString title;
+        whenModal([&](QWidget* w) {
+            title = w->windowTitle();
+            auto* dialog = qobject_cast<interchange::ExportDialog*>(w);
+            if (!dialog) {
+                w->close();
+                return;
+            }
+            dialog->addRecipes({path});
+            dialog->setFormat(interchange::ExportFormat::Html);
+            dialog->findChild<QPushButton*>(QStringLiteral("ExportButton"))->click();
+        });
+        m.trigger("ExportRecipes2");
+        QCOMPARE(title, QStringLiteral("Export Recipes"));
+        QCOMPARE(m.dialogs.messages(),
+                 QStringList({"Information: 1 recipe exported to " + out + "."}));
+        QVERIFY(readBytes(out).contains("<li><a href=\"#recipe-1\">Tea</a></li>"));
+        QVERIFY(!QApplication::activeModalWidget());
     }
 };
 

@@ -96,6 +96,11 @@ private slots:
                                      << "&New"
                                      << "Ctrl+N"
                                      << "Create a new file";
+        QTest::newRow("Export Recipes")
+            << "ExportRecipes1"
+            << "&Export Recipes..."
+            << ""
+            << "Write recipes to a file that other recipe programs read";
         QTest::newRow("Print Preview") << "PrintPreview1"
                                        << "Print Pre&view..."
                                        << ""
@@ -152,6 +157,27 @@ private slots:
         QCOMPARE(a->statusTip(), hint);
     }
 
+    // The items added to the File menu keep its keys: each has a letter no other item has, and
+    // Alt+F then X still reaches Exit alone.
+    void addedFileItemsHaveKeysOfTheirOwn()
+    {
+        MainFixture m;
+        for (const char* menu : {"File1", "File2"}) {
+            QMap<QChar, QStringList> byKey;
+            for (QAction* a : m.form->item(menu)->menu()->actions()) {
+                const qsizetype amp = a->text().indexOf(QLatin1Char('&'));
+                if (amp >= 0)
+                    byKey[a->text().at(amp + 1).toLower()] << a->text();
+            }
+            for (const char* caption :
+                 {"E&xit", "Print Pre&view...", "Export as P&DF...", "&Export Recipes..."}) {
+                const QString c = QLatin1String(caption);
+                QCOMPARE(byKey.value(c.at(c.indexOf(QLatin1Char('&')) + 1).toLower()),
+                         QStringList({c}));
+            }
+        }
+    }
+
     void popUpMenuOrder()
     {
         MainFixture m;
@@ -164,17 +190,17 @@ private slots:
         for (QAction* a : m.form->item("File2")->menu()->actions())
             file << a->objectName();
         QCOMPARE(file,
-                 QStringList({"New1", "NewCategory2", "RecipeBook2", "Open1", "Close1", "Save1",
-                              "SaveAs1", "N6", "Print2", "PrintPreview2", "ExportPdf2",
-                              "PrinterSetup3", "N7", "Options1", "N8", "Exit1"}));
+                 QStringList({"New1", "NewCategory2", "RecipeBook2", "ExportRecipes2", "Open1",
+                              "Close1", "Save1", "SaveAs1", "N6", "Print2", "PrintPreview2",
+                              "ExportPdf2", "PrinterSetup3", "N7", "Options1", "N8", "Exit1"}));
         QStringList mainFile;
         for (QAction* a : m.form->item("File1")->menu()->actions())
             mainFile << a->objectName();
         QCOMPARE(mainFile,
-                 QStringList({"FileNewItem", "NewCategory1", "RecipeBook1", "FileOpenItem",
-                              "FileCloseItem", "FileSaveItem", "FileSaveAsItem", "N2", "Print1",
-                              "PrintPreview1", "ExportPdf1", "PrinterSetup1", "N3", "Option1", "N1",
-                              "FileExitItem"}));
+                 QStringList({"FileNewItem", "NewCategory1", "RecipeBook1", "ExportRecipes1",
+                              "FileOpenItem", "FileCloseItem", "FileSaveItem", "FileSaveAsItem",
+                              "N2", "Print1", "PrintPreview1", "ExportPdf1", "PrinterSetup1", "N3",
+                              "Option1", "N1", "FileExitItem"}));
     }
 
     void viewSettingsAreReadLeniently_data()

@@ -12,8 +12,8 @@
 
 #include <QDirIterator>
 #include <QProcess>
-#include <fcntl.h>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -163,8 +163,8 @@ private slots:
         QDir().mkpath(m.dir.file("Elsewhere"));
         QVERIFY(QFile::copy(mine, book::DiskIndex::pathFor(m.dir.file("Elsewhere"))));
         saveRecipe(m.dir.file("Elsewhere/only.txt"), "Only here");
-        auto elsewhere =
-            std::make_unique<book::BookWindow>(m.dir.file("Elsewhere"), [](const QString&) {});
+        auto elsewhere = std::make_unique<book::BookWindow>(
+            m.dir.file("Elsewhere"), [](const QString&) {}, m.form->collection());
         QSignalSpy loaded(elsewhere.get(), &book::BookWindow::loaded);
         QVERIFY(!elsewhere->loading() || loaded.wait(5000));
         QCOMPARE(elsewhere->live().index().size(), 1);

@@ -51,10 +51,9 @@ private slots:
         for (const char* file : {"File1", "File2"}) {
             const QStringList names = itemNames(m.form->item(file)->menu());
             const bool main = QByteArray(file) == "File1";
-            QCOMPARE(
-                names.mid(0, 4),
-                main ? QStringList({"FileNewItem", "NewCategory1", "RecipeBook1", "FileOpenItem"})
-                     : QStringList({"New1", "NewCategory2", "RecipeBook2", "Open1"}));
+            QCOMPARE(names.mid(0, 3),
+                     main ? QStringList({"FileNewItem", "NewCategory1", "RecipeBook1"})
+                          : QStringList({"New1", "NewCategory2", "RecipeBook2"}));
         }
         for (const char* name : {"RecipeBook1", "RecipeBook2"}) {
             QAction* a = m.form->item(name);

@@ -7,9 +7,11 @@
 #include "platform/Hints.h"
 #include "platform/Memo.h"
 #include "platform/QtDialogs.h"
+#include "platform/RegularFile.h"
 #include "platform/ansi.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
@@ -17,6 +19,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusTipEvent>
@@ -56,6 +59,36 @@ class TestPlatform : public QObject
 {
     Q_OBJECT
 private slots:
+    // Only a regular file opens, without waiting on a pipe; it is read to its end as it stands
+    // when read (grown since it was opened, too), or up to a bound.
+    void regularFileReadsWhatIsThere()
+    {
+        TestProgramDir dir;
+        const QString pipe = dir.file(QStringLiteral("pipe"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QVERIFY(!platform::RegularFile::open(pipe));
+        QVERIFY(!platform::RegularFile::open(dir.path()));
+        QVERIFY(!platform::RegularFile::open(dir.file(QStringLiteral("missing"))));
+
+        const QString path = dir.file(QStringLiteral("file"));
+        writeBytes(path, "abc");
+        std::optional<platform::RegularFile> file = platform::RegularFile::open(path);
+        QVERIFY(file);
+        QCOMPARE(file->size(), 3);
+        {
+            QFile more(path);
+            QVERIFY(more.open(QIODevice::Append));
+            more.write(QByteArray(5000, 'd'));
+        }
+        QByteArray bytes;
+        file->readInto(bytes, 1 << 20);
+        QCOMPARE(bytes, "abc" + QByteArray(5000, 'd'));
+
+        file = platform::RegularFile::open(path);
+        file->readInto(bytes, 2);
+        QCOMPARE(bytes, QByteArray("ab"));
+    }
+
     void ansiRoundTripsEveryByte()
     {
         QByteArray all;
@@ -507,6 +540,54 @@ private slots:
         QCOMPARE(dialogs.input(QStringLiteral("c"), QStringLiteral("p"), QString()),
                  std::optional<QString>(u8(u8"Пельмени \U0001F95F ") +
                                         u8(u8"\U0001F1F5\U0001F1F1").repeated(244)));
+    }
+
+    // The input box with a tick box, and the list to choose from, as the book's Rename... and
+    // Move to Category... show them.
+    void realTickedInputAndChoice()
+    {
+        platform::QtDialogs dialogs;
+        QString tick, selected;
+        whenModal([&](QWidget* w) {
+            auto* box = w->findChild<QCheckBox*>(QStringLiteral("Tick"));
+            QVERIFY(box);
+            tick = box->text();
+            QVERIFY(!box->isChecked());
+            box->click();
+            auto* edit = w->findChild<QLineEdit*>(QStringLiteral("Value"));
+            selected = edit->selectedText();
+            QTest::keyClicks(edit, QStringLiteral("Green tea.txt"));
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        const auto renamed = dialogs.inputWithTick(
+            QStringLiteral("Rename"), QStringLiteral("New name:"), QStringLiteral("tea.txt"),
+            QStringLiteral("also the name"), false);
+        QCOMPARE(tick, QStringLiteral("also the name"));
+        QCOMPARE(selected, QStringLiteral("tea.txt"));
+        QVERIFY(renamed);
+        QCOMPARE(renamed->text, QStringLiteral("Green tea.txt"));
+        QVERIFY(renamed->ticked);
+
+        QString caption, label;
+        QStringList items;
+        whenModal([&](QWidget* w) {
+            caption = w->windowTitle();
+            auto* list = w->findChild<QListView*>();
+            QVERIFY(list);
+            for (int r = 0; r < list->model()->rowCount(); ++r)
+                items << list->model()->index(r, 0).data().toString();
+            list->setCurrentIndex(list->model()->index(2, 0));
+            qobject_cast<QDialog*>(w)->accept();
+        });
+        QCOMPARE(dialogs.choose(QStringLiteral("Move to Category"), QStringLiteral("Move to:"),
+                                {"All recipes", "Desserts", "Soups"}, 0),
+                 std::optional<int>(2));
+        QCOMPARE(caption, QStringLiteral("Move to Category"));
+        QCOMPARE(items, QStringList({"All recipes", "Desserts", "Soups"}));
+
+        whenModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+        QCOMPARE(dialogs.choose(QStringLiteral("c"), QStringLiteral("p"), {"a"}, 0),
+                 std::optional<int>());
     }
 
     void realOpenDialogTakesOnlyExistingFiles()

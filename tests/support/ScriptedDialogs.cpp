@@ -17,6 +17,10 @@ const char* kindName(ScriptedDialogs::Kind k)
         return "print";
     case ScriptedDialogs::Kind::PrinterSetup:
         return "printer setup";
+    case ScriptedDialogs::Kind::TickedInput:
+        return "input with a tick box";
+    case ScriptedDialogs::Kind::Choice:
+        return "choice";
     }
     return "?";
 }
@@ -31,6 +35,23 @@ void ScriptedDialogs::answer(platform::Answer a, std::function<void()> during)
 void ScriptedDialogs::answerInput(std::optional<QString> value, std::function<void()> during)
 {
     queue_.append({Kind::Input, {}, std::move(value), {}, std::move(during)});
+}
+
+void ScriptedDialogs::answerInputWithTick(std::optional<QString> value, bool ticked,
+                                          std::function<void()> during)
+{
+    Step step{Kind::TickedInput, {}, std::move(value), {}, std::move(during)};
+    step.ticked = ticked;
+    queue_.append(std::move(step));
+}
+
+void ScriptedDialogs::answerChoice(std::optional<int> index, std::function<void()> during)
+{
+    queue_.append({Kind::Choice,
+                   {},
+                   index ? std::optional<QString>(QString()) : std::nullopt,
+                   index,
+                   std::move(during)});
 }
 
 void ScriptedDialogs::answerOpen(std::optional<QString> path, std::function<void()> during)
@@ -89,6 +110,38 @@ std::optional<QString> ScriptedDialogs::input(const QString& caption, const QStr
     shown.append(s);
     const auto step = take(Kind::Input, prompt);
     return step ? step->text : std::nullopt;
+}
+
+std::optional<platform::Dialogs::TickedInput>
+ScriptedDialogs::inputWithTick(const QString& caption, const QString& prompt,
+                               const QString& initial, const QString& tick, bool ticked)
+{
+    Shown s{Kind::TickedInput};
+    s.caption = caption;
+    s.text = prompt;
+    s.initial = initial;
+    s.tick = tick;
+    s.ticked = ticked;
+    countBox();
+    shown.append(s);
+    const auto step = take(Kind::TickedInput, prompt);
+    if (!step || !step->text)
+        return std::nullopt;
+    return TickedInput{*step->text, step->ticked};
+}
+
+std::optional<int> ScriptedDialogs::choose(const QString& caption, const QString& prompt,
+                                           const QStringList& items, int current)
+{
+    Shown s{Kind::Choice};
+    s.caption = caption;
+    s.text = prompt;
+    s.items = items;
+    s.current = current;
+    countBox();
+    shown.append(s);
+    const auto step = take(Kind::Choice, prompt);
+    return step && step->text ? step->copies : std::nullopt;
 }
 
 std::optional<int> ScriptedDialogs::print(QPrinter&)

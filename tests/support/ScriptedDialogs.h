@@ -13,7 +13,7 @@
 class ScriptedDialogs : public platform::Dialogs
 {
 public:
-    enum class Kind { Message, Input, Open, Save, Print, PrinterSetup };
+    enum class Kind { Message, Input, Open, Save, Print, PrinterSetup, TickedInput, Choice };
 
     struct Shown
     {
@@ -24,12 +24,20 @@ public:
         QString text;    // message text, or the input box's prompt
         QString caption; // message caption, input box caption, or file dialog title
         QString initial; // the input box's initial text
+        QString tick;    // the tick box's text
+        bool ticked = false;
+        QStringList items; // the list to choose from
+        int current = -1;
         platform::FileDialogSpec file;
     };
 
     // Queue the answer to the next box of that kind. `during` runs while the box is up.
     void answer(platform::Answer a, std::function<void()> during = {});
     void answerInput(std::optional<QString> value, std::function<void()> during = {});
+    void answerInputWithTick(std::optional<QString> value, bool ticked,
+                             std::function<void()> during = {});
+    // The item at `index` chosen (none: cancelled).
+    void answerChoice(std::optional<int> index, std::function<void()> during = {});
     void answerOpen(std::optional<QString> path, std::function<void()> during = {});
     void answerSave(std::optional<QString> path, std::function<void()> during = {});
     void answerPrint(std::optional<int> copies, std::function<void()> during = {});
@@ -39,6 +47,11 @@ public:
                              int helpContext = 0) override;
     std::optional<QString> input(const QString& caption, const QString& prompt,
                                  const QString& initial) override;
+    std::optional<TickedInput> inputWithTick(const QString& caption, const QString& prompt,
+                                             const QString& initial, const QString& tick,
+                                             bool ticked) override;
+    std::optional<int> choose(const QString& caption, const QString& prompt,
+                              const QStringList& items, int current) override;
     std::optional<int> print(QPrinter& printer) override;
     void printerSetup(QPrinter& printer) override;
 
@@ -61,8 +74,9 @@ private:
         Kind kind;
         platform::Answer answer = platform::Answer::Ok;
         std::optional<QString> text;
-        std::optional<int> copies;
+        std::optional<int> copies; // copies, or the index chosen
         std::function<void()> during;
+        bool ticked = false;
     };
     std::optional<Step> take(Kind kind, const QString& what);
     QList<Step> queue_;

@@ -1,0 +1,83 @@
+#include "interchange/ExportFormat.h"
+
+#include "interchange/HtmlWriter.h"
+#include "interchange/JsonLdWriter.h"
+#include "interchange/MealMasterWriter.h"
+#include "interchange/PdfBookWriter.h"
+#include "interchange/TextWriter.h"
+#include "platform/WholeFile.h"
+
+namespace interchange {
+namespace {
+
+// Bytes handed to the file in pieces of about this size, however small each recipe's.
+constexpr qsizetype kChunk = 256 * 1024;
+
+} // namespace
+
+QList<ExportFormat> exportFormats()
+{
+    return {ExportFormat::MealMaster, ExportFormat::JsonLd, ExportFormat::Html, ExportFormat::Text,
+            ExportFormat::Pdf};
+}
+
+FormatInfo formatInfo(ExportFormat format)
+{
+    switch (format) {
+    case ExportFormat::MealMaster:
+        return {QStringLiteral("MealMaster (.mmf)"), QStringLiteral("mmf"),
+                QStringLiteral("MealMaster Files (*.mmf)|*.mmf")};
+    case ExportFormat::JsonLd:
+        return {QStringLiteral("Schema.org JSON-LD (.json)"), QStringLiteral("json"),
+                QStringLiteral("JSON-LD Files (*.json)|*.json")};
+    case ExportFormat::Html:
+        return {QStringLiteral("Web page (.html)"), QStringLiteral("html"),
+                QStringLiteral("Web Pages (*.html)|*.html")};
+    case ExportFormat::Text:
+        return {QStringLiteral("Plain text (.txt)"), QStringLiteral("txt"),
+                QStringLiteral("Text Files (*.txt)|*.txt")};
+    case ExportFormat::Pdf:
+        return {QStringLiteral("PDF, laid out as printed (.pdf)"), QStringLiteral("pdf"),
+                print::pdfFilter};
+    }
+    return {};
+}
+
+std::optional<QString> writeExport(const QString& path, ExportFormat format,
+                                   const QList<ExportRecipe>& recipes, const PdfLook& look)
+{
+    QByteArray whole;
+    if (format == ExportFormat::JsonLd)
+        whole = jsonLdDocument(recipes);
+    else if (format == ExportFormat::Html)
+        whole = htmlPage(recipes);
+    else if (format == ExportFormat::Pdf) {
+        whole = pdfBook(recipes, look.style, look.page);
+        if (whole.isEmpty())
+            return QStringLiteral("the PDF could not be made");
+    }
+    return platform::writeWholeFile(path, [&](platform::AtomicFile& file) {
+        if (format != ExportFormat::MealMaster && format != ExportFormat::Text) {
+            file.write(whole);
+            return;
+        }
+        // A recipe at a time, so that a large export never holds its whole file.
+        QByteArray pending;
+        for (qsizetype i = 0; i < recipes.size(); ++i) {
+            if (format == ExportFormat::MealMaster) {
+                pending += mealMasterRecipe(recipes[i]);
+            } else {
+                if (i > 0)
+                    pending += plainTextSeparator();
+                pending += plainTextRecipe(recipes[i]);
+            }
+            if (pending.size() >= kChunk) {
+                file.write(pending);
+                pending.clear();
+            }
+        }
+        file.write(pending);
+    });
+}
+
+} // namespace interchange

@@ -1,0 +1,383 @@
+// The book's list keeps the collection in order, through the real window: several recipes
+// chosen with Shift, Ctrl and Ctrl+A, its context menu and keys, dragging onto a category, the
+// status line, Undo, and recipe windows that follow their files.
+
+#include "BookTests.h"
+
+#include "recipe/RecipeFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QUrl>
+
+namespace {
+
+void fourRecipes(TestProgramDir& d)
+{
+    QDir().mkpath(d.file("Soups"));
+    QDir().mkpath(d.file("Desserts"));
+    QDir().mkpath(d.file("Empty"));
+    saveRecipe(d.file("tea.txt"), "Tea", "Boil the water", "2001");
+    saveRecipe(d.file("Soups/leek.txt"), "Leek soup", "Boil the leeks");
+    saveRecipe(d.file("Desserts/flan.txt"), "Crème caramel", "Bake in a water bath");
+    saveRecipe(d.file("Desserts/tart.txt"), "Apple tart", "Bake");
+}
+
+// Every file under the program directory but its settings, "name" relative to it.
+QStringList recipeFiles(const TestProgramDir& d)
+{
+    QStringList out;
+    QDirIterator it(d.path(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString rel = QDir(d.path()).relativeFilePath(it.next());
+        if (!rel.endsWith(QLatin1String(".ini")))
+            out << rel;
+    }
+    out.sort();
+    return out;
+}
+
+QString recipeName(const QString& path)
+{
+    recipe::RecipeFields fields;
+    if (recipe::parseRecipe(readBytes(path), fields) != recipe::ReadOutcome::Loaded)
+        return QStringLiteral("(not a recipe)");
+    return fields.name;
+}
+
+// Catches what Show in File Manager hands to the desktop.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+} // namespace
+
+class TestBookCommands : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir home_;
+
+    static QStatusBar* statusLine(const BookView& book)
+    {
+        return book.window->findChild<QStatusBar*>("StatusLine");
+    }
+    static QAction* command(const BookView& book, const char* name)
+    {
+        return book.recipes()->findChild<QAction*>(QLatin1String(name));
+    }
+    static int rowOf(const BookView& book, const QString& name)
+    {
+        const QAbstractItemModel* m = book.recipes()->model();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            if (m->index(r, 0).data().toString() == name)
+                return r;
+        }
+        return -1;
+    }
+    // The file of the row named `name`, as its tooltip shows it.
+    static QString pathOf(const BookView& book, const QString& name)
+    {
+        const int row = rowOf(book, name);
+        return row < 0 ? QString()
+                       : book.recipes()->model()->index(row, 0).data(Qt::ToolTipRole).toString();
+    }
+    static void click(const BookView& book, int row, Qt::KeyboardModifiers keys = {})
+    {
+        const QRect rect = book.recipes()->visualRect(book.recipes()->model()->index(row, 0));
+        QTest::mouseClick(book.recipes()->viewport(), Qt::LeftButton, keys, rect.center());
+    }
+    // Drags the chosen recipes onto the category row named `category` (none: below the rows):
+    // whether the list accepted the drop there.
+    static bool dragChosenOnto(const BookView& book, const QString& category)
+    {
+        QWidget* target = book.categories()->viewport();
+        QPoint at(10, target->height() - 3);
+        if (!category.isEmpty()) {
+            const auto found = book.categories()->findItems(category, Qt::MatchExactly);
+            if (found.isEmpty())
+                return false;
+            at = book.categories()->visualItemRect(found.first()).center();
+        }
+        std::unique_ptr<QMimeData> data(
+            book.recipes()->model()->mimeData(book.recipes()->selectionModel()->selectedRows(0)));
+        QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        if (!move.isAccepted())
+            return false;
+        QDropEvent drop(QPointF(at), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        return drop.isAccepted();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // Move to Trash uses the desktop's trash in HOME.
+        QVERIFY(home_.isValid());
+        qputenv("HOME", QFile::encodeName(home_.path()));
+        qunsetenv("XDG_DATA_HOME");
+    }
+
+    // The context menu and its keys, enabled once a recipe is chosen; Undo once there is
+    // something to undo.
+    void theListsCommands()
+    {
+        MainFixture m(fourRecipes);
+        BookView book = openBook(m);
+        QVERIFY(book.window);
+        QCOMPARE(book.recipes()->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QStringList menu;
+        for (QAction* a : book.recipes()->actions())
+            menu << (a->isSeparator() ? QStringLiteral("-")
+                                      : a->text() + '|' + a->shortcut().toString());
+        QCOMPARE(menu,
+                 QStringList({"Open|Return", "Move to Category...|", "Rename...|F2", "Duplicate|",
+                              "Move to Trash|Del", "Show in File Manager|", "-", "Undo|Ctrl+Z"}));
+        book.recipes()->setFocus();
+        book.recipes()->clearSelection();
+        book.recipes()->setCurrentIndex({});
+        QVERIFY(!command(book, "TrashRecipes")->isEnabled());
+        QVERIFY(!command(book, "UndoInBook")->isEnabled());
+        QTest::keyClick(book.recipes(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(book.recipes()->selectionModel()->selectedRows().size(), 4);
+        QVERIFY(command(book, "TrashRecipes")->isEnabled());
+        QVERIFY(!command(book, "UndoInBook")->isEnabled());
+    }
+
+    // Three recipes chosen with a click and a Shift-click, dragged onto a category: there they
+    // are, and the status line says so. Dragged onto "All recipes": in the program directory.
+    // Ctrl+Z puts them back.
+    void dragOntoACategory()
+    {
+        MainFixture m(fourRecipes);
+        m.show();
+        BookView book = openBook(m);
+        QVERIFY(book.window);
+        QCOMPARE(book.recipeRows(), QStringList({"Apple tart|Desserts|", "Crème caramel|Desserts|",
+                                                 "Leek soup|Soups|", "Tea||2001"}));
+        click(book, 1);
+        click(book, 3, Qt::ShiftModifier);
+        QCOMPARE(book.recipes()->selectionModel()->selectedRows().size(), 3);
+        // Not onto the empty room below the categories.
+        QVERIFY(!dragChosenOnto(book, QString()));
+        QVERIFY(dragChosenOnto(book, "Empty"));
+        QCOMPARE(statusLine(book)->currentMessage(), QStringLiteral("Moved 3 recipes to Empty."));
+        QCOMPARE(recipeFiles(m.dir), QStringList({"Desserts/tart.txt", "Empty/flan.txt",
+                                                  "Empty/leek.txt", "Empty/tea.txt"}));
+        QTRY_COMPARE(book.categoryRows(),
+                     QStringList({"All recipes|4", "Desserts|1", "Empty|3", "Soups|0"}));
+        book.choose("Empty");
+        QTRY_COMPARE(book.recipeRows(),
+                     QStringList({"Crème caramel|Empty|", "Leek soup|Empty|", "Tea|Empty|2001"}));
+
+        // Ctrl and a click add one more; onto "All recipes".
+        book.choose("All recipes");
+        QTRY_COMPARE(book.recipes()->model()->rowCount(), 4);
+        click(book, rowOf(book, "Tea"));
+        click(book, rowOf(book, "Apple tart"), Qt::ControlModifier);
+        QVERIFY(dragChosenOnto(book, "All recipes"));
+        QCOMPARE(statusLine(book)->currentMessage(),
+                 QStringLiteral("Moved 2 recipes to All recipes."));
+        QCOMPARE(recipeFiles(m.dir),
+                 QStringList({"Empty/flan.txt", "Empty/leek.txt", "tart.txt", "tea.txt"}));
+
+        book.recipes()->setFocus();
+        QTest::keyClick(book.recipes(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(statusLine(book)->currentMessage(), QStringLiteral("Undo: 2 recipes moved back."));
+        QCOMPARE(recipeFiles(m.dir), QStringList({"Desserts/tart.txt", "Empty/flan.txt",
+                                                  "Empty/leek.txt", "Empty/tea.txt"}));
+        QTRY_COMPARE(book.categoryRows(),
+                     QStringList({"All recipes|4", "Desserts|1", "Empty|3", "Soups|0"}));
+    }
+
+    // Move to Category... offers every category and the program directory; a file that went
+    // away meanwhile gets a box naming it and the others go on.
+    void moveToCategoryAsks()
+    {
+        MainFixture m(fourRecipes);
+        BookView book = openBook(m);
+        QVERIFY(book.window);
+        book.recipes()->setFocus();
+        QTest::keyClick(book.recipes(), Qt::Key_A, Qt::ControlModifier);
+        m.dialogs.answerChoice(3, [&m] { QFile::remove(m.dir.file("Soups/leek.txt")); });
+        m.dialogs.answer(platform::Answer::Ok);
+        command(book, "MoveToCategory")->trigger();
+        const ScriptedDialogs::Shown& asked = m.dialogs.shown.first();
+        QCOMPARE(asked.caption, QStringLiteral("Move to Category"));
+        QCOMPARE(asked.text, QStringLiteral("Move the 4 recipes to:"));
+        QCOMPARE(asked.items, QStringList({"All recipes", "Desserts", "Empty", "Soups"}));
+        QCOMPARE(m.dialogs.messages(),
+                 QStringList({"Error: \"" + m.dir.file("Soups/leek.txt") +
+                              "\" could not be moved to Soups: No such file or directory."}));
+        QCOMPARE(statusLine(book)->currentMessage(),
+                 QStringLiteral("Moved 3 recipes to Soups. 1 could not be moved."));
+        QCOMPARE(recipeFiles(m.dir),
+                 QStringList({"Soups/flan.txt", "Soups/tart.txt", "Soups/tea.txt"}));
+    }
+
+    // F2 renames the file; the recipe's name inside changes only when ticked. A name taken
+    // gives way to the next free one.
+    void renameTheFile_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("alsoTheName");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("nameInside");
+        QTest::newRow("the file only") << "Green tea.txt" << false << "Green tea.txt"
+                                       << "Tea";
+        QTest::newRow("the recipe's name too") << "Green tea.txt" << true << "Green tea.txt"
+                                               << "Green tea";
+        QTest::newRow("a name taken") << "tea.txt" << false << "tea (2).txt"
+                                      << "Tea";
+    }
+    void renameTheFile()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, alsoTheName);
+        QFETCH(QString, file);
+        QFETCH(QString, nameInside);
+        MainFixture m(fourRecipes);
+        BookView book = openBook(m);
+        QVERIFY(book.window);
+        // Another "tea.txt" to collide with, in the same folder as the one renamed.
+        saveRecipe(m.dir.file("Desserts/tea.txt"), "Tea", "Iced");
+        QTRY_COMPARE(book.recipes()->model()->rowCount(), 5);
+        book.recipes()->setFocus();
+        book.recipes()->setCurrentIndex(
+            book.recipes()->model()->index(rowOf(book, "Apple tart"), 0));
+        m.dialogs.answerInputWithTick(typed, alsoTheName);
+        QTest::keyClick(book.recipes(), Qt::Key_F2);
+        QVERIFY2(m.dialogs.messages().isEmpty(), qPrintable(m.dialogs.messages().join('\n')));
+        const ScriptedDialogs::Shown& asked = m.dialogs.shown.first();
+        QCOMPARE(asked.caption, QStringLiteral("Rename"));
+        QCOMPARE(asked.initial, QStringLiteral("tart.txt"));
+        QCOMPARE(asked.tick, QStringLiteral("also the recipe's name"));
+        QVERIFY(!asked.ticked);
+        // Renamed within Desserts, where "tea.txt" is taken.
+        QVERIFY(!QFile::exists(m.dir.file("Desserts/tart.txt")));
+        QCOMPARE(recipeName(m.dir.file("Desserts/" + file)),
+                 nameInside == "Tea" ? "Apple tart" : nameInside);
+        QCOMPARE(statusLine(book)->currentMessage(),
+                 QStringLiteral("Renamed \"tart.txt\" to \"%1\".").arg(file));
+        QCOMPARE(readBytes(m.dir.file("Desserts/tea.txt")),
+                 recipe::recipeBytes({.name = "Tea", .directions = "Iced"}));
+    }
+
+    // Delete sends the chosen recipes to the trash, Ctrl+Z brings them back, and the book lists
+    // them again.
+    void trashAndUndo()
+    {
+        MainFixture m(fourRecipes);
+        BookView book = openBook(m);
+        QVERIFY(book.window);
+        click(book, rowOf(book, "Leek soup"));
+        click(book, rowOf(book, "Tea"), Qt::ControlModifier);
+        QTest::keyClick(book.recipes(), Qt::Key_Delete);
+        QCOMPARE(statusLine(book)->currentMessage(),
+                 QStringLiteral("Moved 2 recipes to the trash."));
+        const QString trash = home_.path() + "/.local/share/Trash";
+        QVERIFY(QFile::exists(trash + "/files/leek.txt"));
+        QVERIFY(QFile::exists(trash + "/info/tea.txt.trashinfo"));
+        QTRY_COMPARE(book.recipeRows(),
+                     QStringList({"Apple tart|Desserts|", "Crème caramel|Desserts|"}));
+        book.recipes()->setFocus();
+        QTest::keyClick(book.recipes(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(statusLine(book)->currentMessage(),
+                 QStringLiteral("Undo: 2 recipes back from the trash."));
+        QTRY_COMPARE(book.recipeRows(),
+                     QStringList({"Apple tart|Desserts|", "Crème caramel|Desserts|",
+                                  "Leek soup|Soups|", "Tea||2001"}));
+        QVERIFY(!QFile::exists(trash + "/info/tea.txt.trashinfo"));
+        QVERIFY(!command(book, "UndoInBook")->isEnabled());
+
+        // Duplicate, and Show in File Manager hands the folder to the desktop.
+        book.recipes()->clearSelection();
+        click(book, rowOf(book, "Tea"));
+        command(book, "DuplicateRecipes")->trigger();
+        QCOMPARE(statusLine(book)->currentMessage(), QStringLiteral("Duplicated 1 recipe."));
+        QCOMPARE(readBytes(m.dir.file("tea (2).txt")), readBytes(m.dir.file("tea.txt")));
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("file", &catcher, "open");
+        command(book, "ShowInFileManager")->trigger();
+        QDesktopServices::unsetUrlHandler("file");
+        QCOMPARE(catcher.urls, QList<QUrl>({QUrl::fromLocalFile(m.dir.path())}));
+    }
+
+    // A recipe open in a window follows its file: moved from the book and then saved, it is
+    // written at its new place and nowhere else; renamed with its name, the window shows the new
+    // name; trashed, the window keeps the text as an unsaved recipe and the status bar says so.
+    void openWindowsFollowTheirFiles()
+    {
+        MainFixture m(fourRecipes);
+        m.show();
+        BookView book = openBook(m);
+        QVERIFY(book.window);
+        book.recipes()->setFocus();
+        book.recipes()->setCurrentIndex(book.recipes()->model()->index(rowOf(book, "Tea"), 0));
+        QTest::keyClick(book.recipes(), Qt::Key_Return);
+        TMDIChild* tea = m.active();
+        QVERIFY(tea);
+        QCOMPARE(tea->Label6, m.dir.file("tea.txt"));
+
+        book.recipes()->clearSelection();
+        click(book, rowOf(book, "Tea"));
+        QVERIFY(dragChosenOnto(book, "Soups"));
+        QCOMPARE(tea->Label6, m.dir.file("Soups/tea.txt"));
+        QCOMPARE(m.form->StatusBar->currentMessage(),
+                 "\"Tea\" is now kept in " + m.dir.file("Soups/tea.txt") + ".");
+        tea->Memo2->setText("Boil the water, then the leaves");
+        m.trigger("FileSaveItem");
+        QCOMPARE(recipeFiles(m.dir), QStringList({"Desserts/flan.txt", "Desserts/tart.txt",
+                                                  "Soups/leek.txt", "Soups/tea.txt"}));
+        QCOMPARE(
+            readBytes(m.dir.file("Soups/tea.txt")),
+            recipe::recipeBytes(
+                {.date = "2001", .name = "Tea", .directions = "Boil the water, then the leaves"}));
+
+        QTRY_COMPARE(pathOf(book, "Tea"), m.dir.file("Soups/tea.txt"));
+        book.recipes()->setCurrentIndex(book.recipes()->model()->index(rowOf(book, "Tea"), 0));
+        m.dialogs.answerInputWithTick("Green tea.txt", true);
+        command(book, "RenameRecipe")->trigger();
+        QVERIFY2(m.dialogs.messages().isEmpty(), qPrintable(m.dialogs.messages().join('\n')));
+        QCOMPARE(tea->Label6, m.dir.file("Soups/Green tea.txt"));
+        QCOMPARE(tea->Edit2->text(), QStringLiteral("Green tea"));
+        QCOMPARE(tea->caption(), QStringLiteral("Green tea"));
+
+        QTRY_COMPARE(pathOf(book, "Green tea"), m.dir.file("Soups/Green tea.txt"));
+        book.window->showInFront();
+        QTRY_COMPARE(QApplication::activeWindow(), book.window);
+        book.recipes()->setFocus();
+        book.recipes()->clearSelection();
+        click(book, rowOf(book, "Green tea"));
+        QTest::keyClick(book.recipes(), Qt::Key_Delete);
+        QCOMPARE(statusLine(book)->currentMessage(),
+                 QStringLiteral("Moved 1 recipe to the trash."));
+        QCOMPARE(tea->Tag, 0);
+        QCOMPARE(tea->Label6, QString());
+        QCOMPARE(tea->Memo2->text(), QStringLiteral("Boil the water, then the leaves"));
+        QCOMPARE(m.form->StatusBar->currentMessage(),
+                 QStringLiteral("The file of \"Green tea\" is gone; its window keeps the recipe "
+                                "as an unsaved one."));
+        // Closing asks, and Save asks where.
+        m.dialogs.answer(platform::Answer::Yes);
+        m.dialogs.answerSave(std::nullopt);
+        tea->frame()->close();
+        QCOMPARE(m.dialogs.messages(), QStringList({"Confirm: Do you wish to save your changes?"}));
+        QCOMPARE(m.windows(), 1);
+    }
+};
+
+QTEST_MAIN(TestBookCommands)
+#include "test_bookcommands.moc"

@@ -1,0 +1,296 @@
+// The book's search engine against the plain reference search: a table of queries on a small
+// book with each answer written out, a generated book of many recipes with queries drawn from
+// its own words, a query typed and taken back letter by letter, and recipes that come, change
+// and go, each answer the reference's.
+
+#include "BookReference.h"
+
+#include "book/Query.h"
+#include "book/engine/Engine.h"
+#include "category/CategoryOrder.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+using book::engine::Engine;
+using recipe::RecipeFields;
+
+namespace {
+
+// A book as the engine sees it: recipes by number, their folded text, and their name order.
+struct EngineBook
+{
+    std::vector<std::optional<RecipeFields>> recipes; // by number; empty once removed
+    std::vector<std::string> texts;
+    Engine engine{[this](int id) { return std::string_view(texts[size_t(id)]); }};
+
+    void put(int id, const RecipeFields& f)
+    {
+        if (size_t(id) >= recipes.size()) {
+            recipes.resize(size_t(id) + 1);
+            texts.resize(size_t(id) + 1);
+        }
+        recipes[size_t(id)] = f;
+        texts[size_t(id)] = std::string(book::foldRecipe(f).text);
+        engine.add(id, texts[size_t(id)]);
+    }
+    void remove(int id)
+    {
+        recipes[size_t(id)].reset();
+        engine.remove(id);
+    }
+
+    QStringList search(const QString& typed)
+    {
+        std::vector<int> ids;
+        std::vector<QString> names;
+        for (size_t i = 0; i < recipes.size(); ++i) {
+            if (recipes[i]) {
+                ids.push_back(int(i));
+                names.push_back(recipes[i]->name);
+            }
+        }
+        std::vector<int> order;
+        for (int at : category::CategoryOrder().order(names))
+            order.push_back(ids[size_t(at)]);
+        QStringList out;
+        const Engine::Matches m = engine.find(book::parseQuery(typed).terms);
+        for (int id : engine.inOrder(m, order))
+            out << recipes[size_t(id)]->name;
+        return out;
+    }
+
+    reference::Book plain() const
+    {
+        reference::Book b;
+        for (const auto& r : recipes) {
+            if (r) {
+                b.recipes.push_back(*r);
+                b.category.push_back({});
+            }
+        }
+        return b;
+    }
+};
+
+RecipeFields fields(const char* name, const char* ingredients, const char* directions,
+                    const char* from = "", const char* date = "")
+{
+    return {.date = QString::fromUtf8(date),
+            .name = QString::fromUtf8(name),
+            .ingredients = QString::fromUtf8(ingredients),
+            .directions = QString::fromUtf8(directions),
+            .from = QString::fromUtf8(from)};
+}
+
+const char* const kWords[] = {"crème", "brûlée",  "sugar", "butter", "flour", "Łódź",
+                              "smør",  "coconut", "milk",  "lemon",  "thyme", "fraîche",
+                              "pâte",  "Straße",  "oven",  "a",      "tea",   "eat",
+                              "the",   "then",    "other", "leek",   "leeks", "ﬁne"};
+constexpr int kWordCount = int(sizeof kWords / sizeof *kWords);
+
+QString words(QRandomGenerator& rng, int count, const char* between)
+{
+    QString out;
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            out += QString::fromUtf8(rng.bounded(6) ? between : "  \r\n");
+        out += QString::fromUtf8(kWords[rng.bounded(kWordCount)]);
+    }
+    return out;
+}
+
+RecipeFields generated(QRandomGenerator& rng, int n)
+{
+    return {.date = QStringLiteral("1/%1/2003").arg(n % 12 + 1),
+            .name = words(rng, 1 + rng.bounded(3), " ") + QStringLiteral(" %1").arg(n),
+            .ingredients = words(rng, rng.bounded(12), "\r\n"),
+            .directions = words(rng, rng.bounded(30), " "),
+            .from = rng.bounded(4) ? QString() : words(rng, 2, " ")};
+}
+
+// Queries a user could type into the generated book: words, pieces of words, two words, phrases
+// (closed and open), one and two letters, and nothing found.
+QStringList typedQueries(QRandomGenerator& rng, int count)
+{
+    QStringList out = {"e", "é", "ee", "ss", "ß", "th", "zz", "\"a\"", "\"", "x y", "1"};
+    for (int i = 0; i < count; ++i) {
+        const QString w = QString::fromUtf8(kWords[rng.bounded(kWordCount)]);
+        const QString v = QString::fromUtf8(kWords[rng.bounded(kWordCount)]);
+        const int from = rng.bounded(int(w.size()));
+        switch (rng.bounded(6)) {
+        case 0:
+            out << w;
+            break;
+        case 1:
+            out << w.mid(from, 1 + rng.bounded(3));
+            break;
+        case 2:
+            out << w + ' ' + v.left(2);
+            break;
+        case 3:
+            out << '"' + w.mid(from) + ' ' + v.left(1 + rng.bounded(int(v.size()))) + '"';
+            break;
+        case 4:
+            out << '"' + w + ' ' + v + ' ' + w.left(2);
+            break;
+        default:
+            out << w.toUpper() + QStringLiteral(" zq");
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+class TestBookEngine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void queries_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found");
+        const QStringList everything = {"Bread",        "Coconut macaroons", "Coconut soup",
+                                        "Crème brûlée", "Leek soup",         "Smørrebrød",
+                                        "Straße cake",  "Thai curry",        "Æbleskiver"};
+        QTest::newRow("nothing typed: every recipe in name order") << "" << everything;
+        QTest::newRow("a word, name matches first")
+            << "coconut" << QStringList{"Coconut macaroons", "Coconut soup", "Thai curry"};
+        QTest::newRow("inside longer words")
+            << "conu" << QStringList{"Coconut macaroons", "Coconut soup", "Thai curry"};
+        QTest::newRow("name first, then the rest")
+            << "soup" << QStringList{"Coconut soup", "Leek soup", "Bread"};
+        QTest::newRow("two words") << "coconut milk" << QStringList{"Coconut soup", "Thai curry"};
+        QTest::newRow("a phrase") << "\"coconut milk\""
+                                  << QStringList{"Coconut soup", "Thai curry"};
+        QTest::newRow("a phrase out of order") << "\"milk coconut\"" << QStringList{};
+        QTest::newRow("a phrase across a line break")
+            << "\"the water\"" << QStringList{"Leek soup"};
+        QTest::newRow("a phrase from inside one word into another")
+            << "\"onut mi\"" << QStringList{"Coconut soup", "Thai curry"};
+        QTest::newRow("a phrase of three words")
+            << "\"add the coconut\"" << QStringList{"Coconut soup"};
+        QTest::newRow("an open phrase") << "\"add the coc" << QStringList{"Coconut soup"};
+        QTest::newRow("no phrase across fields") << "\"golden shredded\"" << QStringList{};
+        QTest::newRow("a phrase in a name") << "\"leek soup\"" << QStringList{"Leek soup"};
+        QTest::newRow("one letter")
+            << "k" << QStringList{"Leek soup",    "Straße cake",  "Æbleskiver", "Coconut macaroons",
+                                  "Coconut soup", "Crème brûlée", "Smørrebrød", "Thai curry"};
+        QTest::newRow("one accented letter, folded")
+            << "Ø"
+            << QStringList{"Coconut macaroons", "Coconut soup", "Leek soup", "Smørrebrød", "Bread",
+                           "Crème brûlée",      "Straße cake",  "Thai curry"};
+        QTest::newRow("two letters") << "ee" << QStringList{"Crème brûlée", "Leek soup"};
+        QTest::newRow("sharp s as two letters")
+            << "ß" << QStringList{"Straße cake", "Coconut soup"};
+        QTest::newRow("accents typed") << "CRÈME BRÛLÉE" << QStringList{"Crème brûlée"};
+        QTest::newRow("l with stroke") << "lodz" << QStringList{"Crème brûlée"};
+        QTest::newRow("ligature") << "aebleskiver" << QStringList{"Æbleskiver"};
+        QTest::newRow("the date") << "12/03" << QStringList{"Coconut soup"};
+        QTest::newRow("nothing found") << "zzz" << QStringList{};
+        QTest::newRow("one word of two missing") << "coconut zzz" << QStringList{};
+        QTest::newRow("an empty phrase") << "\"\" leek" << QStringList{"Leek soup"};
+    }
+
+    void queries()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
+        EngineBook b;
+        const std::vector<RecipeFields> all = {
+            fields("Crème brûlée", "cream\r\nsugar\r\neggs", "Bake in a water bath", "Łódź"),
+            fields("Coconut soup", "coconut milk\r\nlemongrass",
+                   "Simmer gently;\r\nadd the coconut milk at the end", "Aunt Mary", "12/03/2001"),
+            fields("Leek soup", "leeks\r\npotatoes", "Boil the\r\nwater, add leeks"),
+            fields("Bread", "flour, water", "Dip in soup"),
+            fields("Coconut macaroons", "shredded coconut\r\negg whites", "Bake until golden"),
+            fields("Smørrebrød", "rye bread\r\nBUTTER", "Spread", "København"),
+            fields("Æbleskiver", "apples", "Fry"),
+            fields("Straße cake", "flour", "Bake", "Großmutter"),
+            fields("Thai curry", "COCONUT MILK\r\nchicken", "Stir"),
+        };
+        for (int i = 0; i < int(all.size()); ++i)
+            b.put(i, all[size_t(i)]);
+        QCOMPARE(b.search(typed), found);
+        QCOMPARE(reference::search(b.plain(), typed), found);
+    }
+
+    // A generated book larger than one batch of indexing, each query as the reference finds it.
+    void generatedBook()
+    {
+        QRandomGenerator rng(7);
+        EngineBook b;
+        for (int n = 0; n < 2600; ++n)
+            b.put(n, generated(rng, n));
+        const reference::Book plain = b.plain();
+        for (const QString& typed : typedQueries(rng, 40))
+            QCOMPARE(b.search(typed), reference::search(plain, typed));
+    }
+
+    // Typed and taken back one letter at a time: each answer narrowed from the one before is
+    // the answer of a fresh search.
+    void typing()
+    {
+        QRandomGenerator rng(11);
+        EngineBook b;
+        for (int n = 0; n < 300; ++n)
+            b.put(n, generated(rng, n));
+        const reference::Book plain = b.plain();
+        const QString full = QStringLiteral("\"fraîche pâte\" leeks \"then oth");
+        QStringList typed;
+        for (int i = 1; i <= full.size(); ++i)
+            typed << full.left(i);
+        for (int i = full.size() - 1; i > 0; --i)
+            typed << full.left(i);
+        for (const QString& t : typed)
+            QCOMPARE(b.search(t), reference::search(plain, t));
+    }
+
+    // Recipes that come, are saved again with other words, and go, some before they were ever
+    // searched and some after; numbers are taken again by new recipes.
+    void changes()
+    {
+        QRandomGenerator rng(13);
+        EngineBook b;
+        const QStringList asked = {"leek", "\"the leek", "ee", "sugar 1", "e", ""};
+        for (int round = 0; round < 6; ++round) {
+            for (int k = 0; k < 60; ++k) {
+                const int id = rng.bounded(200);
+                if (rng.bounded(3) == 0 && size_t(id) < b.recipes.size() && b.recipes[size_t(id)])
+                    b.remove(id);
+                else
+                    b.put(id, generated(rng, round * 1000 + k));
+            }
+            const reference::Book plain = b.plain();
+            for (const QString& typed : asked)
+                QCOMPARE(b.search(typed), reference::search(plain, typed));
+        }
+        QCOMPARE(b.engine.size(), int(b.plain().recipes.size()));
+    }
+
+    // Most of a large book taken out (a category removed), then new recipes under the numbers
+    // the old ones had: nothing of the old ones is found.
+    void mostRemoved()
+    {
+        QRandomGenerator rng(17);
+        EngineBook b;
+        for (int n = 0; n < 6000; ++n)
+            b.put(n, generated(rng, n));
+        QCOMPARE(b.search("\"then").size(), reference::search(b.plain(), "\"then").size());
+        for (int n = 0; n < 6000; ++n) {
+            if (n % 20)
+                b.remove(n);
+        }
+        for (int n = 1; n < 400; n += 20)
+            b.put(n, fields("Tea cake", "flour", "Bake"));
+        const reference::Book plain = b.plain();
+        for (const char* typed : {"then", "\"the", "e", "tea", "\"a leek\"", "cake"})
+            QCOMPARE(b.search(QString::fromUtf8(typed)),
+                     reference::search(plain, QString::fromUtf8(typed)));
+    }
+};
+
+QTEST_MAIN(TestBookEngine)
+#include "test_bookengine.moc"
