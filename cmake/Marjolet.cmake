@@ -1,3 +1,43 @@
+# The precompiled headers. Most of a fresh build went to parsing the same Qt and standard headers
+# in every source file; each library and test now reuses one header compiled once. Reuse needs
+# the same compiler flags and Qt definitions on both sides: marjolet_pch links the Qt modules
+# every library sees; marjolet_test_pch (tests/CMakeLists.txt) adds what the tests use besides.
+# Neither holds a QtTest header nor links Qt6::Test: Qt6::Test defines QT_TESTCASE_BUILDDIR as
+# each test's own folder, and the compiler refuses a header made with another definition.
+# CMake passes GCC -Winvalid-pch, which says so when the compiler refuses a header (a flag that
+# differs) instead of quietly parsing everything again; clang refuses with an error. Built with
+# MARJOLET_PCH=OFF, every source file is compiled on its own includes alone.
+option(MARJOLET_PCH "Build with precompiled headers" ON)
+set(MARJOLET_PCH_HEADERS
+    <QApplication> <QByteArray> <QCoreApplication> <QDialog> <QDir> <QElapsedTimer> <QFile>
+    <QFileInfo> <QKeyEvent> <QLabel> <QLineEdit> <QMainWindow> <QMdiArea> <QMdiSubWindow> <QMenu>
+    <QMessageBox> <QObject> <QPainter> <QPointer> <QPrinter> <QPushButton> <QString>
+    <QStringList> <QTimer> <QTreeWidget> <QVBoxLayout> <QWidget>
+    <algorithm> <functional> <memory> <optional> <string> <vector>)
+
+# marjolet_pch_target(NAME LIBS ... HEADERS ...): a target that only compiles the precompiled
+# header of MARJOLET_PCH_HEADERS and HEADERS, with the usage requirements of LIBS.
+function(marjolet_pch_target name)
+    cmake_parse_arguments(ARG "" "" "LIBS;HEADERS" ${ARGN})
+    add_library(${name} STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    target_precompile_headers(${name} PRIVATE ${MARJOLET_PCH_HEADERS} ${ARG_HEADERS})
+endfunction()
+
+# marjolet_use_pch(TARGET PCH): TARGET reuses the header PCH compiled, and sees what PCH links, so
+# that their flags agree.
+function(marjolet_use_pch target pch)
+    if(MARJOLET_PCH)
+        target_link_libraries(${target} PRIVATE ${pch})
+        target_precompile_headers(${target} REUSE_FROM ${pch})
+    endif()
+endfunction()
+
+if(MARJOLET_PCH)
+    marjolet_pch_target(marjolet_pch LIBS Qt6::Widgets Qt6::PrintSupport Qt6::Network)
+endif()
+
 # marjolet_library(NAME SOURCES ... LIBS ...): the static library of one folder of src/.
 function(marjolet_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -7,6 +47,7 @@ function(marjolet_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src
         ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/include)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    marjolet_use_pch(${name} marjolet_pch)
 endfunction()
 
 # marjolet_test(NAME SOURCES ... LIBS ...): one QtTest executable, registered with CTest and run
@@ -15,6 +56,7 @@ function(marjolet_test name)
     cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE marjolet_testsupport Qt6::Test ${ARG_LIBS})
+    marjolet_use_pch(${name} marjolet_test_pch)
     add_test(NAME ${name} COMMAND ${name})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)

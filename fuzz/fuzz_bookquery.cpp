@@ -4,7 +4,8 @@
 // find exactly the recipes in which every term occurs in some field of the code-point-by-code-
 // point folding, name matches first, each group in the order the recipes were put. The search
 // engine must find the same, asked first for the query without its last character (so that it
-// narrows from that answer), and again once a recipe has been taken out and put back.
+// narrows from that answer), again once a recipe has been taken out and put back, and once saved
+// and taken back by another engine.
 
 #include "../tests/book/BookReference.h"
 #include "Check.h"
@@ -115,5 +116,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         engine.add(0, texts[0]);
     }
     FUZZ_CHECK(engineFinds() == expected);
+
+    // Saved and taken back by another engine: the same answer.
+    book::engine::Engine loaded([&texts](int id) { return std::string_view(texts[size_t(id)]); });
+    FUZZ_CHECK(loaded.load(engine.save()));
+    std::vector<QString> again;
+    for (int id : loaded.inOrder(loaded.find(query.terms), order))
+        again.push_back(index.recipe(id).name);
+    FUZZ_CHECK(again == expected);
     return 0;
 }

@@ -200,7 +200,7 @@ int main(int argc, char** argv)
         {"rare word", words.at(30000).left(6)},
         {"common word", QStringLiteral("sauce")},
         {"two words", QStringLiteral("chicken ") + words.at(200).left(4)},
-        {"a phrase", QStringLiteral("\"the chicken\"")},
+        {"a phrase (left open, as typed)", QStringLiteral("\"the chicken")},
         {"one letter", QStringLiteral("e")},
         {"two letters", QStringLiteral("th")},
         {"an accented word", QStringLiteral("CRÈME")},

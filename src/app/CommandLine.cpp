@@ -40,6 +40,7 @@ CommandLine parseCommandLine(const QStringList& args, const QString& startFolder
     CommandLine out;
     const QDir start(startFolder);
     bool options = true;
+    bool importing = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
         const int qtOption = options && arg.startsWith(QLatin1Char('-')) ? qtOptionLength(arg) : 0;
@@ -51,6 +52,8 @@ CommandLine parseCommandLine(const QStringList& args, const QString& startFolder
             return {CommandLine::Action::Help, {}, {}};
         } else if (options && arg == QLatin1String("--version")) {
             return {CommandLine::Action::Version, {}, {}};
+        } else if (options && arg == QLatin1String("--import")) {
+            importing = true;
         } else if (options && arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
             if (out.action != CommandLine::Action::Refuse) {
                 out.action = CommandLine::Action::Refuse;
@@ -59,23 +62,49 @@ CommandLine parseCommandLine(const QStringList& args, const QString& startFolder
                                   .arg(arg);
             }
         } else if (!arg.isEmpty()) {
-            out.files << QDir::cleanPath(start.absoluteFilePath(arg));
+            (importing ? out.imports : out.files) << QDir::cleanPath(start.absoluteFilePath(arg));
         }
     }
-    if (out.action == CommandLine::Action::Refuse)
+    if (out.action == CommandLine::Action::Refuse) {
         out.files.clear();
+        out.imports.clear();
+    }
     return out;
+}
+
+namespace {
+
+const QString kImportMark = QStringLiteral("--import");
+
+} // namespace
+
+QStringList handedOver(const CommandLine& line)
+{
+    QStringList out = line.files;
+    if (!line.imports.isEmpty())
+        out << kImportMark << line.imports;
+    return out;
+}
+
+void splitHandedOver(const QStringList& handed, QStringList& open, QStringList& imports)
+{
+    const qsizetype mark = handed.indexOf(kImportMark);
+    open = mark < 0 ? handed : handed.mid(0, mark);
+    imports = mark < 0 ? QStringList() : handed.mid(mark + 1);
 }
 
 QString usageText()
 {
     return QStringLiteral(
         "Usage: marjolet [FILE...]\n"
+        "       marjolet --import FILE...\n"
         "A recipe book. Opens each recipe FILE in a window of its own, as File > Open does.\n"
         "When Marjolet is already running for this user, the files open there instead.\n"
         "\n"
         "  -h, --help     show this help and end\n"
         "      --version  show the version and end\n"
+        "      --import   read the files after it into File > Import Recipes, to import\n"
+        "                 recipes from other programs' files (MealMaster and more)\n"
         "  --             end of options: every argument after it is a file\n");
 }
 

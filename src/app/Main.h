@@ -89,6 +89,9 @@ public:
     // limit of ten (its box shown once, the files after it left alone). For the command line,
     // files dropped on the window and files a second start hands over.
     void openFiles(const QStringList& paths);
+    // Opens the import dialog with these files read into its list, as if chosen there: for
+    // `marjolet --import`, and for files dropped on the window that are not recipe files.
+    void importFiles(const QStringList& paths);
     // Shows the main window again if minimised, raises it and gives it the focus.
     void bringToFront();
 
@@ -101,6 +104,7 @@ public:
     void FileExitItemClick();
     void NewCategory1Click();
     void RecipeBook1Click();
+    void ImportRecipes1Click();
     void ExportRecipes1Click();
     // The export dialog with these recipe files listed; for the recipe book's selection.
     void exportRecipeFiles(const QStringList& paths);

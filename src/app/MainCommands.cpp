@@ -99,6 +99,11 @@ void TMainForm::RecipeBook1Click()
     book_->showInFront();
 }
 
+void TMainForm::ImportRecipes1Click()
+{
+    importFiles({});
+}
+
 void TMainForm::ExportRecipes1Click()
 {
     exportRecipeFiles({});

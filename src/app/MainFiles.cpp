@@ -1,12 +1,19 @@
 #include "app/Main.h"
 
+#include "interchange/ImportDialog.h"
+#include "interchange/ImportSource.h"
 #include "platform/IoError.h"
+#include "platform/ProgramDir.h"
+#include "platform/RegularFile.h"
 #include "recipe/Documents.h"
+#include "recipe/RecipeFile.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QMimeData>
 #include <QUrl>
+#include <unistd.h>
 
 namespace {
 
@@ -22,6 +29,27 @@ QStringList localFiles(const QMimeData* data)
         files << url.toLocalFile();
     }
     return files;
+}
+
+// Whether the file is for import rather than Open: not a recipe file (Open loads it), but one of
+// the formats import reads. Any other goes to Open, whose boxes say what is wrong with it.
+bool forImport(const QString& path)
+{
+    auto file = platform::RegularFile::open(path);
+    if (!file)
+        return false;
+    try {
+        recipe::RecipeFields fields;
+        if (recipe::readRecipe(file->descriptor(), fields) == recipe::ReadOutcome::Loaded)
+            return false;
+        if (::lseek(file->descriptor(), 0, SEEK_SET) != 0)
+            return false;
+        QByteArray head;
+        file->readInto(head, 64 * 1024);
+        return interchange::detectFormat(head) != interchange::Format::Unknown;
+    } catch (const platform::IoError&) {
+        return false;
+    }
 }
 
 } // namespace
@@ -48,6 +76,14 @@ void TMainForm::openFiles(const QStringList& paths)
     }
 }
 
+void TMainForm::importFiles(const QStringList& paths)
+{
+    interchange::ImportDialog dialog(dialogs_, platform::programDir(), this);
+    if (!paths.isEmpty())
+        dialog.readFiles(paths);
+    dialog.exec();
+}
+
 void TMainForm::dragEnterEvent(QDragEnterEvent* event)
 {
     if (!localFiles(event->mimeData()).isEmpty())
@@ -66,7 +102,18 @@ void TMainForm::dropEvent(QDropEvent* event)
     if (files.isEmpty())
         return;
     event->acceptProposedAction();
-    // Opened once the drag has ended, so the file manager is not held while boxes show.
+    // Opened once the drag has ended, so the file manager is not held while boxes show. Files
+    // that import reads go to the import dialog.
     QMetaObject::invokeMethod(
-        this, [this, files] { openFiles(files); }, Qt::QueuedConnection);
+        this,
+        [this, files] {
+            QStringList recipes;
+            QStringList others;
+            for (const QString& f : files)
+                (forImport(f) ? others : recipes) << f;
+            openFiles(recipes);
+            if (!others.isEmpty())
+                importFiles(others);
+        },
+        Qt::QueuedConnection);
 }

@@ -1,7 +1,7 @@
 #include "app/Main.h"
 
-#include "app/ToolbarIcons.h"
 #include "platform/Hints.h"
+#include "platform/Pictures.h"
 #include "recipe/Childwin.h"
 #include "recipe/Documents.h"
 
@@ -53,6 +53,8 @@ std::vector<MenuTable> menuTables()
               "Create a new category to store your recipes in", &M::NewCategory1Click},
              {"RecipeBook1", "RecipeBook2", "Recipe &Book...", "Ctrl+B",
               "Find any recipe of any category as you type", &M::RecipeBook1Click},
+             {"ImportRecipes1", "ImportRecipes2", "&Import Recipes...", "",
+              "Bring in recipes from other recipe programs' files", &M::ImportRecipes1Click},
              {"ExportRecipes1", "ExportRecipes2", "&Export Recipes...", "",
               "Write recipes to a file that other recipe programs read", &M::ExportRecipes1Click},
              {"FileOpenItem", "Open1", "&Open...", "Ctrl+O", "Open an existing file",
@@ -139,38 +141,29 @@ struct ButtonRow
     int left;
     const char* hint;
     Handler handler;
-    const char* theme;    // the picture's freedesktop name in the desktop's icon theme
-    const char* fallback; // our own picture where the theme has none
+    const char* picture; // its freedesktop name in the desktop's icon theme (platform::Pictures)
 };
 
 std::vector<ButtonRow> buttonRows()
 {
     using M = TMainForm;
     return {
-        {"SpeedButton1", 8, "New|Create a new file", &M::FileNewItemClick, "document-new",
-         ":/icons/toolbar/document-new.svg"},
-        {"OpenBtn", 39, "Open...|Open an existing file", &M::FileOpenItemClick, "document-open",
-         ":/icons/toolbar/document-open.svg"},
-        {"SaveBtn", 63, "Save|Save current file", &M::FileSaveItemClick, "document-save",
-         ":/icons/toolbar/document-save.svg"},
-        {"SpeedButton2", 96, "Print...|Print out a file", &M::Print1Click, "document-print",
-         ":/icons/toolbar/document-print.svg"},
+        {"SpeedButton1", 8, "New|Create a new file", &M::FileNewItemClick, "document-new"},
+        {"OpenBtn", 39, "Open...|Open an existing file", &M::FileOpenItemClick, "document-open"},
+        {"SaveBtn", 63, "Save|Save current file", &M::FileSaveItemClick, "document-save"},
+        {"SpeedButton2", 96, "Print...|Print out a file", &M::Print1Click, "document-print"},
         {"SpeedButton3", 120, "Printer Setup...|Change printer settings", &M::PrinterSetup1Click,
-         "document-page-setup", ":/icons/toolbar/document-page-setup.svg"},
+         "document-page-setup"},
         {"SpeedButton4", 152, "Options...|Change the options for Marjolet", &M::Option1Click,
-         "preferences-system", ":/icons/toolbar/preferences-system.svg"},
-        {"SpeedButton5", 192, "Undo|Undo last action", &M::Undo1Click, "edit-undo",
-         ":/icons/toolbar/edit-undo.svg"},
+         "preferences-system"},
+        {"SpeedButton5", 192, "Undo|Undo last action", &M::Undo1Click, "edit-undo"},
         {"SpeedButton6", 224, "Cut|Delete and copy selection to the clipboard", &M::Cut1Click,
-         "edit-cut", ":/icons/toolbar/edit-cut.svg"},
-        {"SpeedButton7", 248, "Copy|Copy selection to the clipboard", &M::Copy1Click, "edit-copy",
-         ":/icons/toolbar/edit-copy.svg"},
-        {"SpeedButton8", 272, "Paste|Paste from clipboard at cursor", &M::Paste1Click, "edit-paste",
-         ":/icons/toolbar/edit-paste.svg"},
-        {"SpeedButton13", 312, "About...|About Marjolet", &M::HelpAboutItemClick, "help-about",
-         ":/icons/toolbar/help-about.svg"},
-        {"ExitBtn", 352, "Exit|Exit Marjolet", &M::FileExitItemClick, "application-exit",
-         ":/icons/toolbar/application-exit.svg"},
+         "edit-cut"},
+        {"SpeedButton7", 248, "Copy|Copy selection to the clipboard", &M::Copy1Click, "edit-copy"},
+        {"SpeedButton8", 272, "Paste|Paste from clipboard at cursor", &M::Paste1Click,
+         "edit-paste"},
+        {"SpeedButton13", 312, "About...|About Marjolet", &M::HelpAboutItemClick, "help-about"},
+        {"ExitBtn", 352, "Exit|Exit Marjolet", &M::FileExitItemClick, "application-exit"},
     };
 }
 
@@ -266,7 +259,7 @@ void TMainForm::buildToolbar()
         button->setGeometry(b.left, 2, 25, 25);
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setIcon(app::themedIcon(b.theme, b.fallback));
+        button->setIcon(platform::themedPicture(QLatin1StringView(b.picture)));
         platform::hints::setHint(button, QLatin1String(b.hint));
         if (b.handler)
             connect(button, &QToolButton::clicked, this, [this, h = b.handler] { run(h); });

@@ -1,6 +1,6 @@
 #include "app/StartUp.h"
 
-#include "app/ToolbarIcons.h"
+#include "app/ProgramIcon.h"
 #include "platform/Help.h"
 #include "platform/Hints.h"
 

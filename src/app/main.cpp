@@ -47,7 +47,7 @@ int main(int argc, char** argv)
     std::unique_ptr<platform::InstanceLock> lock;
     if (!socket.isEmpty()) {
         lock = std::make_unique<platform::InstanceLock>(socket);
-        if (platform::handOver(socket, line.files))
+        if (platform::handOver(socket, app::handedOver(line)))
             return 0;
     }
 
@@ -60,12 +60,19 @@ int main(int argc, char** argv)
     TMainForm& main = start.mainWindow();
     start.show();
     QObject::connect(&instance, &platform::InstanceServer::filesHandedOver, &main,
-                     [&main](const QStringList& files) {
+                     [&main](const QStringList& handed) {
+                         QStringList files;
+                         QStringList imports;
+                         app::splitHandedOver(handed, files, imports);
                          main.bringToFront();
                          main.openFiles(files);
+                         if (!imports.isEmpty())
+                             main.importFiles(imports);
                      });
     // Opened once the window shows, so their boxes come over it.
     if (!line.files.isEmpty())
         QTimer::singleShot(0, &main, [&main, files = line.files] { main.openFiles(files); });
+    if (!line.imports.isEmpty())
+        QTimer::singleShot(0, &main, [&main, files = line.imports] { main.importFiles(files); });
     return app.exec();
 }

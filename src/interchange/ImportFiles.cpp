@@ -1,10 +1,11 @@
 #include "interchange/ImportFiles.h"
 
 #include "category/CategoryFs.h"
+#include "collection/FileNames.h"
 #include "platform/AtomicFile.h"
 #include "platform/IoError.h"
-#include "recipe/SaveName.h"
 #include "recipe/RecipeFile.h"
+#include "recipe/SaveName.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,10 +14,7 @@
 namespace interchange {
 namespace {
 
-// The longest file name Linux file systems hold, in bytes.
-constexpr qsizetype kNameBytes = 255;
-// Room for " (99999999)" and ".txt".
-constexpr qsizetype kSuffixBytes = 15;
+const QString kExtension = QStringLiteral(".txt");
 
 // A category of the source's own as a folder name: what may not be in one left out, "/" made
 // "-"; none when nothing usable is left.
@@ -30,24 +28,17 @@ std::optional<QString> categoryFolder(const QString& name)
             n += c;
     }
     n = n.trimmed();
-    if (!category::acceptableName(n))
+    if (!collection::acceptableFileName(n))
         return std::nullopt;
-    return fileBase(n);
+    return n;
 }
 
 } // namespace
 
-QString fileBase(const QString& recipeName)
+QString fileNameFor(const QString& recipeName)
 {
-    QString base = recipe::proposedName(recipeName.trimmed().isEmpty() ? QStringLiteral("Untitled")
-                                                                       : recipeName);
-    while (QFile::encodeName(base).size() > kNameBytes - kSuffixBytes) {
-        qsizetype cut = base.size() - 1;
-        if (cut > 0 && base[cut].isLowSurrogate())
-            --cut;
-        base.truncate(cut);
-    }
-    return base;
+    return recipe::proposedFileName(
+        recipeName.trimmed().isEmpty() ? QStringLiteral("Untitled") : recipeName, kExtension);
 }
 
 ImportFiles::ImportFiles(QString programDir, ImportPlace place)
@@ -83,10 +74,10 @@ void ImportFiles::makeFolder(const QString& folder)
     made_.insert(folder);
 }
 
-std::optional<QString> ImportFiles::name(const QString& folder, const QString& base, int attempt)
+std::optional<QString> ImportFiles::name(const QString& folder, const QString& file, int attempt)
 {
     // Numbers go on from where the last recipe of this name found a free one.
-    const QString key = folder + QLatin1Char('/') + base;
+    const QString key = folder + QLatin1Char('/') + file;
     int& n = next_[key];
     if (n == 0)
         n = 1;
@@ -94,16 +85,17 @@ std::optional<QString> ImportFiles::name(const QString& folder, const QString& b
         ++n;
     if (n > 99999999)
         return std::nullopt;
-    const QString suffix = n == 1 ? QString() : QStringLiteral(" (%1)").arg(n);
-    return key + suffix + QStringLiteral(".txt");
+    if (!limits_.contains(folder))
+        limits_.insert(folder, collection::nameLimit(folder));
+    return folder + QLatin1Char('/') + collection::numberedName(file, n, limits_.value(folder));
 }
 
 QString ImportFiles::write(const ImportedRecipe& recipe)
 {
     const QString folder = folderFor(recipe);
     makeFolder(folder);
-    const QString base = fileBase(recipe.fields.name);
-    platform::AtomicFile file(folder + QLatin1Char('/') + base + QStringLiteral(".txt"));
+    const QString base = fileNameFor(recipe.fields.name);
+    platform::AtomicFile file(folder + QLatin1Char('/') + base);
     if (!file.openNew())
         platform::throwErrno();
     recipe::writeRecipeBytes(recipe.fields, [&file](QByteArrayView piece) { file.write(piece); });

@@ -1,7 +1,7 @@
 #pragma once
 // Imported recipes become recipe files: each a file of its own, written as Save writes one (the
 // recipe file's bytes through AtomicFile, synced before it takes its name), named as Save
-// proposes plus ".txt", and never in place of a file already there: a second "Pancakes" becomes
+// proposes (with ".txt"), and never in place of a file already there: a second "Pancakes" becomes
 // "Pancakes (2).txt". A file is either there whole or not at all.
 
 #include "interchange/ImportedRecipe.h"
@@ -37,17 +37,19 @@ public:
     QString folderFor(const ImportedRecipe& recipe) const;
 
 private:
-    std::optional<QString> name(const QString& folder, const QString& base, int attempt);
+    std::optional<QString> name(const QString& folder, const QString& file, int attempt);
     void makeFolder(const QString& folder);
 
     QString programDir_;
     ImportPlace place_;
-    QSet<QString> made_;       // folders known to exist
-    QHash<QString, int> next_; // folder/base: the number its next file tries first
+    QSet<QString> made_;         // folders known to exist
+    QHash<QString, int> next_;   // folder/base: the number its next file tries first
+    QHash<QString, int> limits_; // folder: the longest file name it holds
 };
 
-// The file name for a recipe of that name: Save's proposal, cut to what the file system holds
-// with room for " (N)" and ".txt", at a character boundary.
-QString fileBase(const QString& recipeName);
+// The file name for a recipe of that name: the one Save proposes (recipe::proposedFileName,
+// with ".txt"). A number " (2)" takes its room from the end of the name
+// (collection::numberedName).
+QString fileNameFor(const QString& recipeName);
 
 } // namespace interchange

@@ -79,7 +79,6 @@ QByteArray mealMasterRecipe(const ExportRecipe& recipe)
     category.replace(QLatin1Char(','), QLatin1Char(' '));
     addLine(out, category.isEmpty() ? QStringLiteral(" Categories:")
                                     : QStringLiteral(" Categories: ") + category);
-    addLine(out, QStringLiteral("   Servings:"));
     addLine(out);
 
     bool anyIngredient = false;

@@ -7,7 +7,7 @@
 //
 //         Title: Pancakes
 //    Categories: Breakfast            (the recipe's category; empty when it has none)
-//      Servings:                      (a recipe file keeps no servings)
+//                                     (no servings line: a recipe file keeps none)
 //
 //              2 eggs                 (each line of the ingredients from column 12, amount and
 //              1 cup flour             unit left blank; a long one goes on in lines "-...")

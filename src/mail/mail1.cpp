@@ -9,12 +9,12 @@
 #include "platform/Help.h"
 #include "platform/Hints.h"
 #include "platform/IoError.h"
+#include "platform/Pictures.h"
 #include "platform/ProgramDir.h"
 #include "platform/TextFileFormat.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QPainter>
 
 namespace {
 
@@ -41,19 +41,6 @@ public:
 private:
     QList<QWidget*> buttons_;
 };
-
-QIcon envelopeIcon()
-{
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(60, 60, 90), 2));
-    p.setBrush(QColor(250, 245, 225));
-    p.drawRect(3, 8, 26, 17);
-    p.drawPolyline(QPolygon({QPoint(3, 8), QPoint(16, 18), QPoint(29, 8)}));
-    return QIcon(pixmap);
-}
 
 // The message in Windows-1252, as it has always gone out, when that code page holds all of its
 // text; in UTF-8 when it does not.
@@ -93,7 +80,7 @@ void Tmail::FormCreate()
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(427, 285);
-    setWindowIcon(envelopeIcon());
+    setWindowIcon(platform::ownPicture(QLatin1StringView("envelope")));
     platform::help::setContext(this, platform::help::Context::Mail, platform::helpFile());
     platform::hints::setWindowShowsHints(this, true);
     platform::hints::setHint(Edit1, QStringLiteral("Your out-going (SMTP) mail server name"));

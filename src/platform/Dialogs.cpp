@@ -40,4 +40,16 @@ std::optional<QString> Dialogs::saveFile(const FileDialogSpec& options)
     return settle(chooseSaveFile(options));
 }
 
+QStringList Dialogs::openFiles(const FileDialogSpec& options)
+{
+    QStringList out;
+    for (const QString& chosen : chooseOpenFiles(options)) {
+        if (!chosen.isEmpty())
+            out << QFileInfo(chosen).absoluteFilePath();
+    }
+    if (!out.isEmpty())
+        QDir::setCurrent(QFileInfo(out.constFirst()).absolutePath());
+    return out;
+}
+
 } // namespace platform

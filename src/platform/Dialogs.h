@@ -49,6 +49,9 @@ public:
     // Choosing a file makes its folder the process's current directory.
     std::optional<QString> openFile(const FileDialogSpec& options);
     std::optional<QString> saveFile(const FileDialogSpec& options);
+    // The open dialog choosing one file or several: their full paths, none when cancelled.
+    // Choosing makes their folder the process's current directory.
+    QStringList openFiles(const FileDialogSpec& options);
 
     // The input box with a tick box under its edit: the text and whether the box is ticked, or
     // empty when cancelled. An implementation without such a box answers as if cancelled.
@@ -96,6 +99,12 @@ protected:
 
     virtual std::optional<QString> chooseOpenFile(const FileDialogSpec& options) = 0;
     virtual std::optional<QString> chooseSaveFile(const FileDialogSpec& options) = 0;
+    // One file unless an implementation offers more.
+    virtual QStringList chooseOpenFiles(const FileDialogSpec& options)
+    {
+        const auto one = chooseOpenFile(options);
+        return one ? QStringList{*one} : QStringList{};
+    }
 
 private:
     int boxesShown_ = 0;

@@ -70,20 +70,27 @@ protected:
     }
 };
 
-std::optional<QString> runFileDialog(const FileDialogSpec& options, QFileDialog::AcceptMode mode)
+QStringList runFileDialog(const FileDialogSpec& options, QFileDialog::AcceptMode mode,
+                          QFileDialog::FileMode fileMode)
 {
     QFileDialog dialog(owner(), options.title, options.directory);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
-                                                       : QFileDialog::AnyFile);
+    dialog.setFileMode(fileMode);
     dialog.setNameFilters(qtNameFilters(options.filter));
     dialog.setDefaultSuffix(options.defaultSuffix);
     if (!options.fileName.isEmpty())
         dialog.selectFile(options.fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+std::optional<QString> firstOf(const QStringList& files)
+{
+    if (files.isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    return files.constFirst();
 }
 
 } // namespace
@@ -235,13 +242,19 @@ void QtDialogs::printerSetup(QPrinter& printer)
 std::optional<QString> QtDialogs::chooseOpenFile(const FileDialogSpec& options)
 {
     countBox();
-    return runFileDialog(options, QFileDialog::AcceptOpen);
+    return firstOf(runFileDialog(options, QFileDialog::AcceptOpen, QFileDialog::ExistingFile));
+}
+
+QStringList QtDialogs::chooseOpenFiles(const FileDialogSpec& options)
+{
+    countBox();
+    return runFileDialog(options, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles);
 }
 
 std::optional<QString> QtDialogs::chooseSaveFile(const FileDialogSpec& options)
 {
     countBox();
-    return runFileDialog(options, QFileDialog::AcceptSave);
+    return firstOf(runFileDialog(options, QFileDialog::AcceptSave, QFileDialog::AnyFile));
 }
 
 } // namespace platform

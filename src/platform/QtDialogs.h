@@ -33,6 +33,7 @@ public:
 protected:
     std::optional<QString> chooseOpenFile(const FileDialogSpec& options) override;
     std::optional<QString> chooseSaveFile(const FileDialogSpec& options) override;
+    QStringList chooseOpenFiles(const FileDialogSpec& options) override;
 };
 
 // The name filters of a file dialog for a filter of description|pattern pairs. "*.*" means every

@@ -3,7 +3,11 @@
 
 #include "MainTests.h"
 
-#include "app/ToolbarIcons.h"
+#include "app/ProgramIcon.h"
+#include "category/CategoryIcon.h"
+#include "mail/mail1.h"
+
+#include <QScopeGuard>
 
 class TestMainStartup : public QObject
 {
@@ -80,6 +84,41 @@ private slots:
         QFile resource(":/icons/marjolet.svg");
         QVERIFY(resource.open(QIODevice::ReadOnly));
         QCOMPARE(resource.readAll(), readBytes(MARJOLET_ICON_FILE));
+    }
+
+    void withoutAnIconThemeThePicturesAreOurSvgFiles()
+    {
+        const QString theme = QIcon::themeName();
+        QIcon::setThemeName(QStringLiteral("no-such-theme"));
+        const auto restore = qScopeGuard([&] { QIcon::setThemeName(theme); });
+        MainFixture m;
+        auto image = [](const QIcon& icon, int size) { return icon.pixmap(size, size).toImage(); };
+        auto drawn = [&](const QString& file, int size) {
+            return image(QIcon(QStringLiteral(MARJOLET_ICONS_DIR "/") + file), size);
+        };
+        // Each toolbar button shows its own picture of data/icons/theme.
+        QStringList shown;
+        for (QToolButton* b : m.form->SpeedPanel->findChildren<QToolButton*>()) {
+            const QImage button = image(b->icon(), 16);
+            for (const QString& file : QDir(MARJOLET_ICONS_DIR "/theme").entryList({"*.svg"})) {
+                if (button == drawn("theme/" + file, 16))
+                    shown << b->objectName() + ' ' + file;
+            }
+        }
+        QCOMPARE(shown,
+                 QStringList({"SpeedButton1 document-new.svg", "OpenBtn document-open.svg",
+                              "SaveBtn document-save.svg", "SpeedButton2 document-print.svg",
+                              "SpeedButton3 document-page-setup.svg",
+                              "SpeedButton4 preferences-system.svg", "SpeedButton5 edit-undo.svg",
+                              "SpeedButton6 edit-cut.svg", "SpeedButton7 edit-copy.svg",
+                              "SpeedButton8 edit-paste.svg", "SpeedButton13 help-about.svg",
+                              "ExitBtn application-exit.svg"}));
+        for (int size : {16, 32}) {
+            QVERIFY(!drawn("theme/folder.svg", size).isNull());
+            QCOMPARE(image(category::folderPicture(), size), drawn("theme/folder.svg", size));
+        }
+        QVERIFY(!drawn("envelope.svg", 32).isNull());
+        QCOMPARE(image(m.form->mailDialog().windowIcon(), 32), drawn("envelope.svg", 32));
     }
 
     void menusCarryTheirCaptionsShortcutsAndHints_data()
@@ -190,14 +229,14 @@ private slots:
         for (QAction* a : m.form->item("File2")->menu()->actions())
             file << a->objectName();
         QCOMPARE(file,
-                 QStringList({"New1", "NewCategory2", "RecipeBook2", "ExportRecipes2", "Open1",
+                 QStringList({"New1", "NewCategory2", "RecipeBook2", "ImportRecipes2", "ExportRecipes2", "Open1",
                               "Close1", "Save1", "SaveAs1", "N6", "Print2", "PrintPreview2",
                               "ExportPdf2", "PrinterSetup3", "N7", "Options1", "N8", "Exit1"}));
         QStringList mainFile;
         for (QAction* a : m.form->item("File1")->menu()->actions())
             mainFile << a->objectName();
         QCOMPARE(mainFile,
-                 QStringList({"FileNewItem", "NewCategory1", "RecipeBook1", "ExportRecipes1",
+                 QStringList({"FileNewItem", "NewCategory1", "RecipeBook1", "ImportRecipes1", "ExportRecipes1",
                               "FileOpenItem", "FileCloseItem", "FileSaveItem", "FileSaveAsItem",
                               "N2", "Print1", "PrintPreview1", "ExportPdf1", "PrinterSetup1", "N3",
                               "Option1", "N1", "FileExitItem"}));

@@ -34,6 +34,12 @@ struct EngineBook
         texts[size_t(id)] = std::string(book::foldRecipe(f).text);
         engine.add(id, texts[size_t(id)]);
     }
+    // The same recipes as `other`, for an engine that takes them from what `other` saved.
+    void sameRecipes(const EngineBook& other)
+    {
+        recipes = other.recipes;
+        texts = other.texts;
+    }
     void remove(int id)
     {
         recipes[size_t(id)].reset();
@@ -289,6 +295,86 @@ private slots:
         for (const char* typed : {"then", "\"the", "e", "tea", "\"a leek\"", "cake"})
             QCOMPARE(b.search(QString::fromUtf8(typed)),
                      reference::search(plain, QString::fromUtf8(typed)));
+    }
+
+    // Saved and taken back by another engine: the same answers, and it goes on following
+    // changes as the first would.
+    void savedAndLoaded()
+    {
+        QRandomGenerator rng(19);
+        EngineBook first;
+        for (int n = 0; n < 2500; ++n)
+            first.put(n, generated(rng, n));
+        for (int n = 0; n < 2500; n += 3)
+            first.remove(n);
+        first.put(3, fields("Tea cake", "flour", "Bake"));
+        const std::string saved = first.engine.save();
+
+        EngineBook second;
+        second.sameRecipes(first);
+        QVERIFY(second.engine.load(saved));
+        QCOMPARE(second.engine.size(), first.engine.size());
+        const reference::Book plain = first.plain();
+        for (const QString& typed : typedQueries(rng, 25))
+            QCOMPARE(second.search(typed), reference::search(plain, typed));
+
+        second.remove(3);
+        second.put(4, fields("Leek tart", "leeks", "Bake the leeks"));
+        second.put(2600, fields("Scones", "flour", "the oven"));
+        const reference::Book changed = second.plain();
+        for (const char* typed : {"leek", "\"the leeks", "tea", "sc", "the o"})
+            QCOMPARE(second.search(QString::fromUtf8(typed)),
+                     reference::search(changed, QString::fromUtf8(typed)));
+    }
+
+    // Bytes that are not what an engine saved are refused, and the engine answers as before.
+    void damagedBytes_data()
+    {
+        QTest::addColumn<int>("cut");            // bytes kept, or -1 for all
+        QTest::addColumn<int>("flipped");        // the byte changed, or -1
+        QTest::addColumn<QByteArray>("instead"); // bytes given instead, when not empty
+        QTest::newRow("nothing") << 0 << -1 << QByteArray();
+        QTest::newRow("the header only") << 20 << -1 << QByteArray();
+        QTest::newRow("cut in the ids") << 30 << -1 << QByteArray();
+        QTest::newRow("cut in half") << -2 << -1 << QByteArray();
+        QTest::newRow("the last byte missing") << -3 << -1 << QByteArray();
+        QTest::newRow("another format") << -1 << 8 << QByteArray();
+        QTest::newRow("the magic changed") << -1 << 0 << QByteArray();
+        QTest::newRow("a byte of the words changed") << -1 << -2 << QByteArray();
+        QTest::newRow("the checksum changed") << -1 << 12 << QByteArray();
+        QTest::newRow("garbage") << -1 << -1 << QByteArray(5000, '\x5a');
+        QTest::newRow("garbage behind the magic")
+            << -1 << -1 << QByteArray("MJLWORDS").append(QByteArray(400, '\x01'));
+    }
+
+    void damagedBytes()
+    {
+        QFETCH(int, cut);
+        QFETCH(int, flipped);
+        QFETCH(QByteArray, instead);
+        EngineBook saved;
+        saved.put(0, fields("Leek soup", "leeks", "Boil the leeks"));
+        saved.put(1, fields("Tea cake", "flour", "Bake"));
+        std::string bytes = saved.engine.save();
+        if (cut == -2)
+            bytes.resize(bytes.size() / 2);
+        else if (cut == -3)
+            bytes.pop_back();
+        else if (cut >= 0)
+            bytes.resize(size_t(cut));
+        if (flipped == -2)
+            flipped = int(bytes.find("leeks"));
+        if (flipped >= 0)
+            bytes[size_t(flipped)] ^= 0x20;
+        if (!instead.isEmpty())
+            bytes = instead.toStdString();
+
+        EngineBook b;
+        b.put(0, fields("Scones", "flour", "the oven"));
+        QVERIFY(!b.engine.load(bytes));
+        QCOMPARE(b.search("flour"), QStringList{"Scones"});
+        QCOMPARE(b.search("\"the oven"), QStringList{"Scones"});
+        QCOMPARE(b.engine.size(), 1);
     }
 };
 

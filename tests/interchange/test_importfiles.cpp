@@ -49,12 +49,13 @@ private slots:
         ::chmod(QFile::encodeName(dir.file("Waffles.txt")).constData(), 0444);
 
         ImportFiles files(dir.path(), {});
-        const QStringList written = {files.write(named("Pancakes")), files.write(named("Pancakes")),
-                                     files.write(named("Waffles")), files.write(named("Soup/Stew")),
-                                     files.write(named("Tea"))};
+        const QStringList written = {
+            files.write(named("Pancakes")), files.write(named("Pancakes")),
+            files.write(named("Waffles")),  files.write(named("Soup/Stew")),
+            files.write(named("Tea")),      files.write(named("~Gran.txt"))};
         QCOMPARE(written, QStringList({dir.file("Pancakes (2).txt"), dir.file("Pancakes (3).txt"),
                                        dir.file("Waffles (2).txt"), dir.file("Soup-Stew.txt"),
-                                       dir.file("Tea.txt")}));
+                                       dir.file("Tea.txt"), dir.file("-Gran.txt")}));
         QCOMPARE(readBytes(dir.file("Pancakes.txt")), QByteArray("the user's own pancakes"));
         QCOMPARE(readBytes(dir.file("Waffles.txt")), QByteArray("locked"));
         QCOMPARE(readBytes(dir.file("Pancakes (3).txt")),
@@ -62,7 +63,7 @@ private slots:
         QCOMPARE(readBytes(dir.file("Soup-Stew.txt")),
                  recipe::recipeBytes(named("Soup/Stew").fields));
         QCOMPARE(filesIn(dir.path()),
-                 QStringList({"Pancakes (2).txt", "Pancakes (3).txt", "Pancakes.txt",
+                 QStringList({"-Gran.txt", "Pancakes (2).txt", "Pancakes (3).txt", "Pancakes.txt",
                               "Soup-Stew.txt", "Tea.txt", "Waffles (2).txt", "Waffles.txt"}));
     }
 
@@ -86,9 +87,9 @@ private slots:
         ImportFiles files(dir.path(), {});
         const QString first = files.write(named(name));
         const QString second = files.write(named(name));
-        const QString base = QString(120, QChar(0xE9));
-        QCOMPARE(first, dir.file(base + ".txt"));
-        QCOMPARE(second, dir.file(base + " (2).txt"));
+        // 125 letters and ".txt" make 254 bytes; " (2).txt" takes the room of two letters more.
+        QCOMPARE(first, dir.file(QString(125, QChar(0xE9)) + ".txt"));
+        QCOMPARE(second, dir.file(QString(123, QChar(0xE9)) + " (2).txt"));
         QCOMPARE(readBytes(first), recipe::recipeBytes(named(name).fields));
     }
 

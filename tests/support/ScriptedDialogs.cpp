@@ -59,6 +59,13 @@ void ScriptedDialogs::answerOpen(std::optional<QString> path, std::function<void
     queue_.append({Kind::Open, {}, std::move(path), {}, std::move(during)});
 }
 
+void ScriptedDialogs::answerOpenFiles(QStringList paths, std::function<void()> during)
+{
+    Step step{Kind::Open, {}, {}, {}, std::move(during)};
+    step.files = std::move(paths);
+    queue_.append(std::move(step));
+}
+
 void ScriptedDialogs::answerSave(std::optional<QString> path, std::function<void()> during)
 {
     queue_.append({Kind::Save, {}, std::move(path), {}, std::move(during)});
@@ -168,6 +175,19 @@ std::optional<QString> ScriptedDialogs::chooseOpenFile(const platform::FileDialo
     shown.append(s);
     const auto step = take(Kind::Open, options.title);
     return step ? step->text : std::nullopt;
+}
+
+QStringList ScriptedDialogs::chooseOpenFiles(const platform::FileDialogSpec& options)
+{
+    Shown s{Kind::Open};
+    s.caption = options.title;
+    s.file = options;
+    countBox();
+    shown.append(s);
+    const auto step = take(Kind::Open, options.title);
+    if (!step)
+        return {};
+    return step->text ? QStringList{*step->text} : step->files;
 }
 
 std::optional<QString> ScriptedDialogs::chooseSaveFile(const platform::FileDialogSpec& options)

@@ -39,6 +39,8 @@ public:
     // The item at `index` chosen (none: cancelled).
     void answerChoice(std::optional<int> index, std::function<void()> during = {});
     void answerOpen(std::optional<QString> path, std::function<void()> during = {});
+    // The open dialog of several files: these chosen (none: cancelled).
+    void answerOpenFiles(QStringList paths, std::function<void()> during = {});
     void answerSave(std::optional<QString> path, std::function<void()> during = {});
     void answerPrint(std::optional<int> copies, std::function<void()> during = {});
     void answerPrinterSetup(std::function<void()> during = {});
@@ -67,6 +69,7 @@ public:
 protected:
     std::optional<QString> chooseOpenFile(const platform::FileDialogSpec& options) override;
     std::optional<QString> chooseSaveFile(const platform::FileDialogSpec& options) override;
+    QStringList chooseOpenFiles(const platform::FileDialogSpec& options) override;
 
 private:
     struct Step
@@ -77,6 +80,7 @@ private:
         std::optional<int> copies; // copies, or the index chosen
         std::function<void()> during;
         bool ticked = false;
+        QStringList files;
     };
     std::optional<Step> take(Kind kind, const QString& what);
     QList<Step> queue_;

@@ -13,7 +13,7 @@ constexpr uint32_t kGrams = 256 + 65536;
 // Recipes taken apart at once: what waits for the index stays small.
 constexpr size_t kChunk = 2048;
 // Recipes are indexed once this much text waits, so that waiting costs little memory.
-constexpr size_t kWaitAtMost = size_t(32) << 20;
+constexpr size_t kWaitAtMost = size_t(8) << 20;
 // Below this many recipes everything is done on the calling thread.
 constexpr uint64_t kSpreadFrom = 1024;
 // Terms whose matches are kept for the terms that extend them.
@@ -166,11 +166,9 @@ void Engine::remove(int id)
 void Engine::purge()
 {
     spread(kShards, [&](size_t sh) {
-        for (auto* bitmaps : {&shards_[sh].text, &shards_[sh].name}) {
-            for (Bitmap& b : *bitmaps) {
-                if (b)
-                    roaring_bitmap_and_inplace(b.get(), live_.get());
-            }
+        for (auto* postings : {&shards_[sh].text, &shards_[sh].name}) {
+            for (Posting& p : *postings)
+                p.keep(live_.get());
         }
         for (uint32_t g = uint32_t(sh); g < kGrams; g += kShards) {
             for (Bitmap* b : {&gramText_[g], &gramName_[g]}) {
@@ -283,7 +281,7 @@ void Engine::settleChunk(size_t from, size_t to)
                 const Scan::Word& w = scan.words[i];
                 const uint32_t local = shard.words.intern(w.text, w.hash);
                 if (local == shard.text.size()) {
-                    shard.text.push_back(emptyBitmap());
+                    shard.text.emplace_back();
                     shard.name.emplace_back();
                 }
                 if (local >= numbers.size())
@@ -292,7 +290,7 @@ void Engine::settleChunk(size_t from, size_t to)
                     touched.push_back(local);
                 numbers[local].push_back(number);
                 if (w.inName)
-                    addTo(shard.name[local], number);
+                    shard.name[local].add(number);
             }
             for (uint32_t g : scan.grams) {
                 if (g % kShards != sh)
@@ -307,8 +305,7 @@ void Engine::settleChunk(size_t from, size_t to)
             }
         }
         for (uint32_t local : touched) {
-            roaring_bitmap_add_many(shard.text[local].get(), numbers[local].size(),
-                                    numbers[local].data());
+            shard.text[local].add(numbers[local]);
             numbers[local].clear();
         }
         touched.clear();
@@ -434,14 +431,13 @@ Engine::Matches Engine::findWord(const std::string& term)
             shard.words.find(term, mine);
         }
         std::vector<const roaring_bitmap_t*> text, name;
-        text.reserve(mine.size());
+        std::vector<uint32_t> textOnes, nameOnes;
         for (uint32_t w : mine) {
-            text.push_back(shard.text[w].get());
-            if (shard.name[w])
-                name.push_back(shard.name[w].get());
+            shard.text[w].into(text, textOnes);
+            shard.name[w].into(name, nameOnes);
         }
-        all[sh] = unionOf(text);
-        names[sh] = unionOf(name);
+        all[sh] = unionOf(text, textOnes);
+        names[sh] = unionOf(name, nameOnes);
     });
     std::vector<const roaring_bitmap_t*> a, b;
     for (size_t sh = 0; sh < kShards; ++sh) {
@@ -461,9 +457,10 @@ Bitmap Engine::wordsHolding(const std::string& pattern)
         std::vector<uint32_t> mine;
         shard.words.find(pattern, mine);
         std::vector<const roaring_bitmap_t*> text;
+        std::vector<uint32_t> ones;
         for (uint32_t w : mine)
-            text.push_back(shard.text[w].get());
-        parts[sh] = unionOf(text);
+            shard.text[w].into(text, ones);
+        parts[sh] = unionOf(text, ones);
     });
     std::vector<const roaring_bitmap_t*> all;
     for (const Bitmap& b : parts)
@@ -532,34 +529,36 @@ Engine::Matches Engine::findPhrase(const std::string& term, const roaring_bitmap
 std::vector<int> Engine::inOrder(const Matches& matches, const std::vector<int>& order,
                                  const std::function<bool(int)>& keep) const
 {
-    // The sets as plain bits for the walk along the order.
-    const auto bits = [](const roaring_bitmap_t* b) {
-        std::vector<uint64_t> out;
-        if (roaring_bitmap_is_empty(b))
-            return out;
-        out.assign(roaring_bitmap_maximum(b) / 64 + 1, 0);
+    // The sets as plain bits by id, for the walk along the order: made by going through the
+    // numbers in turn, so that the walk's own steps, which jump about, touch only the bits.
+    struct Bits
+    {
+        const std::vector<int>& idOf;
+        std::vector<uint64_t> bits;
+    };
+    const auto bits = [this](const roaring_bitmap_t* b) {
+        Bits out{idOf_, std::vector<uint64_t>(numberOf_.size() / 64 + 1, 0)};
         roaring_iterate(
             b,
-            [](uint32_t v, void* p) {
-                (*static_cast<std::vector<uint64_t>*>(p))[v / 64] |= uint64_t(1) << (v % 64);
+            [](uint32_t n, void* p) {
+                auto* o = static_cast<Bits*>(p);
+                const auto id = size_t(o->idOf[n]);
+                o->bits[id / 64] |= uint64_t(1) << (id % 64);
                 return true;
             },
             &out);
-        return out;
+        return std::move(out.bits);
     };
     const std::vector<uint64_t> all = bits(matches.all.get());
     const std::vector<uint64_t> names = bits(matches.names.get());
-    const auto in = [](const std::vector<uint64_t>& b, uint32_t n) {
-        return n / 64 < b.size() && (b[n / 64] >> (n % 64) & 1);
+    const auto in = [](const std::vector<uint64_t>& b, int id) {
+        return id >= 0 && size_t(id) / 64 < b.size() && (b[size_t(id) / 64] >> (id % 64) & 1);
     };
     std::vector<int> first, rest;
     for (int id : order) {
-        if (!has(id))
+        if (!in(all, id) || (keep && !keep(id)))
             continue;
-        const uint32_t n = numberOf_[size_t(id)];
-        if (!in(all, n) || (keep && !keep(id)))
-            continue;
-        (in(names, n) ? first : rest).push_back(id);
+        (in(names, id) ? first : rest).push_back(id);
     }
     first.insert(first.end(), rest.begin(), rest.end());
     return first;
@@ -567,18 +566,17 @@ std::vector<int> Engine::inOrder(const Matches& matches, const std::vector<int>&
 
 size_t Engine::memoryBytes() const
 {
-    // A bitmap's payload as it would be written, and what its own structures take beside it.
-    constexpr size_t kPerBitmap = 64;
     const auto of = [](const Bitmap& b) {
-        return b ? roaring_bitmap_portable_size_in_bytes(b.get()) + kPerBitmap : 0;
+        return b ? roaring_bitmap_portable_size_in_bytes(b.get()) + 64 : 0;
     };
     size_t bytes = of(live_);
     for (const Shard& shard : shards_) {
-        bytes += shard.words.memoryBytes() + (shard.text.capacity() + shard.name.capacity()) * 8;
-        for (const Bitmap& b : shard.text)
-            bytes += of(b);
-        for (const Bitmap& b : shard.name)
-            bytes += of(b);
+        bytes += shard.words.memoryBytes() +
+                 (shard.text.capacity() + shard.name.capacity()) * sizeof(Posting);
+        for (const auto* postings : {&shard.text, &shard.name}) {
+            for (const Posting& p : *postings)
+                bytes += p.memoryBytes();
+        }
     }
     for (const auto* grams : {&gramText_, &gramName_}) {
         bytes += grams->capacity() * 8;

@@ -57,7 +57,8 @@ public:
     Matches find(const std::vector<std::string>& terms);
 
     // The ids of `order` that `matches` holds (and `keep` keeps, when given): the name matches
-    // first, then the others, each in the order of `order`.
+    // first, then the others, each in the order of `order`. `matches` is the last `find`'s,
+    // with no add or remove between.
     std::vector<int> inOrder(const Matches& matches, const std::vector<int>& order,
                              const std::function<bool(int)>& keep = {}) const;
 
@@ -65,6 +66,14 @@ public:
     void settle();
     // Drops the answers kept for narrowing the next ones (they are dropped on any change too).
     void forget();
+
+    // What the engine holds, as bytes to keep beside the recipes and give back to `load` (with
+    // the same ids for the same recipes); what waits is indexed first.
+    std::string save();
+    // Replaces what the engine holds with what `save` made. False, changing nothing, when the
+    // bytes are not such (another format, cut short, damaged).
+    bool load(std::string_view bytes);
+    static constexpr uint32_t kFormat = 1;
 
     // What the engine holds, in bytes.
     size_t memoryBytes() const;
@@ -75,8 +84,8 @@ private:
     struct Shard
     {
         Vocabulary words;
-        std::vector<Bitmap> text; // by word: the recipes that hold it
-        std::vector<Bitmap> name; // by word: those whose name holds it; null for none
+        std::vector<Posting> text; // by word: the recipes that hold it
+        std::vector<Posting> name; // by word: those whose name holds it
         // While recipes are indexed: the numbers to add, by word and by piece of this shard.
         std::vector<std::vector<uint32_t>> adding, addingGrams;
     };

@@ -83,6 +83,23 @@ void Vocabulary::find(std::string_view pattern, std::vector<uint32_t>& out) cons
     }
 }
 
+bool Vocabulary::fromText(std::string_view text)
+{
+    if (text.empty() || text.front() != '\0' || text.back() != '\0')
+        return false;
+    Vocabulary v;
+    for (size_t start = 1; start < text.size();) {
+        const size_t end = text.find('\0', start);
+        const std::string_view w = text.substr(start, end - start);
+        const uint32_t before = v.size();
+        if (v.intern(w, hashOf(w)) != before)
+            return false; // the same word twice
+        start = end + 1;
+    }
+    *this = std::move(v);
+    return true;
+}
+
 size_t Vocabulary::memoryBytes() const
 {
     return text_.capacity() + (starts_.capacity() + hashes_.capacity() + table_.capacity()) * 4;

@@ -28,6 +28,11 @@ public:
 
     size_t memoryBytes() const;
 
+    // The words one after another, each behind a NUL, as `fromText` takes them back.
+    std::string_view text() const { return text_; }
+    // False, leaving this vocabulary as it was, when `text` is not such a text of distinct words.
+    bool fromText(std::string_view text);
+
     static uint64_t hashOf(std::string_view word);
 
 private:

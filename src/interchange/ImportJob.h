@@ -1,0 +1,72 @@
+#pragma once
+// The import's slow work beside the user interface: reading the chosen files and writing the
+// chosen recipes run on a private pool's one thread, and what they find or finish comes back to
+// the thread that made the job (the user interface's) in batches, over queued calls, so a file
+// of 100,000 recipes neither freezes the window nor floods it. Cancel stops either at the next
+// recipe; what was written stays, each file whole.
+
+#include "interchange/ImportFiles.h"
+#include "interchange/ImportedRecipe.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+#include <atomic>
+
+namespace interchange {
+
+// A recipe read, with the file it came from.
+struct FoundRecipe
+{
+    ImportedRecipe recipe;
+    QString source; // the file's name, or the web address
+};
+
+// How writing went.
+struct ImportOutcome
+{
+    int imported = 0;
+    int total = 0;
+    bool cancelled = false;
+    QString failure; // the recipe and the system's text, when writing stopped on an error
+};
+
+class ImportJob : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ImportJob(QObject* parent = nullptr);
+    ~ImportJob() override; // cancels and waits for the thread
+
+    // Reads the files one after another; found, problem and readDone follow.
+    void read(const QStringList& paths);
+    // Writes the recipes; progress and writeDone follow.
+    void write(QList<FoundRecipe> recipes, const QString& programDir, const ImportPlace& place);
+    void cancel() { cancel_ = true; }
+    bool busy() const { return busy_; }
+
+signals:
+    // All of these are emitted on the thread that made the job.
+    void found(const QList<interchange::FoundRecipe>& batch);
+    // A file that could not be read, or a recipe of it that was skipped.
+    void problem(const QString& text);
+    void readDone(bool cancelled);
+    void progress(int done, int total);
+    void writeDone(const interchange::ImportOutcome& outcome);
+
+private:
+    void start(std::function<void()> work);
+    // Hands `call` to the job's own thread.
+    void post(std::function<void()> call);
+
+    QThreadPool pool_;
+    std::atomic<bool> cancel_{false};
+    bool busy_ = false;
+};
+
+// What the summary box says after writing: how many were imported, and why any were not.
+QString summaryText(const ImportOutcome& outcome, const QStringList& skipped);
+
+} // namespace interchange
