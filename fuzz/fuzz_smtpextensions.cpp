@@ -3,11 +3,16 @@
 // its four characters of code and separator. EHLO: every line but the first whose first word,
 // in any case, is STARTTLS, or AUTH followed by mechanisms, or AUTH=mechanism followed by more.
 // AUTH: 235 accepts, a one-line 334 with nothing or valid base64 after its blanks challenges,
-// anything else refuses. The text shown of a reply holds only printable ASCII and LF.
+// anything else refuses. The text shown of a reply: its lines (CR dropped) joined by LF, each the
+// characters of its UTF-8 when well-formed (a control or a character that disguises a line
+// shown as '?'), else its printable ASCII with '?' for every other byte; no LF at the end.
 
 #include "Check.h"
 
+#include "Utf8Reference.h"
+
 #include "mail/SmtpReplies.h"
+#include "platform/FieldText.h"
 
 #include <string>
 #include <vector>
@@ -122,6 +127,37 @@ std::string trimmed(const std::string& s)
     return s.substr(a, b - a);
 }
 
+QString expectedText(const std::string& reply)
+{
+    QString text;
+    size_t start = 0;
+    while (start < reply.size()) {
+        size_t end = reply.find('\n', start);
+        if (end == std::string::npos)
+            end = reply.size();
+        std::string line;
+        for (size_t i = start; i < end; ++i)
+            if (reply[i] != '\r')
+                line += reply[i];
+        if (start > 0)
+            text += u'\n';
+        const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+        if (const std::optional<std::u32string> points = fuzz::decodeUtf8(bytes, line.size())) {
+            for (char32_t c : *points) {
+                const bool hidden = c < 32 || (c >= 127 && c < 160) || platform::disguisesText(c);
+                text += hidden ? QString(u'?') : QString::fromUcs4(&c, 1);
+            }
+        } else {
+            for (char c : line)
+                text += (c >= 32 && c < 127) ? QChar(char16_t(c)) : QChar(u'?');
+        }
+        start = end + 1;
+    }
+    while (text.endsWith(u'\n'))
+        text.chop(1);
+    return text;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -147,8 +183,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     const QString text = mail::replyText(view);
+    FUZZ_CHECK(text == expectedText(reply));
     for (const QChar c : text)
-        FUZZ_CHECK(c == QLatin1Char('\n') || (c.unicode() >= 32 && c.unicode() < 127));
-    FUZZ_CHECK(!text.endsWith(QLatin1Char('\n')));
+        FUZZ_CHECK(c == u'\n' || c.category() != QChar::Other_Control);
     return 0;
 }

@@ -36,7 +36,8 @@ class Documents;
 }
 namespace collection {
 class Collection;
-}
+class Places;
+} // namespace collection
 
 class TMainForm : public QMainWindow, public options::ViewControl
 {
@@ -122,6 +123,7 @@ public:
     void Find1Click();
     void SearchAgain1Click();
     void Replace1Click();
+    void ScaleRecipe1Click();
     void WindowCascadeItemClick();
     void WindowTileItemClick();
     void WindowMinimizeItemClick();
@@ -152,6 +154,7 @@ private:
     void buildMenus();
     void buildToolbar();
     void fillWindowList();
+    void scaleRecipe(TMDIChild& window);
     void run(void (TMainForm::*handler)());
     QAction* makeItem(QMenu* menu, const char* name, const QString& caption, const char* shortcut,
                       const QString& hint, void (TMainForm::*handler)(), bool popupTwin);
@@ -160,6 +163,7 @@ private:
     QMdiArea* mdi_ = nullptr;
     std::unique_ptr<recipe::Documents> documents_;
     std::unique_ptr<collection::Collection> collection_;
+    std::unique_ptr<collection::Places> places_;
     // The printer chosen in the print and printer setup dialogs; it stays current for the run.
     print::CurrentPrinter printer_;
     std::unique_ptr<TAboutBox> about_;

@@ -1,5 +1,7 @@
 #include "mail/Keyring.h"
 
+#include "platform/Secret.h"
+
 #include <QEventLoop>
 #include <qt6keychain/keychain.h>
 
@@ -34,17 +36,24 @@ QString keyringAccount(const QString& userName, const QString& server, quint16 p
 
 std::optional<QString> DesktopKeyring::password(const QString& account)
 {
-    QKeychain::ReadPasswordJob job(kService);
-    run(job, account);
-    if (job.error() != QKeychain::NoError)
-        return std::nullopt;
-    return job.textData();
+    // The job's own bytes, shared: once the job has gone they are ours alone, and overwritten.
+    platform::SecretBytes bytes;
+    {
+        QKeychain::ReadPasswordJob job(kService);
+        run(job, account);
+        if (job.error() != QKeychain::NoError)
+            return std::nullopt;
+        bytes = job.binaryData();
+    }
+    return QString::fromUtf8(bytes.get());
 }
 
 bool DesktopKeyring::remember(const QString& account, const QString& password)
 {
+    // Lent to the job, and overwritten once the job has gone.
+    const platform::SecretBytes bytes(password.toUtf8());
     QKeychain::WritePasswordJob job(kService);
-    job.setTextData(password);
+    job.setBinaryData(bytes.get());
     run(job, account);
     return job.error() == QKeychain::NoError;
 }

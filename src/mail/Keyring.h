@@ -1,7 +1,8 @@
 #pragma once
 // The desktop's keyring (the Secret Service, through QtKeychain), where the mail server's
 // password is kept when the user asks for it. Nothing is ever written anywhere else: with no
-// keyring service the password is simply not remembered.
+// keyring service the password is simply not remembered. What passes through the keyring's own
+// library and the desktop bus on the way is theirs to keep or overwrite.
 
 #include <QString>
 #include <optional>

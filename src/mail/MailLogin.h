@@ -6,6 +6,7 @@
 #include "mail/Keyring.h"
 #include "mail/Mailu.h"
 #include "mail/ServerSettings.h"
+#include "platform/Secret.h"
 
 #include <optional>
 
@@ -16,7 +17,7 @@ namespace mail {
 struct Login
 {
     QString account;
-    QString password;
+    platform::SecretText password; // overwritten when the login goes
     bool fromKeyring = false;
     bool remember = false;
 };

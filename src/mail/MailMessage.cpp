@@ -123,6 +123,27 @@ bool isDomainLiteral(QByteArrayView text)
     return true;
 }
 
+// A local part as an address may have it (RFC 5322 dot-atom-text or quoted-string).
+bool isLocalPart(QByteArrayView text)
+{
+    if (text.startsWith('"')) {
+        if (text.size() < 2 || !text.endsWith('"'))
+            return false;
+        for (qsizetype i = 1; i < text.size() - 1; ++i) {
+            const auto u = static_cast<unsigned char>(text[i]);
+            if (u == '\\') {
+                if (++i == text.size() - 1)
+                    return false; // the closing quote escaped
+                continue;
+            }
+            if (u == '"' || u < 32 || u > 126)
+                return false;
+        }
+        return true;
+    }
+    return isDotAtom(text);
+}
+
 bool isSpecial(char c)
 {
     return QByteArrayView("()<>[]:;@\\,.\"").contains(c);
@@ -344,9 +365,23 @@ QByteArray randomUniquePart()
 
 QByteArray messageIdDomain(QByteArrayView address)
 {
-    const qsizetype at = address.lastIndexOf('@');
-    const QByteArrayView domain = at < 0 ? QByteArrayView() : address.sliced(at + 1);
-    if (isDotAtom(domain) || isDomainLiteral(domain))
+    // The whole address must be one: a local part, "@" and a domain. A quoted local part may
+    // hold an "@" of its own; a domain never does.
+    qsizetype at = -1;
+    if (address.startsWith('"')) {
+        for (qsizetype i = 1; i < address.size() && at < 0; ++i) {
+            if (address[i] == '\\')
+                ++i;
+            else if (address[i] == '"')
+                at = i + 1 < address.size() && address[i + 1] == '@' ? i + 1 : address.size();
+        }
+    } else {
+        at = address.indexOf('@');
+    }
+    if (at < 0 || at >= address.size())
+        return QByteArrayLiteral("marjolet.invalid");
+    const QByteArrayView domain = address.sliced(at + 1);
+    if (isLocalPart(address.first(at)) && (isDotAtom(domain) || isDomainLiteral(domain)))
         return domain.toByteArray();
     return QByteArrayLiteral("marjolet.invalid");
 }

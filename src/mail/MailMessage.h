@@ -65,8 +65,9 @@ QByteArray displayName(QByteArrayView name, Charset charset = Charset::Windows12
 // Message-ID.
 QByteArray randomUniquePart();
 
-// What follows the "@" of the Message-ID: the sender's domain, or "marjolet.invalid" when the
-// sender's address has none that may stand there.
+// What follows the "@" of the Message-ID: the domain of the sender's address, when the address
+// as a whole is one (a local part, "@", a domain: "ann>RCPT TO:<evil@x.org" is none), else
+// "marjolet.invalid".
 QByteArray messageIdDomain(QByteArrayView address);
 
 // Whether the message needs MIME: a byte above 127 in the body or a header value, or a line

@@ -126,21 +126,19 @@ public:
     {
         step(SendStep::LoggingIn);
         const QByteArray& user = options_.userName;
-        const QByteArray& password = options_.password;
+        const QByteArray& password = options_.password.get();
         if (offers.authPlain) {
-            QByteArray line =
-                "AUTH PLAIN " + (QByteArray(1, '\0') + user + '\0' + password).toBase64() + "\r\n";
-            c_.sendText(line, options_.sendTimeout);
-            line.fill('\0');
+            platform::SecretBytes plain;
+            plain.get().reserve(user.size() + password.size() + 2);
+            plain.get().append('\0').append(user).append('\0').append(password);
+            c_.sendText(commandLine("AUTH PLAIN ", plain.get()).get(), options_.sendTimeout);
             expect(AuthReply::Accepted);
         } else if (offers.authLogin) {
             c_.sendText("AUTH LOGIN\r\n", options_.sendTimeout);
             expect(AuthReply::Challenge);
             c_.sendText(user.toBase64() + "\r\n", options_.sendTimeout);
             expect(AuthReply::Challenge);
-            QByteArray line = password.toBase64() + "\r\n";
-            c_.sendText(line, options_.sendTimeout);
-            line.fill('\0');
+            c_.sendText(commandLine("", password).get(), options_.sendTimeout);
             expect(AuthReply::Accepted);
         } else {
             throw Failure{kNoLogin};
@@ -148,6 +146,16 @@ public:
     }
 
 private:
+    // `head`, the secret in base64 and CR LF, each copy of the secret overwritten once sent.
+    static platform::SecretBytes commandLine(QByteArrayView head, const QByteArray& secret)
+    {
+        const platform::SecretBytes encoded(secret.toBase64());
+        platform::SecretBytes line;
+        line.get().reserve(head.size() + encoded.get().size() + 2); // filled without moving
+        line.get().append(head).append(encoded.get()).append("\r\n");
+        return line;
+    }
+
     void expect(AuthReply::Kind kind)
     {
         c_.readReply(options_.replyTimeout);
@@ -162,6 +170,11 @@ private:
 };
 
 } // namespace
+
+QString refusalBeforeSending(Security security, bool login)
+{
+    return login && security == Security::None ? kClearPassword : QString();
+}
 
 SendResult deliverMail(const QByteArray& server, const MessageFields& fields,
                        const SmtpOptions& options, const SendObserver& observer)
@@ -184,8 +197,9 @@ SendResult deliverMail(const QByteArray& server, const MessageFields& fields,
     SmtpConnection socket;
     if (!socket.valid())
         return fail(QStringLiteral("Invalid socket"));
-    if (options.login && options.security == Security::None)
-        return fail(kClearPassword);
+    if (const QString refusal = refusalBeforeSending(options.security, options.login);
+        !refusal.isEmpty())
+        return fail(refusal);
     socket.setCancelDescriptor(observer.cancelDescriptor);
     Dialogue dialogue(socket, server, options, observer);
     dialogue.step(SendStep::Connecting);

@@ -5,6 +5,7 @@
 
 #include "mail/MailMessage.h"
 #include "mail/ServerSettings.h"
+#include "platform/Secret.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,10 +24,10 @@ struct SmtpOptions
     quint16 port = 25;
     Security security = Security::None;
     // A login, when `login` is set: UTF-8 bytes. The password is never shown, written or
-    // logged.
+    // logged, and overwritten when the last copy of the options goes.
     bool login = false;
     QByteArray userName;
-    QByteArray password;
+    platform::SecretBytes password;
     std::chrono::milliseconds connectTimeout{30'000};
     std::chrono::milliseconds sendTimeout{60'000}; // each send of a text
     // Each reply, and each TLS handshake.
@@ -63,6 +64,10 @@ struct SendResult
     bool loggedIn = false;
     bool loginRefused = false;
 };
+
+// Why a send is refused before anything is asked for or connected: a login by password over a
+// connection that is not secured. Empty when nothing stands in the way.
+QString refusalBeforeSending(Security security, bool login);
 
 // Sends the message to `server` and tells what became of it; shows nothing. True (Sent) once
 // the server has accepted the message, whatever happens at QUIT.

@@ -9,6 +9,13 @@
 #include <QVBoxLayout>
 
 namespace mail {
+namespace {
+
+// Room for far more than a password: the field's text never moves while the user types, so no
+// part of it is left behind in memory given back.
+constexpr qsizetype kPasswordRoom = 1024;
+
+} // namespace
 
 std::optional<PasswordAnswer> askPassword(QWidget* parent, const QString& userName,
                                           const QString& server)
@@ -26,6 +33,12 @@ std::optional<PasswordAnswer> askPassword(QWidget* parent, const QString& userNa
     auto* edit = new QLineEdit(&dialog);
     edit->setObjectName(QStringLiteral("Password"));
     edit->setEchoMode(QLineEdit::Password);
+    edit->setMaxLength(int(kPasswordRoom));
+    {
+        QString room;
+        room.reserve(kPasswordRoom);
+        edit->setText(room); // the field now holds the only reference to this room
+    }
     edit->setMinimumWidth(260);
     label->setBuddy(edit);
     auto* remember = new QCheckBox(QStringLiteral("&Remember in the keyring"), &dialog);
@@ -41,9 +54,13 @@ std::optional<PasswordAnswer> askPassword(QWidget* parent, const QString& userNa
     QApplication::setOverrideCursor(Qt::ArrowCursor); // over the busy cursor of the send
     const int result = dialog.exec();
     QApplication::restoreOverrideCursor();
+    // The field's text changes hands: once the field holds another, the secret is its only
+    // owner and overwrites it when it goes, on every path.
+    platform::SecretText password(edit->text());
+    edit->setText(QString());
     if (result != QDialog::Accepted)
         return std::nullopt;
-    return PasswordAnswer{edit->text(), remember->isChecked()};
+    return PasswordAnswer{std::move(password), remember->isChecked()};
 }
 
 } // namespace mail

@@ -1,5 +1,8 @@
 #include "mail/SmtpReplies.h"
 
+#include "platform/FieldText.h"
+#include "platform/utf8.h"
+
 #include <QByteArrayList>
 #include <QString>
 
@@ -91,13 +94,27 @@ QString replyText(QByteArrayView reply)
 {
     QString text;
     text.reserve(reply.size());
-    for (const char c : reply) {
-        if (c == '\r')
-            continue;
-        if (c == '\n')
+    qsizetype start = 0;
+    while (start < reply.size()) {
+        qsizetype end = reply.indexOf('\n', start);
+        if (end < 0)
+            end = reply.size();
+        QByteArray line = reply.sliced(start, end - start).toByteArray();
+        line.replace('\r', QByteArray());
+        if (start > 0)
             text += QLatin1Char('\n');
-        else
-            text += (c >= 32 && c < 127) ? QLatin1Char(c) : QLatin1Char('?');
+        if (const std::optional<QString> decoded = platform::utf8::decode(line)) {
+            for (const char32_t c : decoded->toUcs4()) {
+                if (QChar::category(c) == QChar::Other_Control || platform::disguisesText(c))
+                    text += QLatin1Char('?');
+                else
+                    text += QStringView(QChar::fromUcs4(c));
+            }
+        } else {
+            for (const char c : line)
+                text += (c >= 32 && c < 127) ? QLatin1Char(c) : QLatin1Char('?');
+        }
+        start = end + 1;
     }
     while (text.endsWith(QLatin1Char('\n')))
         text.chop(1);

@@ -33,8 +33,10 @@ struct AuthReply
 // else, a 334 whose text is not base64 among it, refuses.
 AuthReply readAuthReply(QByteArrayView reply);
 
-// The reply's text as a person reads it: its lines without CR LF, joined by LF; bytes outside
-// printable ASCII become '?'.
+// The reply's text as a person reads it, plain text: its lines without CR, joined by LF. A line
+// of well-formed UTF-8 shows as its characters, with '?' for each control character and each
+// character that disguises a line (platform::disguisesText); in any other line each byte outside
+// printable ASCII becomes '?'.
 QString replyText(QByteArrayView reply);
 
 } // namespace mail

@@ -139,20 +139,28 @@ void Tmail::Button1Click()
         options.port = server_.port;
         options.security = server_.security;
         std::optional<mail::Login> login;
-        if (server_.authentication == mail::Authentication::Password) {
+        const bool logsIn = server_.authentication == mail::Authentication::Password;
+        // A password that could only go out in the clear is not even asked for.
+        if (const QString refusal = mail::refusalBeforeSending(server_.security, logsIn);
+            !refusal.isEmpty()) {
+            dialogs_.error(refusal);
+            dialogs_.error(kSendFailed);
+            return;
+        }
+        if (logsIn) {
             login = mail::obtainLogin(this, *keyring_, server_, Edit1->text());
             if (!login)
                 return; // the question was cancelled: nothing is sent
             options.login = true;
             options.userName = server_.userName.toUtf8();
-            options.password = login->password.toUtf8();
+            options.password = login->password.get().toUtf8();
         }
         const mail::SendResult result =
             mail::sendWithProgress(this, serverName(Edit1->text()),
                                    messageFields(Edit2->text(), Edit3->text(), Edit4->text(),
                                                  Edit5->text(), Edit6->text(), text),
                                    options);
-        options.password.fill('\0');
+        options.password = {}; // overwritten now; the login's own copy goes with it below
         if (login)
             mail::settleLogin(*keyring_, *login, result);
         if (result.outcome != mail::SendResult::Sent) {

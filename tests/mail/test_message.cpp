@@ -470,6 +470,16 @@ private slots:
         QTest::newRow("leading dot") << QByteArray("x@.example") << QByteArray("marjolet.invalid");
         QTest::newRow("angle") << QByteArray("x@a>b") << QByteArray("marjolet.invalid");
         QTest::newRow("8-bit") << QByteArray("x@caf\xe9.fr") << QByteArray("marjolet.invalid");
+        // Only an address as a whole has a domain: never the part after the last "@" of
+        // anything else.
+        QTest::newRow("a command in the address")
+            << QByteArray("ann>RCPT TO:<evil@x.org") << QByteArray("marjolet.invalid");
+        QTest::newRow("two @") << QByteArray("a@b@x.org") << QByteArray("marjolet.invalid");
+        QTest::newRow("quoted local part with escapes")
+            << QByteArray("\"a\\\"b@c\"@example.org") << QByteArray("example.org");
+        QTest::newRow("quote left open")
+            << QByteArray("\"a@x.org") << QByteArray("marjolet.invalid");
+        QTest::newRow("dot-atom local part") << QByteArray("a.b+c@x.org") << QByteArray("x.org");
     }
     void messageIdDomain()
     {

@@ -36,18 +36,21 @@ public:
     enum class Mode { StartTls, Tls, Plain };
 
     // `certificate` is one of good, othername, expired, untrusted; the server takes the login
-    // of `user` with `password` and no other.
+    // of `user` with `password` and no other (`password` XOR `mask`, byte by byte, when a mask
+    // is given), and refuses any other with its own reply or, when given, `refusal` (one line,
+    // without its CR LF, sent as these bytes).
     TlsTestServer(const TestAuthority& authority, Mode mode,
                   const QString& certificate = QStringLiteral("good"),
                   const QString& mechanisms = QStringLiteral("PLAIN,LOGIN"),
-                  const QByteArray& user = "ann", const QByteArray& password = "s3cret pass")
+                  const QByteArray& user = "ann", const QByteArray& password = "s3cret pass",
+                  unsigned char mask = 0, const QByteArray& refusal = {})
     {
         const char* modes[] = {"starttls", "tls", "plain"};
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start(QStringLiteral("/usr/bin/python3"),
                        {QStringLiteral(MAILTLS_TEST_DIR "/tls_server.py"), folder_.path(),
                         authority.folder(), QString::fromLatin1(modes[int(mode)]), certificate,
-                        mechanisms});
+                        mechanisms, QString::number(mask), QString::fromLatin1(refusal.toHex())});
         // The login goes in on standard input, never on a command line.
         if (process_.waitForStarted(10000)) {
             process_.write(user + '\n' + password + '\n');

@@ -143,6 +143,56 @@ private slots:
         QVERIFY(f.button(1)->isEnabled() && f.button(2)->isEnabled());
     }
 
+    // The server's words in the refused login's box: UTF-8 as its characters, plain text, with
+    // a '?' for each control character or character that disguises the line.
+    void refusedLoginShowsTheServersWords_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("UTF-8") << QByteArray("535 5.7.8 Mot de passe refus\xC3\xA9 \xE2\x9C\x8B")
+                               << QStringLiteral("535 5.7.8 Mot de passe refus\u00E9 \u270B");
+        QTest::newRow("controls") << QByteArray("535 a\x1b[31mred\x07 \xC2\x85 \xE2\x80\xAEtxet")
+                                  << QStringLiteral("535 a?[31mred? ? ?txet");
+        QTest::newRow("not UTF-8")
+            << QByteArray("535 refus\xE9 \xC3") << QStringLiteral("535 refus? ?");
+    }
+    void refusedLoginShowsTheServersWords()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, shown);
+        TlsTestServer server(authority_, Mode::StartTls, QStringLiteral("good"),
+                             QStringLiteral("PLAIN"), "ann", "s3cret pass", 0, reply);
+        QVERIFY(server.port() != 0);
+        TlsDialogFixture f;
+        f.fill(QStringLiteral("localhost"));
+        f.chooseSettings(QStringLiteral("STARTTLS"), server.port(), true, QStringLiteral("ann"));
+        QVERIFY(!f.send({QStringLiteral("wrong")}));
+        QCOMPARE(f.dialogs.messages(),
+                 QStringList({"Error: The mail server refused the login:\n" + shown, kSendFailed}));
+    }
+
+    // A hand-edited mailserver.ini with a password login and no security: refused at once, the
+    // password never asked for, nothing connected.
+    void passwordInTheClearRefusedBeforeAsking()
+    {
+        TlsTestServer server(authority_, Mode::Plain);
+        QVERIFY(server.port() != 0);
+        TlsDialogFixture f;
+        writeBytes(f.dir.file(QStringLiteral("mailserver.ini")),
+                   QByteArray::number(server.port()) + "\r\nNone\r\nPassword\r\nann\r\n");
+        f.dialog->hide();
+        f.dialog->show();
+        f.fill(QStringLiteral("localhost"));
+        QVERIFY(!f.send({QStringLiteral("s3cret pass")}));
+        QCOMPARE(f.prompts, QStringList());
+        QCOMPARE(f.dialogs.messages(),
+                 QStringList({"Error: A password is sent only over a secure connection: choose "
+                              "STARTTLS or SSL/TLS",
+                              kSendFailed}));
+        QCOMPARE(server.count(), 0);
+        QVERIFY(f.button(1)->isEnabled() && f.button(2)->isEnabled());
+    }
+
     // A server's reply reaches the real box as the text it is, never read as markup.
     void replyShownAsText()
     {
