@@ -142,10 +142,6 @@ private slots:
     }
 };
 
-int runPhaseTests(int argc, char** argv)
-{
-    TestPhaseTimeouts t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_MAIN(TestPhaseTimeouts)
 
 #include "test_phases.moc"

@@ -346,10 +346,6 @@ private slots:
     }
 };
 
-int runVolumeTests(int argc, char** argv)
-{
-    TestMailVolume t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_MAIN(TestMailVolume)
 
 #include "test_volume.moc"

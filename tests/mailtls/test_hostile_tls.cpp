@@ -82,10 +82,6 @@ private slots:
     }
 };
 
-int runHostileTlsTests(int argc, char** argv)
-{
-    TestHostileTls t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_MAIN(TestHostileTls)
 
 #include "test_hostile_tls.moc"
