@@ -3,6 +3,7 @@
 #include "about/about.h"
 #include "category/newcate.h"
 #include "collection/Collection.h"
+#include "collection/Places.h"
 #include "mail/mail1.h"
 #include "options/options.h"
 #include "platform/DesktopEntry.h"
@@ -60,6 +61,11 @@ TMainForm::TMainForm(platform::Dialogs& dialogs) : dialogs_(dialogs)
     // The book's file commands, with their Undo, live for the whole run; open windows follow
     // the files they move, rename or trash.
     collection_ = std::make_unique<collection::Collection>(dialogs_);
+    // Recipes kept anywhere: each file opened or saved outside the program directory.
+    places_ = std::make_unique<collection::Places>(platform::programDir());
+    collection_->setPlaces(places_.get());
+    connect(documents_.get(), &recipe::Documents::fileUsed, places_.get(),
+            &collection::Places::remember);
     connect(collection_.get(), &collection::Collection::moved, documents_.get(),
             &recipe::Documents::fileMoved);
     connect(collection_.get(), &collection::Collection::removed, documents_.get(),

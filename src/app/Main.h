@@ -36,7 +36,8 @@ class Documents;
 }
 namespace collection {
 class Collection;
-}
+class Places;
+} // namespace collection
 
 class TMainForm : public QMainWindow, public options::ViewControl
 {
@@ -160,6 +161,7 @@ private:
     QMdiArea* mdi_ = nullptr;
     std::unique_ptr<recipe::Documents> documents_;
     std::unique_ptr<collection::Collection> collection_;
+    std::unique_ptr<collection::Places> places_;
     // The printer chosen in the print and printer setup dialogs; it stays current for the run.
     print::CurrentPrinter printer_;
     std::unique_ptr<TAboutBox> about_;

@@ -3,10 +3,12 @@
 #include "book/Index.h"
 #include "book/ResultsModel.h"
 #include "collection/Collection.h"
+#include "collection/Places.h"
 #include "platform/Dialogs.h"
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -54,6 +56,21 @@ BookCommands::BookCommands(Parts parts, int folderRole, const QString& programDi
     undo_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     list->window()->addAction(undo_);
 
+    // The category list's own commands: a folder from anywhere added as a category, or taken
+    // out of the book again (its files stay as they are).
+    QTreeWidget* cats = parts_.categories;
+    cats->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* add = new QAction(QStringLiteral("Add Folder..."), cats);
+    add->setObjectName(QStringLiteral("AddFolder"));
+    connect(add, &QAction::triggered, this, &BookCommands::addFolder);
+    cats->addAction(add);
+    removeFolder_ = new QAction(QStringLiteral("Remove from Book"), cats);
+    removeFolder_->setObjectName(QStringLiteral("RemoveFolder"));
+    connect(removeFolder_, &QAction::triggered, this, &BookCommands::removeFolder);
+    cats->addAction(removeFolder_);
+    add->setVisible(files_.places() != nullptr);
+    connect(cats, &QTreeWidget::currentItemChanged, this, &BookCommands::updateActions);
+
     connect(parts_.model, &QAbstractItemModel::modelReset, this, &BookCommands::updateActions);
     connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &BookCommands::updateActions);
@@ -85,6 +102,10 @@ void BookCommands::updateActions()
     for (QAction* a : onChosen_)
         a->setEnabled(any);
     undo_->setEnabled(files_.canUndo());
+    const QTreeWidgetItem* row = parts_.categories->currentItem();
+    const QByteArray folder = row ? row->data(0, folderRole_).toByteArray() : QByteArray();
+    removeFolder_->setEnabled(files_.places() && folder.size() > 1 && folder.startsWith('/'));
+    removeFolder_->setVisible(files_.places() != nullptr);
 }
 
 void BookCommands::tell(const QString& what)
@@ -119,8 +140,14 @@ QString BookCommands::folderOfRow(const QTreeWidgetItem* row) const
     if (!row)
         return {};
     const QVariant folder = row->data(0, folderRole_);
-    if (folder.isValid())
-        return programDir_ + QLatin1Char('/') + QFile::decodeName(folder.toByteArray());
+    if (folder.isValid()) {
+        const QByteArray name = folder.toByteArray();
+        if (name == "/")
+            return {}; // the recipes kept anywhere are no folder to move to
+        if (name.startsWith('/'))
+            return QFile::decodeName(name);
+        return programDir_ + QLatin1Char('/') + QFile::decodeName(name);
+    }
     return row == parts_.categories->topLevelItem(0) ? programDir_ : QString();
 }
 
@@ -190,6 +217,35 @@ void BookCommands::showInFileManager()
 void BookCommands::undo()
 {
     tell(files_.undo());
+}
+
+void BookCommands::addFolder()
+{
+    collection::Places* places = files_.places();
+    if (!places)
+        return;
+    const std::optional<QString> folder =
+        files_.dialogs().chooseFolder(QStringLiteral("Add Folder"), QDir::homePath());
+    if (!folder)
+        return;
+    if (places->addFolder(*folder))
+        tell(QStringLiteral("Added %1 to the book.").arg(*folder));
+    else
+        tell(QStringLiteral("%1 is in the book already.").arg(*folder));
+}
+
+void BookCommands::removeFolder()
+{
+    const QTreeWidgetItem* row = parts_.categories->currentItem();
+    collection::Places* places = files_.places();
+    if (!row || !places)
+        return;
+    const QByteArray folder = row->data(0, folderRole_).toByteArray();
+    if (folder.size() <= 1 || !folder.startsWith('/'))
+        return;
+    places->removeFolder(QFile::decodeName(folder));
+    tell(QStringLiteral("Took %1 out of the book; its files are where they were.")
+             .arg(QFile::decodeName(folder)));
 }
 
 void BookCommands::drop(const QMimeData* data, const QTreeWidgetItem* row)

@@ -64,6 +64,8 @@ private:
     void moveToTrash();
     void showInFileManager();
     void undo();
+    void addFolder();
+    void removeFolder();
 
     // The folder of a row of the category list and its name; empty when it takes no recipes.
     QString folderOfRow(const QTreeWidgetItem* row) const;
@@ -76,6 +78,7 @@ private:
     std::function<void(const QString&)> open_;
     QList<QAction*> onChosen_; // the commands that need a chosen recipe
     QAction* undo_ = nullptr;
+    QAction* removeFolder_ = nullptr;
 };
 
 } // namespace book

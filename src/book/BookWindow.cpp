@@ -4,8 +4,11 @@
 #include "book/LiveIndex.h"
 #include "book/ResultsModel.h"
 #include "category/CategoryOrder.h"
+#include "collection/Collection.h"
+#include "collection/Places.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -83,6 +86,23 @@ BookWindow::BookWindow(const QString& programDir, std::function<void(const QStri
     Recipes->header()->resizeSection(1, 130);
     commands_ = new BookCommands({Recipes, Categories, model_, StatusLine}, kFolderRole, programDir,
                                  files, open_);
+    if (collection::Places* places = files.places()) {
+        const auto cover = [this, places] {
+            QList<QByteArray> folders;
+            for (const QString& f : places->folders())
+                folders << QFile::encodeName(f);
+            // A file kept anywhere that lies in an added folder is listed there already.
+            QList<QByteArray> files;
+            for (const QString& f : places->files()) {
+                const QByteArray path = QFile::encodeName(f);
+                if (!folders.contains(path.left(path.lastIndexOf('/'))))
+                    files << path;
+            }
+            live_->setPlaces(folders, files);
+        };
+        connect(places, &collection::Places::changed, this, cover);
+        cover();
+    }
 
     fillCategories();
     Categories->setCurrentItem(Categories->topLevelItem(0));
@@ -131,8 +151,10 @@ BookWindow::~BookWindow()
 bool BookWindow::event(QEvent* event)
 {
     // Folders that are not followed are looked at again whenever the user comes back.
-    if (event->type() == QEvent::WindowActivate)
+    if (event->type() == QEvent::WindowActivate) {
         live_->recheck();
+        live_->recheckElsewhere(); // those files are never watched
+    }
     return QWidget::event(event);
 }
 
@@ -215,8 +237,12 @@ void BookWindow::fillCategories()
 
     std::vector<int> folders;
     std::vector<QString> names;
+    std::vector<int> places; // folders added from elsewhere, then the recipes kept anywhere
     for (int f = 1; f < index.folderCount(); ++f) {
-        if (index.folderAlive(f)) {
+        if (index.folderAlive(f) && index.folder(f).fileName.startsWith('/')) {
+            if (index.folder(f).fileName != LiveIndex::kElsewhere || index.folder(f).recipes > 0)
+                places.push_back(f);
+        } else if (index.folderAlive(f)) {
             folders.push_back(f);
             names.push_back(index.folder(f).name);
         }
@@ -234,6 +260,19 @@ void BookWindow::fillCategories()
             Categories,
             {folder.name, folder.listable ? QString::number(folder.recipes) : QString()});
         row->setData(0, kFolderRole, folder.fileName);
+        if (chosen.isValid() && chosen.toByteArray() == folder.fileName)
+            again = row;
+    }
+    std::stable_partition(places.begin(), places.end(),
+                          [&](int f) { return index.folder(f).fileName != LiveIndex::kElsewhere; });
+    for (int f : places) {
+        const Index::Folder& folder = index.folder(f);
+        auto* row = new QTreeWidgetItem(
+            Categories,
+            {folder.name, folder.listable ? QString::number(folder.recipes) : QString()});
+        row->setData(0, kFolderRole, folder.fileName);
+        if (folder.fileName != LiveIndex::kElsewhere)
+            row->setToolTip(0, QFile::decodeName(folder.fileName));
         if (chosen.isValid() && chosen.toByteArray() == folder.fileName)
             again = row;
     }

@@ -59,6 +59,53 @@ void LiveIndex::loadAll()
     loader_->loadCategories();
 }
 
+void LiveIndex::setPlaces(const QList<QByteArray>& folders, const QList<QByteArray>& files)
+{
+    for (int i = 1; i < index_.folderCount(); ++i) {
+        const QByteArray name = index_.folder(i).fileName;
+        if (index_.folderAlive(i) && name.startsWith('/') && name != kElsewhere &&
+            !folders.contains(name)) {
+            watch_->unwatch(name);
+            index_.removeFolder(i);
+            unfollowed_.remove(name);
+        }
+    }
+    places_ = folders;
+    for (const QByteArray& folder : folders) {
+        if (index_.folderOf(folder))
+            continue;
+        const qsizetype slash = folder.lastIndexOf('/');
+        index_.addFolder(folder, QFile::decodeName(folder.mid(slash + 1)));
+        upToDate_ = false;
+        loader_->loadFolder(folder);
+    }
+    QSet<QByteArray> wanted;
+    for (const QByteArray& file : files)
+        wanted.insert(file.mid(1));
+    std::optional<int> f = index_.folderOf(kElsewhere);
+    if (!f)
+        f = index_.addFolder(kElsewhere, QStringLiteral("Elsewhere"));
+    index_.keepOnly(*f, [&](const Recipe& r) { return wanted.contains(r.fileName); });
+    for (const QByteArray& name : std::as_const(wanted)) {
+        if (!elsewhere_.contains(name)) {
+            upToDate_ = false;
+            loader_->loadFile(kElsewhere, name);
+        }
+    }
+    elsewhere_ = wanted;
+    dirty_ = true;
+    if (!tell_.isActive())
+        tell_.start();
+}
+
+void LiveIndex::recheckElsewhere()
+{
+    for (const QByteArray& name : std::as_const(elsewhere_)) {
+        upToDate_ = false;
+        loader_->loadFile(kElsewhere, name);
+    }
+}
+
 void LiveIndex::recheck()
 {
     // One look at a time: a look that has not ended yet will see what is there.
@@ -155,7 +202,8 @@ void LiveIndex::apply(found::Categories& c)
     }
     for (int i = 1; i < index_.folderCount(); ++i) {
         const QByteArray name = index_.folder(i).fileName;
-        if (index_.folderAlive(i) && !present.contains(name)) {
+        // Folders from elsewhere are no categories of the program directory.
+        if (index_.folderAlive(i) && !name.startsWith('/') && !present.contains(name)) {
             watch_->unwatch(name);
             index_.removeFolder(i);
             unfollowed_.remove(name);
@@ -166,9 +214,10 @@ void LiveIndex::apply(found::Categories& c)
         reloadAll_ = false;
         loader_->loadFolder(QByteArray());
         for (int i = 1; i < index_.folderCount(); ++i) {
-            if (index_.folderAlive(i))
+            if (index_.folderAlive(i) && index_.folder(i).fileName != kElsewhere)
                 loader_->loadFolder(index_.folder(i).fileName);
         }
+        recheckElsewhere();
         return;
     }
     for (const QByteArray& name : std::as_const(added))

@@ -42,6 +42,14 @@ public:
     // Looks again at every folder that is not followed, reading only the files that changed.
     void recheck();
 
+    // The places covered beyond the program directory: folders added from anywhere (full
+    // paths), each a category named after its last part, and recipe files kept anywhere (full
+    // paths), under the folder kElsewhere ("Elsewhere"). Those files are not watched: they are
+    // read again by recheckElsewhere().
+    void setPlaces(const QList<QByteArray>& folders, const QList<QByteArray>& files);
+    void recheckElsewhere();
+    static inline const QByteArray kElsewhere = QByteArrayLiteral("/");
+
     // How often the folders that are not followed are looked at.
     static constexpr int kRecheckMs = 5000;
 
@@ -73,6 +81,8 @@ private:
     QSet<QByteArray> aliases_;        // categories that are links to folders covered already
     QSet<QByteArray> leftOut_;        // keys of recipes left out
     QSet<QByteArray> unfollowed_;     // folders without a watch
+    QList<QByteArray> places_;        // folders added from anywhere
+    QSet<QByteArray> elsewhere_;      // files kept anywhere, as kElsewhere names them
     bool reloadAll_ = false;          // the next listing of the categories loads every folder again
     int delivered_ = 0;               // jobs whose findings are in
     int base_ = 0;                    // delivered_ when the loading last ended

@@ -85,6 +85,12 @@ bool Loader::candidate(const QByteArray& folder, const QByteArray& fileName) con
 
 QByteArray Loader::pathOf(const QByteArray& folder, const QByteArray& fileName) const
 {
+    // A folder added from elsewhere is named by its full path; the recipes kept anywhere are
+    // in the folder "/", each named by its full path without the first "/".
+    if (folder == "/")
+        return '/' + fileName;
+    if (folder.startsWith('/'))
+        return fileName.isEmpty() ? folder : folder + '/' + fileName;
     QByteArray path = dir_;
     if (!folder.isEmpty())
         path += '/' + folder;

@@ -58,6 +58,11 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const
     case 0:
         return r->name;
     case 1:
+        if (r->folder.startsWith('/')) {
+            // A folder from elsewhere, or the recipes kept anywhere: the name the list shows.
+            const std::optional<int> f = index_.folderOf(r->folder);
+            return f ? index_.folder(*f).name : QString();
+        }
         return QFile::decodeName(r->folder);
     case 2:
         return r->date;

@@ -2,6 +2,7 @@
 
 #include "collection/FileMoves.h"
 #include "collection/FileNames.h"
+#include "collection/Places.h"
 #include "collection/RecipeName.h"
 #include "collection/Trash.h"
 #include "platform/Dialogs.h"
@@ -31,6 +32,20 @@ QString summary(const QString& done, int failures, const QString& verb)
 Collection::Collection(platform::Dialogs& dialogs, QObject* parent)
     : QObject(parent), dialogs_(dialogs)
 {}
+
+void Collection::setPlaces(Places* places)
+{
+    places_ = places;
+    if (!places_)
+        return;
+    connect(this, &Collection::moved, places_, [places](const QString& from, const QString& to) {
+        if (places->files().contains(from)) {
+            places->forget(from);
+            places->remember(to);
+        }
+    });
+    connect(this, &Collection::removed, places_, &Places::forget);
+}
 
 QString Collection::refusedNameText(const QString& name)
 {

@@ -19,6 +19,8 @@ class Dialogs;
 
 namespace collection {
 
+class Places;
+
 class Collection : public QObject
 {
     Q_OBJECT
@@ -41,6 +43,11 @@ public:
 
     platform::Dialogs& dialogs() const { return dialogs_; }
 
+    // The places beyond the program directory that the book covers (none until set). Files
+    // remembered there follow what the commands do to them.
+    void setPlaces(Places* places);
+    Places* places() const { return places_; }
+
     // The text of a file name the user may not give.
     static QString refusedNameText(const QString& name);
 
@@ -56,6 +63,7 @@ private:
 
     platform::Dialogs& dialogs_;
     Journal journal_;
+    Places* places_ = nullptr;
 };
 
 } // namespace collection

@@ -74,6 +74,13 @@ public:
         return std::nullopt;
     }
 
+    // A folder chooser starting at `start`: the folder's full path, or empty when cancelled. An
+    // implementation without one answers as if cancelled.
+    virtual std::optional<QString> chooseFolder(const QString& title, const QString& start)
+    {
+        return std::nullopt;
+    }
+
     // The print dialog on `printer`: the copy count chosen, or empty when cancelled.
     virtual std::optional<int> print(QPrinter& printer) = 0;
     // The printer setup dialog on `printer`; its outcome is not reported.

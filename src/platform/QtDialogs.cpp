@@ -201,6 +201,18 @@ std::optional<int> QtDialogs::choose(const QString& caption, const QString& prom
     return chosen < 0 ? std::nullopt : std::optional<int>(chosen);
 }
 
+std::optional<QString> QtDialogs::chooseFolder(const QString& title, const QString& start)
+{
+    countBox();
+    QFileDialog dialog(owner(), title, start);
+    dialog.setObjectName(QStringLiteral("FolderDialog"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
 std::optional<int> QtDialogs::print(QPrinter& printer)
 {
     // The dialog would list no printer and offer Print, which could only fail.

@@ -25,6 +25,7 @@ public:
                                              bool ticked) override;
     std::optional<int> choose(const QString& caption, const QString& prompt,
                               const QStringList& items, int current) override;
+    std::optional<QString> chooseFolder(const QString& title, const QString& start) override;
     // With no printer in the print system (and none writing a file), the warning in an error box
     // instead of the dialog, and no copies.
     std::optional<int> print(QPrinter& printer) override;

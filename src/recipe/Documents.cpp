@@ -189,6 +189,7 @@ TMDIChild* Documents::openPath(const QString& path, IfOpen ifOpen)
         window->Tag = 1;
         window->setCaption(window->Edit2->text());
         window->Label6 = path;
+        emit fileUsed(path);
         break;
     case LoadOutcome::Aborted:
     case LoadOutcome::Failed:
@@ -292,6 +293,7 @@ SaveOutcome Documents::SaveChanges(TMDIChild* window)
     }
     window->setCaption(window->Edit2->text());
     window->rememberFields();
+    emit fileUsed(window->Label6);
     return SaveOutcome::Saved;
 }
 
@@ -310,6 +312,7 @@ SaveOutcome Documents::SaveAsChanges(TMDIChild* window)
     window->setCaption(window->Edit2->text());
     window->Label6 = *path;
     window->rememberFields();
+    emit fileUsed(*path);
     return SaveOutcome::Saved;
 }
 

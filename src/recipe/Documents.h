@@ -93,6 +93,8 @@ public:
 signals:
     // A window was made, closed or activated: the commands' state must be looked at again.
     void windowsChanged();
+    // A recipe file was opened or saved (for the book's list of recipes kept anywhere).
+    void fileUsed(const QString& path);
     // A window followed its file: what the main window's status bar says.
     void told(const QString& message);
 

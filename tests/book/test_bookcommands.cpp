@@ -315,6 +315,59 @@ private slots:
         QCOMPARE(catcher.urls, QList<QUrl>({QUrl::fromLocalFile(m.dir.path())}));
     }
 
+    // A recipe opened from outside the program directory is listed under "Elsewhere" and found
+    // like the rest, until its file is gone; a folder added from anywhere is a category named
+    // after it, with its path in the tooltip, and leaves the book without its files being touched.
+    void recipesKeptAnywhere()
+    {
+        QTemporaryDir outside;
+        QDir().mkpath(outside.path() + "/Breads");
+        saveRecipe(outside.path() + "/scone.txt", "Scone", "Bake quickly");
+        saveRecipe(outside.path() + "/Breads/rye.txt", "Rye bread", "Bake slowly");
+        MainFixture m(fourRecipes);
+        TMDIChild* scone = m.open(outside.path() + "/scone.txt");
+        QVERIFY(scone);
+        QCOMPARE(readBytes(m.dir.file("elsewhere.ini")),
+                 QFile::encodeName(outside.path() + "/scone.txt") + "\n");
+        BookView book = openBook(m);
+        QVERIFY(book.window);
+        QTRY_COMPARE(book.categoryRows(), QStringList({"All recipes|5", "Desserts|2", "Empty|0",
+                                                       "Soups|1", "Elsewhere|1"}));
+        QTest::keyClicks(book.field(), "quickly");
+        QTRY_COMPARE(book.recipeRows(), QStringList({"Scone|Elsewhere|"}));
+
+        // Add Folder...: the folder chooser starts at home.
+        m.dialogs.answerFolder(outside.path() + "/Breads");
+        book.categories()->findChild<QAction*>("AddFolder")->trigger();
+        QCOMPARE(m.dialogs.shown.last().caption, QStringLiteral("Add Folder"));
+        QCOMPARE(statusLine(book)->currentMessage(),
+                 "Added " + outside.path() + "/Breads to the book.");
+        QTRY_COMPARE(book.categoryRows(), QStringList({"All recipes|6", "Desserts|2", "Empty|0",
+                                                       "Soups|1", "Breads|1", "Elsewhere|1"}));
+        const auto breads = book.categories()->findItems("Breads", Qt::MatchExactly);
+        QCOMPARE(breads.first()->toolTip(0), outside.path() + "/Breads");
+        book.field()->clear();
+        book.choose("Breads");
+        QTRY_COMPARE(book.recipeRows(), QStringList({"Rye bread|Breads|"}));
+        // Changes in it are followed.
+        saveRecipe(outside.path() + "/Breads/naan.txt", "Naan");
+        QTRY_COMPARE(book.recipeRows(), QStringList({"Naan|Breads|", "Rye bread|Breads|"}));
+        QVERIFY(book.categories()->findChild<QAction*>("RemoveFolder")->isEnabled());
+        book.categories()->findChild<QAction*>("RemoveFolder")->trigger();
+        QTRY_COMPARE(book.categoryRows(), QStringList({"All recipes|5", "Desserts|2", "Empty|0",
+                                                       "Soups|1", "Elsewhere|1"}));
+        QVERIFY(QFile::exists(outside.path() + "/Breads/rye.txt"));
+        QVERIFY(QFile::exists(outside.path() + "/Breads/naan.txt"));
+        QCOMPARE(readBytes(m.dir.file("folders.ini")), QByteArray());
+
+        // The file gone: no longer listed once the book looks again (when it is activated).
+        QVERIFY(QFile::remove(outside.path() + "/scone.txt"));
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(book.window, &activate);
+        QTRY_COMPARE(book.categoryRows(),
+                     QStringList({"All recipes|4", "Desserts|2", "Empty|0", "Soups|1"}));
+    }
+
     // A recipe open in a window follows its file: moved from the book and then saved, it is
     // written at its new place and nowhere else; renamed with its name, the window shows the new
     // name; trashed, the window keeps the text as an unsaved recipe and the status bar says so.

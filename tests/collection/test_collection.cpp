@@ -6,6 +6,7 @@
 
 #include "collection/Collection.h"
 #include "collection/FileNames.h"
+#include "collection/Places.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -278,6 +279,46 @@ private slots:
                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  agree ? QStringList() : QStringList{"Tea.txt"});
         QCOMPARE(files.undo(), QStringLiteral("Nothing to undo."));
+    }
+
+    // Recipe files outside the program directory are remembered, newest first, the last 200,
+    // one path a line in elsewhere.ini; added folders in folders.ini; both read back.
+    void placesAreKept()
+    {
+        QTemporaryDir program, outside;
+        const QString kept = outside.path() + QString::fromUtf8("/Crème.txt");
+        {
+            collection::Places places(program.path());
+            places.remember(program.path() + "/tea.txt");
+            places.remember(program.path() + "/Soups/leek.txt");
+            places.remember(outside.path() + "/one\ntwo.txt");
+            QCOMPARE(places.files(), QStringList());
+            QVERIFY(!QFile::exists(program.path() + "/elsewhere.ini"));
+            for (int i = 1; i <= 201; ++i)
+                places.remember(outside.path() + QStringLiteral("/r%1.txt").arg(i));
+            places.remember(kept);
+            places.remember(outside.path() + "/r5.txt"); // again: to the front
+            QCOMPARE(places.files().size(), 200);
+            QCOMPARE(places.files().mid(0, 3),
+                     QStringList({outside.path() + "/r5.txt", kept, outside.path() + "/r201.txt"}));
+            QVERIFY(!places.files().contains(outside.path() + "/r2.txt"));
+            QVERIFY(!places.addFolder(program.path()));
+            QVERIFY(!places.addFolder(program.path() + "/Soups"));
+            QVERIFY(places.addFolder(outside.path()));
+            QVERIFY(!places.addFolder(outside.path()));
+        }
+        const QByteArray bytes = readBytes(program.path() + "/elsewhere.ini");
+        QVERIFY(bytes.startsWith(QFile::encodeName(outside.path() + "/r5.txt\n" + kept + "\n")));
+        QCOMPARE(bytes.count('\n'), 200);
+        QCOMPARE(readBytes(program.path() + "/folders.ini"),
+                 QFile::encodeName(outside.path()) + "\n");
+        collection::Places again(program.path());
+        QCOMPARE(again.files().size(), 200);
+        QCOMPARE(again.files().at(1), kept);
+        QCOMPARE(again.folders(), QStringList({outside.path()}));
+        again.removeFolder(outside.path());
+        QCOMPARE(readBytes(program.path() + "/folders.ini"), QByteArray());
+        QVERIFY(QFile::exists(outside.path()));
     }
 
     void fileNames_data()

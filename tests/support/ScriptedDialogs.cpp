@@ -21,6 +21,8 @@ const char* kindName(ScriptedDialogs::Kind k)
         return "input with a tick box";
     case ScriptedDialogs::Kind::Choice:
         return "choice";
+    case ScriptedDialogs::Kind::Folder:
+        return "folder";
     }
     return "?";
 }
@@ -52,6 +54,11 @@ void ScriptedDialogs::answerChoice(std::optional<int> index, std::function<void(
                    index ? std::optional<QString>(QString()) : std::nullopt,
                    index,
                    std::move(during)});
+}
+
+void ScriptedDialogs::answerFolder(std::optional<QString> path, std::function<void()> during)
+{
+    queue_.append({Kind::Folder, {}, std::move(path), {}, std::move(during)});
 }
 
 void ScriptedDialogs::answerOpen(std::optional<QString> path, std::function<void()> during)
@@ -149,6 +156,17 @@ std::optional<int> ScriptedDialogs::choose(const QString& caption, const QString
     shown.append(s);
     const auto step = take(Kind::Choice, prompt);
     return step && step->text ? step->copies : std::nullopt;
+}
+
+std::optional<QString> ScriptedDialogs::chooseFolder(const QString& title, const QString& start)
+{
+    Shown s{Kind::Folder};
+    s.caption = title;
+    s.file.directory = start;
+    countBox();
+    shown.append(s);
+    const auto step = take(Kind::Folder, title);
+    return step ? step->text : std::nullopt;
 }
 
 std::optional<int> ScriptedDialogs::print(QPrinter&)

@@ -13,7 +13,17 @@
 class ScriptedDialogs : public platform::Dialogs
 {
 public:
-    enum class Kind { Message, Input, Open, Save, Print, PrinterSetup, TickedInput, Choice };
+    enum class Kind {
+        Message,
+        Input,
+        Open,
+        Save,
+        Print,
+        PrinterSetup,
+        TickedInput,
+        Choice,
+        Folder
+    };
 
     struct Shown
     {
@@ -38,6 +48,7 @@ public:
                              std::function<void()> during = {});
     // The item at `index` chosen (none: cancelled).
     void answerChoice(std::optional<int> index, std::function<void()> during = {});
+    void answerFolder(std::optional<QString> path, std::function<void()> during = {});
     void answerOpen(std::optional<QString> path, std::function<void()> during = {});
     // The open dialog of several files: these chosen (none: cancelled).
     void answerOpenFiles(QStringList paths, std::function<void()> during = {});
@@ -54,6 +65,7 @@ public:
                                              bool ticked) override;
     std::optional<int> choose(const QString& caption, const QString& prompt,
                               const QStringList& items, int current) override;
+    std::optional<QString> chooseFolder(const QString& title, const QString& start) override;
     std::optional<int> print(QPrinter& printer) override;
     void printerSetup(QPrinter& printer) override;
 
