@@ -113,7 +113,8 @@ private slots:
                                             .toName = "Bob Friend",
                                             .subject = subject,
                                             .body = body},
-                                           options);
+                                           options)
+                                .sent();
         const Clock::time_point returned = Clock::now();
         // The phase began after the server last sent something: measure from there, or from
         // the call when the server has sent nothing at all (the client waits for the greeting
