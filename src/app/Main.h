@@ -123,6 +123,7 @@ public:
     void Find1Click();
     void SearchAgain1Click();
     void Replace1Click();
+    void ScaleRecipe1Click();
     void WindowCascadeItemClick();
     void WindowTileItemClick();
     void WindowMinimizeItemClick();
@@ -153,6 +154,7 @@ private:
     void buildMenus();
     void buildToolbar();
     void fillWindowList();
+    void scaleRecipe(TMDIChild& window);
     void run(void (TMainForm::*handler)());
     QAction* makeItem(QMenu* menu, const char* name, const QString& caption, const char* shortcut,
                       const QString& hint, void (TMainForm::*handler)(), bool popupTwin);

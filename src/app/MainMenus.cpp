@@ -96,6 +96,10 @@ std::vector<MenuTable> menuTables()
              {"Find1", "Find2", "&Find...", "Ctrl+F", "", &M::Find1Click},
              {"Replace1", "Replace2", "&Replace...", "Ctrl+R", "", &M::Replace1Click},
              {"SearchAgain1", "SearchAgain2", "&Search Again", "F3", "", &M::SearchAgain1Click},
+             {"N14", "N15", kSeparator, "", "", nullptr},
+             {"ScaleRecipe1", "ScaleRecipe2", "&Scale Recipe...", "",
+              "Scale the ingredients by a factor or to a number of servings",
+              &M::ScaleRecipe1Click},
          }},
         {"Internet1",
          "Internet2",
@@ -261,6 +265,8 @@ void TMainForm::buildToolbar()
         button->setFocusPolicy(Qt::NoFocus);
         button->setIcon(platform::themedPicture(QLatin1StringView(b.picture)));
         platform::hints::setHint(button, QLatin1String(b.hint));
+        // A screen reader says the short hint; the long one is the description.
+        button->setAccessibleName(QString::fromLatin1(b.hint).section(QLatin1Char('|'), 0, 0));
         if (b.handler)
             connect(button, &QToolButton::clicked, this, [this, h = b.handler] { run(h); });
     }

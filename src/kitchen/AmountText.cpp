@@ -1,0 +1,96 @@
+#include "kitchen/AmountText.h"
+
+#include <cstring>
+
+namespace kitchen {
+
+namespace {
+
+QString vulgarGlyph(Amount part)
+{
+    struct Glyph
+    {
+        Amount value;
+        char16_t glyph;
+    };
+    static constexpr Glyph kGlyphs[] = {
+        {{1, 2}, u'½'}, {{1, 3}, u'⅓'}, {{2, 3}, u'⅔'}, {{1, 4}, u'¼'}, {{3, 4}, u'¾'},
+        {{1, 5}, u'⅕'}, {{2, 5}, u'⅖'}, {{3, 5}, u'⅗'}, {{4, 5}, u'⅘'}, {{1, 6}, u'⅙'},
+        {{5, 6}, u'⅚'}, {{1, 8}, u'⅛'}, {{3, 8}, u'⅜'}, {{5, 8}, u'⅝'}, {{7, 8}, u'⅞'},
+    };
+    for (const Glyph& g : kGlyphs)
+        if (g.value == part)
+            return QString(QChar(g.glyph));
+    return {};
+}
+
+bool fractionsRead(Amount a)
+{
+    // Halves, thirds, quarters, fifths, sixths and eighths are what measuring cups and spoons
+    // hold; anything finer is rounded to eighths.
+    return a.den == 1 || a.den == 2 || a.den == 3 || a.den == 4 || a.den == 5 || a.den == 6 ||
+           a.den == 8;
+}
+
+QString fractionText(Amount a, Notation notation)
+{
+    if (!fractionsRead(a)) {
+        const Amount r = roundTo(a, 8);
+        a = r.num == 0 ? Amount{1, 8} : r;
+    }
+    const std::int64_t whole = a.num / a.den;
+    const Amount part{a.num % a.den, a.den};
+    QString text;
+    if (whole != 0 || part.num == 0)
+        text = QString::number(whole);
+    if (part.num == 0)
+        return text;
+    if (notation == Notation::Ascii) {
+        if (!text.isEmpty())
+            text += u' ';
+        return text + QString::number(part.num) + u'/' + QString::number(part.den);
+    }
+    return text + vulgarGlyph(part);
+}
+
+QString decimalText(Amount a, int places, QChar mark)
+{
+    QString text = QString::number(a.toDouble(), 'f', places);
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    if (text == u"0" || text == u"-0")
+        text = QString::number(a.toDouble(), 'g', 2);
+    text.replace(u'.', mark);
+    return text;
+}
+
+bool smallMetric(const Unit* unit)
+{
+    return unit && unit->system == System::Metric &&
+           (std::strcmp(unit->id, "g") == 0 || std::strcmp(unit->id, "ml") == 0 ||
+            std::strcmp(unit->id, "mg") == 0);
+}
+
+} // namespace
+
+QString amountText(Amount value, Style style, const Unit* unit)
+{
+    if (value.num < 0)
+        value.num = -value.num;
+    const bool metric = unit && unit->decimals;
+    const bool decimals =
+        style.notation == Notation::Decimal || (style.notation == Notation::Whole && metric);
+    if (!decimals)
+        return fractionText(value,
+                            style.notation == Notation::Ascii ? Notation::Ascii : Notation::Vulgar);
+    // Grams and millilitres are whole numbers in a kitchen: 67 g, not 66.67 g.
+    if (smallMetric(unit) && !less(value, Amount{10, 1}))
+        return decimalText(roundTo(value, 1), 0, style.decimalMark);
+    return decimalText(value, 2, style.decimalMark);
+}
+
+} // namespace kitchen

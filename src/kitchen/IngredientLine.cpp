@@ -1,0 +1,289 @@
+#include "kitchen/IngredientLine.h"
+
+namespace kitchen {
+
+namespace {
+
+// A line longer than this is not an ingredient line anyone typed; it is left alone, which
+// also bounds the work a hostile recipe can ask for.
+constexpr qsizetype kLongestLine = 4096;
+// Digits in one number: nine keep every product of two amounts within 64 bits.
+constexpr int kMostDigits = 9;
+
+std::optional<Amount> vulgar(QChar c)
+{
+    switch (c.unicode()) {
+    case u'½':
+        return Amount{1, 2};
+    case u'⅓':
+        return Amount{1, 3};
+    case u'⅔':
+        return Amount{2, 3};
+    case u'¼':
+        return Amount{1, 4};
+    case u'¾':
+        return Amount{3, 4};
+    case u'⅕':
+        return Amount{1, 5};
+    case u'⅖':
+        return Amount{2, 5};
+    case u'⅗':
+        return Amount{3, 5};
+    case u'⅘':
+        return Amount{4, 5};
+    case u'⅙':
+        return Amount{1, 6};
+    case u'⅚':
+        return Amount{5, 6};
+    case u'⅐':
+        return Amount{1, 7};
+    case u'⅛':
+        return Amount{1, 8};
+    case u'⅜':
+        return Amount{3, 8};
+    case u'⅝':
+        return Amount{5, 8};
+    case u'⅞':
+        return Amount{7, 8};
+    case u'⅑':
+        return Amount{1, 9};
+    case u'⅒':
+        return Amount{1, 10};
+    default:
+        return std::nullopt;
+    }
+}
+
+bool isDigit(QStringView s, qsizetype i)
+{
+    return i < s.size() && s[i] >= u'0' && s[i] <= u'9';
+}
+
+bool isSlash(QStringView s, qsizetype i)
+{
+    return i < s.size() && (s[i] == u'/' || s[i] == u'⁄');
+}
+
+// Digits from i; none past kMostDigits.
+std::optional<std::int64_t> digits(QStringView s, qsizetype& i)
+{
+    std::int64_t v = 0;
+    int n = 0;
+    while (isDigit(s, i)) {
+        if (++n > kMostDigits)
+            return std::nullopt;
+        v = v * 10 + (s[i].unicode() - u'0');
+        ++i;
+    }
+    if (n == 0)
+        return std::nullopt;
+    return v;
+}
+
+struct Number
+{
+    Amount value;
+    Notation notation;
+    QChar decimalMark = u'.';
+    qsizetype end;
+};
+
+// "a/b" from i, or none (i unchanged).
+std::optional<Amount> fraction(QStringView s, qsizetype& i)
+{
+    qsizetype j = i;
+    const auto num = digits(s, j);
+    if (!num || !isSlash(s, j))
+        return std::nullopt;
+    ++j;
+    const auto den = digits(s, j);
+    if (!den || *den == 0)
+        return std::nullopt;
+    i = j;
+    return makeAmount(*num, *den);
+}
+
+std::optional<Number> number(QStringView s, qsizetype i)
+{
+    if (i >= s.size())
+        return std::nullopt;
+    if (auto v = vulgar(s[i]))
+        return Number{*v, Notation::Vulgar, u'.', i + 1};
+    qsizetype j = i;
+    if (auto f = fraction(s, j))
+        return Number{*f, Notation::Ascii, u'.', j};
+    const auto whole = digits(s, j);
+    if (!whole)
+        return std::nullopt;
+    const Amount w{*whole, 1};
+    if (j < s.size()) {
+        if (auto v = vulgar(s[j]))
+            return Number{*add(w, *v), Notation::Vulgar, u'.', j + 1};
+        if ((s[j] == u'.' || s[j] == u',') && isDigit(s, j + 1)) {
+            const QChar mark = s[j];
+            qsizetype k = j + 1;
+            const qsizetype from = k;
+            const auto decimals = digits(s, k);
+            if (!decimals || k - from > 6)
+                return std::nullopt;
+            std::int64_t scale = 1;
+            for (qsizetype n = from; n < k; ++n)
+                scale *= 10;
+            if (auto d = makeAmount(*decimals, scale))
+                return Number{*add(w, *d), Notation::Decimal, mark, k};
+            return std::nullopt;
+        }
+        // "1 1/2" and "1 ½": a blank, then the fraction.
+        if (s[j] == u' ') {
+            if (j + 1 < s.size()) {
+                if (auto v = vulgar(s[j + 1]))
+                    return Number{*add(w, *v), Notation::Vulgar, u'.', j + 2};
+            }
+            qsizetype k = j + 1;
+            if (auto f = fraction(s, k); f && less(*f, Amount{1, 1}))
+                return Number{*add(w, *f), Notation::Ascii, u'.', k};
+        }
+    }
+    return Number{w, Notation::Whole, u'.', j};
+}
+
+// The range's second half after `at`: "-3", " - 3", "–3", " to 3"; its separator's text.
+std::optional<std::pair<Number, QString>> rangeEnd(QStringView s, qsizetype at)
+{
+    for (const QStringView sep : {u"-", u" - ", u"–", u" – ", u" to ", u"-to-"}) {
+        if (s.sliced(at).startsWith(sep)) {
+            if (auto n = number(s, at + sep.size()))
+                return std::pair{*n, sep.toString()};
+        }
+    }
+    return std::nullopt;
+}
+
+Notation wider(Notation a, Notation b)
+{
+    // A range is written the way its more telling half is: "1-1½" stays vulgar.
+    return a == Notation::Whole ? b : a;
+}
+
+// A quantity written freely at the start of the line, after blanks and a bullet.
+std::optional<Found> freeForm(QStringView s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && (s[i] == u' ' || s[i] == u'\t'))
+        ++i;
+    for (const QChar bullet : {u'-', u'•', u'*'}) {
+        if (i + 1 < s.size() && s[i] == bullet && s[i + 1] == u' ') {
+            i += 2;
+            break;
+        }
+    }
+    const auto first = number(s, i);
+    if (!first)
+        return std::nullopt;
+    Found f;
+    f.amountStart = i;
+    f.quantity.low = first->value;
+    f.notation = first->notation;
+    f.decimalMark = first->decimalMark;
+    qsizetype end = first->end;
+    if (auto second = rangeEnd(s, end)) {
+        f.quantity.high = second->first.value;
+        f.notation = wider(f.notation, second->first.notation);
+        if (second->first.notation == Notation::Decimal)
+            f.decimalMark = second->first.decimalMark;
+        f.rangeSeparator = second->second;
+        end = second->first.end;
+    }
+    f.amountEnd = end;
+    // What may follow an amount: the end, a blank, or a unit written against it ("200g").
+    if (end < s.size() && s[end] != u' ' && s[end] != u'\t' && s[end] != u'\u00a0') {
+        const auto unit = unitAt(s.sliced(end));
+        if (!unit)
+            return std::nullopt;
+        f.unit = unit->unit;
+        f.unitStart = end;
+        f.unitEnd = end + unit->length;
+        return f;
+    }
+    qsizetype u = end;
+    while (u < s.size() && (s[u] == u' ' || s[u] == u'\t' || s[u] == u'\u00a0'))
+        ++u;
+    if (u < s.size()) {
+        if (auto unit = unitAt(s.sliced(u))) {
+            f.unit = unit->unit;
+            f.unitStart = u;
+            f.unitEnd = u + unit->length;
+        }
+    }
+    return f;
+}
+
+// A MealMaster column at `at`: seven columns of amount, a blank, two of unit, a blank, then the
+// ingredient.
+std::optional<Found> columns(QStringView s, qsizetype at)
+{
+    if (s.size() < at + 12 || s[at + 7] != u' ' || s[at + 10] != u' ')
+        return std::nullopt;
+    const QStringView amountField = s.sliced(at, 7);
+    const MealMasterUnit unit = mealMasterUnit(s.sliced(at + 8, 2));
+    if (!unit.known)
+        return std::nullopt;
+    const QStringView trimmed = amountField.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    const qsizetype lead = amountField.indexOf(trimmed.front());
+    // The amount must fill its field: "1 1/2", "1-2", never "1 egg".
+    const auto first = number(amountField, lead);
+    if (!first)
+        return std::nullopt;
+    Found f;
+    f.columns = true;
+    f.quantity.low = first->value;
+    f.notation = first->notation;
+    f.decimalMark = first->decimalMark;
+    qsizetype end = first->end;
+    if (auto second = rangeEnd(amountField, end)) {
+        f.quantity.high = second->first.value;
+        f.notation = wider(f.notation, second->first.notation);
+        f.rangeSeparator = second->second;
+        end = second->first.end;
+    }
+    if (end != lead + trimmed.size())
+        return std::nullopt;
+    f.amountStart = at;
+    f.amountEnd = at + 7;
+    f.unit = unit.unit;
+    f.unitStart = at + 8;
+    f.unitEnd = at + 10;
+    return f;
+}
+
+} // namespace
+
+std::vector<Found> readLine(QStringView line)
+{
+    std::vector<Found> found;
+    if (line.size() > kLongestLine)
+        return found;
+    if (auto left = columns(line, 0)) {
+        found.push_back(*left);
+        // The second column of a two-column line begins at column 41.
+        if (auto right = columns(line, 41); right && line.sliced(11, 30).trimmed().size() > 0)
+            found.push_back(*right);
+        return found;
+    }
+    if (auto f = freeForm(line))
+        found.push_back(*f);
+    return found;
+}
+
+std::optional<Amount> readNumber(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    const auto n = number(t, 0);
+    if (!n || n->end != t.size())
+        return std::nullopt;
+    return n->value;
+}
+
+} // namespace kitchen

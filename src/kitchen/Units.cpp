@@ -1,0 +1,271 @@
+#include "kitchen/Units.h"
+
+#include <QString>
+#include <array>
+#include <cstring>
+
+namespace kitchen {
+
+namespace {
+
+// A US fluid ounce is 29.5735295625 ml, an avoirdupois ounce 28.349523125 g and a pound
+// 453.59237 g, by definition.
+constexpr Amount kFlOz{473176473, 16000000};
+constexpr Amount kOz{45359237, 1600000};
+constexpr Amount kLb{45359237, 100000};
+
+Amount times(Amount a, std::int64_t n)
+{
+    return *multiply(a, Amount{n, 1});
+}
+
+const std::array<Unit, 20>& units()
+{
+    static const std::array<Unit, 20> table{{
+        {"ml", Measure::Volume, System::Metric, {1, 1}, true},
+        {"cl", Measure::Volume, System::Metric, {10, 1}, true},
+        {"dl", Measure::Volume, System::Metric, {100, 1}, true},
+        {"l", Measure::Volume, System::Metric, {1000, 1}, true},
+        {"g", Measure::Mass, System::Metric, {1, 1}, true},
+        {"kg", Measure::Mass, System::Metric, {1000, 1}, true},
+        {"mg", Measure::Mass, System::Metric, {1, 1000}, true},
+        // Spoons and cups as Europe measures them.
+        {"spoon", Measure::Volume, System::Metric, {15, 1}},
+        {"small spoon", Measure::Volume, System::Metric, {5, 1}},
+        {"glass", Measure::Volume, System::Metric, {250, 1}},
+        {"tsp", Measure::Volume, System::US, *divide(kFlOz, {6, 1})},
+        {"tbsp", Measure::Volume, System::US, *divide(kFlOz, {2, 1})},
+        {"fl oz", Measure::Volume, System::US, kFlOz},
+        {"cup", Measure::Volume, System::US, times(kFlOz, 8)},
+        {"pint", Measure::Volume, System::US, times(kFlOz, 16)},
+        {"quart", Measure::Volume, System::US, times(kFlOz, 32)},
+        {"oz", Measure::Mass, System::US, kOz},
+        {"lb", Measure::Mass, System::US, kLb},
+        {"pinch", Measure::Piece, System::Neither, {}},
+        {"clove", Measure::Piece, System::Neither, {}},
+    }};
+    return table;
+}
+
+struct Alias
+{
+    const char16_t* text;
+    const char* id;
+    bool exactCase; // "T" is a tablespoon, "t" a teaspoon
+};
+
+// Longer spellings need not come first: the longest match wins.
+constexpr Alias kAliases[] = {
+    // English
+    {u"ml", "ml", false},
+    {u"millilitre", "ml", false},
+    {u"millilitres", "ml", false},
+    {u"milliliter", "ml", false},
+    {u"milliliters", "ml", false},
+    {u"cl", "cl", false},
+    {u"dl", "dl", false},
+    {u"l", "l", false},
+    {u"litre", "l", false},
+    {u"litres", "l", false},
+    {u"liter", "l", false},
+    {u"liters", "l", false},
+    {u"g", "g", false},
+    {u"gr", "g", false},
+    {u"gram", "g", false},
+    {u"grams", "g", false},
+    {u"gramme", "g", false},
+    {u"grammes", "g", false},
+    {u"kg", "kg", false},
+    {u"kilo", "kg", false},
+    {u"kilos", "kg", false},
+    {u"kilogram", "kg", false},
+    {u"kilograms", "kg", false},
+    {u"mg", "mg", false},
+    {u"tsp", "tsp", false},
+    {u"tsp.", "tsp", false},
+    {u"t", "tsp", true},
+    {u"ts", "tsp", false},
+    {u"teaspoon", "tsp", false},
+    {u"teaspoons", "tsp", false},
+    {u"tbsp", "tbsp", false},
+    {u"tbsp.", "tbsp", false},
+    {u"tbs", "tbsp", false},
+    {u"tb", "tbsp", false},
+    {u"T", "tbsp", true},
+    {u"Tbl", "tbsp", false},
+    {u"tablespoon", "tbsp", false},
+    {u"tablespoons", "tbsp", false},
+    {u"fl oz", "fl oz", false},
+    {u"fl. oz.", "fl oz", false},
+    {u"c", "cup", false},
+    {u"c.", "cup", false},
+    {u"cup", "cup", false},
+    {u"cups", "cup", false},
+    {u"pt", "pint", false},
+    {u"pint", "pint", false},
+    {u"pints", "pint", false},
+    {u"qt", "quart", false},
+    {u"quart", "quart", false},
+    {u"quarts", "quart", false},
+    {u"oz", "oz", false},
+    {u"oz.", "oz", false},
+    {u"ounce", "oz", false},
+    {u"ounces", "oz", false},
+    {u"lb", "lb", false},
+    {u"lb.", "lb", false},
+    {u"lbs", "lb", false},
+    {u"lbs.", "lb", false},
+    {u"pound", "lb", false},
+    {u"pounds", "lb", false},
+    {u"pinch", "pinch", false},
+    {u"pinches", "pinch", false},
+    {u"clove", "clove", false},
+    {u"cloves", "clove", false},
+    // French
+    {u"c. à s.", "spoon", false},
+    {u"c.à s.", "spoon", false},
+    {u"c.à.s.", "spoon", false},
+    {u"càs", "spoon", false},
+    {u"cuillère à soupe", "spoon", false},
+    {u"cuillères à soupe", "spoon", false},
+    {u"c. à c.", "small spoon", false},
+    {u"c.à c.", "small spoon", false},
+    {u"c.à.c.", "small spoon", false},
+    {u"càc", "small spoon", false},
+    {u"cuillère à café", "small spoon", false},
+    {u"cuillères à café", "small spoon", false},
+    {u"tasse", "glass", false},
+    {u"tasses", "glass", false},
+    {u"pincée", "pinch", false},
+    {u"pincées", "pinch", false},
+    {u"gousse", "clove", false},
+    {u"gousses", "clove", false},
+    // German
+    {u"EL", "spoon", true},
+    {u"Essl.", "spoon", false},
+    {u"Esslöffel", "spoon", false},
+    {u"TL", "small spoon", true},
+    {u"Teel.", "small spoon", false},
+    {u"Teelöffel", "small spoon", false},
+    {u"Tasse", "glass", true},
+    {u"Tassen", "glass", true},
+    {u"Prise", "pinch", true},
+    {u"Prisen", "pinch", true},
+    {u"Zehe", "clove", true},
+    {u"Zehen", "clove", true},
+    // Spanish
+    {u"cucharada", "spoon", false},
+    {u"cucharadas", "spoon", false},
+    {u"cucharadita", "small spoon", false},
+    {u"cucharaditas", "small spoon", false},
+    {u"taza", "glass", false},
+    {u"tazas", "glass", false},
+    {u"pizca", "pinch", false},
+    {u"diente", "clove", false},
+    {u"dientes", "clove", false},
+    // Italian
+    {u"cucchiaio", "spoon", false},
+    {u"cucchiai", "spoon", false},
+    {u"cucchiaino", "small spoon", false},
+    {u"cucchiaini", "small spoon", false},
+    {u"tazza", "glass", false},
+    {u"tazze", "glass", false},
+    {u"pizzico", "pinch", false},
+    {u"spicchio", "clove", false},
+    {u"spicchi", "clove", false},
+    // Polish
+    {u"łyżka", "spoon", false},
+    {u"łyżki", "spoon", false},
+    {u"łyżek", "spoon", false},
+    {u"łyżeczka", "small spoon", false},
+    {u"łyżeczki", "small spoon", false},
+    {u"łyżeczek", "small spoon", false},
+    {u"szklanka", "glass", false},
+    {u"szklanki", "glass", false},
+    {u"szklanek", "glass", false},
+    {u"szczypta", "pinch", false},
+    {u"ząbek", "clove", false},
+    {u"ząbki", "clove", false},
+    {u"ząbków", "clove", false},
+    // Russian
+    {u"ст. л.", "spoon", false},
+    {u"ст.л.", "spoon", false},
+    {u"ст. ложки", "spoon", false},
+    {u"ч. л.", "small spoon", false},
+    {u"ч.л.", "small spoon", false},
+    {u"ч. ложки", "small spoon", false},
+    {u"стакан", "glass", false},
+    {u"стакана", "glass", false},
+    {u"стаканов", "glass", false},
+    {u"щепотка", "pinch", false},
+    {u"зубчик", "clove", false},
+    {u"зубчика", "clove", false},
+    {u"зубчиков", "clove", false},
+    {u"г", "g", false},
+    {u"кг", "kg", false},
+    {u"мл", "ml", false},
+    {u"л", "l", false},
+};
+
+bool endsWord(QStringView text, qsizetype at)
+{
+    if (at >= text.size())
+        return true;
+    const QChar c = text[at];
+    // "c." ends with its dot; "c.flour" would not be a cup but nobody writes that.
+    return !c.isLetterOrNumber() && c != u'\'' && c != u'’';
+}
+
+} // namespace
+
+const Unit* unitById(const char* id)
+{
+    for (const Unit& u : units())
+        if (std::strcmp(u.id, id) == 0)
+            return &u;
+    return nullptr;
+}
+
+std::optional<UnitMatch> unitAt(QStringView text)
+{
+    std::optional<UnitMatch> best;
+    for (const Alias& a : kAliases) {
+        const QStringView alias(a.text);
+        if (alias.size() > text.size() || (best && alias.size() <= best->length))
+            continue;
+        const QStringView head = text.first(alias.size());
+        const bool same =
+            a.exactCase ? head == alias : head.compare(alias, Qt::CaseInsensitive) == 0;
+        if (same && endsWord(text, alias.size()))
+            best = UnitMatch{unitById(a.id), alias.size()};
+    }
+    return best;
+}
+
+MealMasterUnit mealMasterUnit(QStringView code)
+{
+    struct Code
+    {
+        const char16_t* code;
+        const char* id; // nullptr: a code of no measure
+    };
+    static constexpr Code kCodes[] = {
+        {u"x", nullptr},  {u"sm", nullptr}, {u"md", nullptr}, {u"lg", nullptr}, {u"cn", nullptr},
+        {u"pk", nullptr}, {u"pn", "pinch"}, {u"dr", nullptr}, {u"ds", nullptr}, {u"ct", nullptr},
+        {u"bn", nullptr}, {u"sl", nullptr}, {u"ea", nullptr}, {u"t", "tsp"},    {u"ts", "tsp"},
+        {u"T", "tbsp"},   {u"tb", "tbsp"},  {u"fl", "fl oz"}, {u"c", "cup"},    {u"pt", "pint"},
+        {u"qt", "quart"}, {u"ga", nullptr}, {u"oz", "oz"},    {u"lb", "lb"},    {u"ml", "ml"},
+        {u"cb", "ml"},    {u"cl", "cl"},    {u"dl", "dl"},    {u"l", "l"},      {u"mg", "mg"},
+        {u"cg", nullptr}, {u"dg", nullptr}, {u"g", "g"},      {u"kg", "kg"},
+    };
+    const QStringView trimmed = code.trimmed();
+    if (trimmed.isEmpty())
+        return {true, nullptr};
+    for (const Code& c : kCodes) {
+        if (trimmed == QStringView(c.code))
+            return {true, c.id ? unitById(c.id) : nullptr};
+    }
+    return {false, nullptr};
+}
+
+} // namespace kitchen

@@ -1,0 +1,119 @@
+// Edit > Scale Recipe... on the active recipe window, as a user works it: the servings the
+// recipe states, another number typed, the scaled lines beside the originals, "Put into the
+// Recipe", and Ctrl+Z taking it back. Nothing is written to the file.
+
+#include "Fixture.h"
+
+#include "kitchen/ScaleDialog.h"
+#include "platform/Memo.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace {
+
+constexpr char kPancakesBytes[] = "\0\0Pancakes\0\0"
+                                  "2 cups flour\r\n1 egg\r\nsalt to taste\0\0"
+                                  "Serves 2\r\nMix and fry.\0\0\0\0";
+const QByteArray kPancakes(kPancakesBytes, sizeof kPancakesBytes - 1);
+
+template <typename T> T* child(QWidget* dialog, const char* name)
+{
+    return dialog->findChild<T*>(QLatin1String(name));
+}
+
+} // namespace
+
+class TestScaleCommand : public QObject
+{
+    Q_OBJECT
+private slots:
+    void theEditMenuOffersIt()
+    {
+        MainFixture m;
+        m.newRecipe({.name = QStringLiteral("Tea")});
+        for (const char* menu : {"Edit", "Edit1"}) {
+            const QList<QAction*> items = m.form->item(QLatin1String(menu))->menu()->actions();
+            QCOMPARE(items.size(), 11);
+            QVERIFY(items[9]->isSeparator());
+            QCOMPARE(items[10]->text(), QStringLiteral("&Scale Recipe..."));
+            QVERIFY(items[10]->isEnabled());
+        }
+    }
+
+    void scaledToServingsPutIntoTheRecipeAndUndone()
+    {
+        MainFixture m;
+        m.show();
+        const QString path = m.dir.file("Pancakes.txt");
+        writeBytes(path, kPancakes);
+        TMDIChild* w = m.open(path);
+        QVERIFY(w);
+        w->Memo1->setFocus();
+        const qsizetype boxes = m.dialogs.shown.size();
+
+        QString title, shownFrom, scaled;
+        whenModal([&](QWidget* dialog) {
+            title = dialog->windowTitle();
+            auto* to = child<QSpinBox>(dialog, "ToServings");
+            shownFrom = QString::number(child<QSpinBox>(dialog, "FromServings")->value());
+            to->setFocus();
+            QTest::keyClick(to, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(to, QStringLiteral("3"));
+            scaled = child<QPlainTextEdit>(dialog, "Scaled")->toPlainText();
+            QTest::mouseClick(child<QPushButton>(dialog, "PutIntoRecipe"), Qt::LeftButton);
+        });
+        m.trigger("ScaleRecipe1");
+        QCOMPARE(title, QStringLiteral("Scale Recipe"));
+        QCOMPARE(shownFrom, QStringLiteral("2"));
+        QCOMPARE(scaled, QStringLiteral("3 cups flour\n1½ egg\nsalt to taste"));
+        QCOMPARE(w->Memo1->text(), QStringLiteral("3 cups flour\r\n1½ egg\r\nsalt to taste"));
+        QCOMPARE(readBytes(path), kPancakes);
+
+        // One undo step brings the original lines back.
+        w->Memo1->setFocus();
+        QTest::keyClick(w->Memo1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w->Memo1->text(), QStringLiteral("2 cups flour\r\n1 egg\r\nsalt to taste"));
+        QCOMPARE(m.dialogs.shown.size(), boxes);
+    }
+
+    void aFactorThatIsNoNumberChangesNothing()
+    {
+        MainFixture m;
+        m.show();
+        TMDIChild* w = m.newRecipe(
+            {.name = QStringLiteral("Tea"), .ingredients = QStringLiteral("2 tsp tea")});
+        bool putEnabled = true;
+        QString message, scaled, converted;
+        whenModal([&](QWidget* dialog) {
+            auto* factor = child<QComboBox>(dialog, "Factor");
+            factor->lineEdit()->setFocus();
+            factor->lineEdit()->selectAll();
+            QTest::keyClicks(factor->lineEdit(), QStringLiteral("1½"));
+            scaled = child<QPlainTextEdit>(dialog, "Scaled")->toPlainText();
+            auto* convert = child<QCheckBox>(dialog, "Convert");
+            convert->setFocus();
+            QTest::keyClick(convert, Qt::Key_Space);
+            converted = child<QPlainTextEdit>(dialog, "Scaled")->toPlainText();
+            factor->lineEdit()->selectAll();
+            QTest::keyClicks(factor->lineEdit(), QStringLiteral("lots"));
+            putEnabled = child<QPushButton>(dialog, "PutIntoRecipe")->isEnabled();
+            message = child<QLabel>(dialog, "Message")->text();
+            QTest::mouseClick(child<QPushButton>(dialog, "Close"), Qt::LeftButton);
+        });
+        m.trigger("ScaleRecipe2");
+        QCOMPARE(scaled, QStringLiteral("3 tsp tea"));
+        QCOMPARE(converted, QStringLiteral("15 ml tea"));
+        QVERIFY(!putEnabled);
+        QCOMPARE(message, QStringLiteral("Type a number above zero, such as 2, 1.5 or ½."));
+        QCOMPARE(w->Memo1->text(), QStringLiteral("2 tsp tea"));
+    }
+};
+
+QTEST_MAIN(TestScaleCommand)
+#include "test_scalecommand.moc"
