@@ -267,6 +267,8 @@ void TMainForm::buildToolbar()
         button->setFocusPolicy(Qt::NoFocus);
         button->setIcon(platform::themedPicture(QLatin1StringView(b.picture)));
         platform::hints::setHint(button, QLatin1String(b.hint));
+        // A screen reader says the short hint; the long one is the description.
+        button->setAccessibleName(QString::fromLatin1(b.hint).section(QLatin1Char('|'), 0, 0));
         if (b.handler)
             connect(button, &QToolButton::clicked, this, [this, h = b.handler] { run(h); });
     }

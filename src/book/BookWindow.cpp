@@ -42,18 +42,21 @@ BookWindow::BookWindow(const QString& programDir, std::function<void(const QStri
     auto* layout = new QVBoxLayout(this);
     SearchField = new QLineEdit(this);
     SearchField->setObjectName(QStringLiteral("SearchField"));
+    SearchField->setAccessibleName(QStringLiteral("Search"));
     SearchField->setClearButtonEnabled(true);
     layout->addWidget(SearchField);
 
     auto* split = new QSplitter(Qt::Horizontal, this);
     Categories = new QTreeWidget(split);
     Categories->setObjectName(QStringLiteral("Categories"));
+    Categories->setAccessibleName(QStringLiteral("Categories"));
     Categories->setHeaderLabels({QStringLiteral("Category"), QStringLiteral("Recipes")});
     Categories->setRootIsDecorated(false);
     Categories->setColumnWidth(0, 130);
     Categories->setColumnWidth(1, 50);
     Recipes = new QTreeView(split);
     Recipes->setObjectName(QStringLiteral("Recipes"));
+    Recipes->setAccessibleName(QStringLiteral("Recipes"));
     Recipes->setRootIsDecorated(false);
     Recipes->setUniformRowHeights(true);
     Recipes->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -9,7 +9,10 @@ QWidget* NameDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
 {
     if (index.column() != 0)
         return nullptr;
-    return QStyledItemDelegate::createEditor(parent, option, index);
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (editor)
+        editor->setAccessibleName(QStringLiteral("Category name"));
+    return editor;
 }
 
 void NameDelegate::setModelData(QWidget* editor, QAbstractItemModel*,

@@ -45,6 +45,7 @@ Tcategory::Tcategory(platform::Dialogs& dialogs, QWidget* parent)
 
     ListView1->header()->setSectionsClickable(false);
     ListView1->header()->setSectionResizeMode(QHeaderView::Interactive);
+    ListView1->setAccessibleName(QStringLiteral("Categories"));
     ListView1->setColumnWidth(0, 125);
     ListView1->setColumnWidth(1, 125);
     // The selection stays as visible while the list has no focus as while it has.

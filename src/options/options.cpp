@@ -83,7 +83,10 @@ void TOptionsDialog::connectHandlers()
     connect(Button3, &QPushButton::clicked, this, on(&TOptionsDialog::Button3Click));
 
     // A list changes when the user picks one of its entries or types into its edit field.
-    const auto list = [this, &on](QComboBox* box, bool& picked, void (TOptionsDialog::*handler)()) {
+    const auto list = [this, &on](QComboBox* box, const QLabel* label, bool& picked,
+                                  void (TOptionsDialog::*handler)()) {
+        // The list's edit field takes the keys: a screen reader names it by the list's label.
+        box->lineEdit()->setAccessibleName(label->text());
         bool* flag = &picked;
         const auto run = on(handler);
         connect(box, &QComboBox::activated, this, [flag, run] {
@@ -95,9 +98,9 @@ void TOptionsDialog::connectHandlers()
             run();
         });
     };
-    list(ComboBox1, fontPicked_, &TOptionsDialog::ComboBox1Change);
-    list(ComboBox2, colourPicked_, &TOptionsDialog::ComboBox2Change);
-    list(ComboBox3, stylePicked_, &TOptionsDialog::ComboBox3Change);
+    list(ComboBox1, Label3, fontPicked_, &TOptionsDialog::ComboBox1Change);
+    list(ComboBox2, Label4, colourPicked_, &TOptionsDialog::ComboBox2Change);
+    list(ComboBox3, Label6, stylePicked_, &TOptionsDialog::ComboBox3Change);
 }
 
 void TOptionsDialog::command(const std::function<void()>& handler)

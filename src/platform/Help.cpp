@@ -156,6 +156,7 @@ private:
     void page(const QString& title, const QString& html)
     {
         setWindowTitle(QStringLiteral("Marjolet Help - ") + title);
+        browser_->setAccessibleName(title); // what a screen reader calls the text it reads
         browser_->setHtml(html);
         updateButtons();
         const bool opening = !isVisible();

@@ -16,11 +16,12 @@ private slots:
         TMDIChild* w = m.active();
         QCOMPARE(QApplication::focusWidget(), w->Edit1);
         QList<QWidget*> seen;
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 5; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             seen << QApplication::focusWidget();
         }
-        QCOMPARE(seen, QList<QWidget*>({w->Edit2, w->Memo1, w->Memo2, w->Edit3}));
+        // From the last field back to the first: no stop between them that shows nothing.
+        QCOMPARE(seen, QList<QWidget*>({w->Edit2, w->Memo1, w->Memo2, w->Edit3, w->Edit1}));
         QVERIFY(w->Memo1->text().isEmpty()); // Tab moved on rather than typing a tab
     }
 

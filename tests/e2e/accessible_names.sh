@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# What a screen reader reads: each window of the program, opened with the keyboard, is walked
+# through AT-SPI in an accessibility bus of the test's own (run inside dbus-run-session), and no
+# showing control that takes the focus may be without both an accessible name and a label tied
+# to it (atspi_walk.py).
+#   accessible_names.sh STAGE_DIR
+set -euo pipefail
+here=$(dirname "$0")
+source "$here/x_session.sh"
+
+[[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]] || fail "no session bus of the test's own: run in dbus-run-session"
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work.a11y" 2>&1 &
+a11y_pid=$!
+trap 'kill $a11y_pid 2>/dev/null || true; cleanup' EXIT
+
+start_display
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
+start_program "$1"
+main=$(wait_window '^Marjolet  Ver 0\.9b$')
+refocus "$main"
+
+walk=("$here/atspi_walk.py")
+nameless=0
+check() {
+    "${walk[@]}" check "$1" || nameless=1
+}
+
+check 'Marjolet  Ver 0.9b'
+
+# A recipe window: its five fields.
+xdotool key ctrl+n
+settle
+check 'Marjolet  Ver 0.9b'
+
+# Find and Replace ask for their word in a box of their own.
+xdotool key ctrl+f
+wait_window '^Find in Recipe$' >/dev/null
+check 'Find in Recipe'
+xdotool key Escape
+settle
+refocus "$main"
+xdotool key ctrl+r
+wait_window '^Word to Replace in Recipe$' >/dev/null
+check 'Word to Replace in Recipe'
+xdotool key Escape
+settle
+refocus "$main"
+
+# Options, closed with its Cancel button (Escape leaves it open).
+xdotool key alt+f
+settle
+xdotool key t
+wait_window '^Options for Marjolet$' >/dev/null
+check 'Options for Marjolet'
+"${walk[@]}" press 'Options for Marjolet' Cancel
+wait_gone '^Options for Marjolet$'
+refocus "$main"
+
+# The category manager, and its in-place editor for a new category's name (Insert).
+xdotool key alt+f
+settle
+# "&New" and "&New Category..." share their letter: n goes from the first, chosen as the menu
+# opens, on to the second.
+xdotool key n
+settle
+xdotool key Return
+categories=$(wait_window '^Create New Category$')
+check 'Create New Category'
+refocus "$categories"
+xdotool key Insert
+settle
+check 'Create New Category'
+xdotool key Escape
+settle
+xdotool key Escape
+wait_gone '^Create New Category$'
+refocus "$main"
+
+# The e-mail dialog and its server settings.
+xdotool key alt+i
+settle
+xdotool key e
+mail=$(wait_window '^E-mail a Recipe$')
+check 'E-mail a Recipe'
+xdotool key alt+s
+wait_window '^Outgoing Mail Server$' >/dev/null
+check 'Outgoing Mail Server'
+xdotool key Escape
+wait_gone '^Outgoing Mail Server$'
+refocus "$mail"
+"${walk[@]}" press 'E-mail a Recipe' 'Cancel E-mail'
+wait_gone '^E-mail a Recipe$'
+refocus "$main"
+
+# The about box.
+xdotool key alt+h
+settle
+xdotool key a
+wait_window '^About Marjolet$' >/dev/null
+check 'About Marjolet'
+xdotool key Return
+wait_gone '^About Marjolet$'
+refocus "$main"
+
+# The Recipe Book and the help viewer.
+xdotool key ctrl+b
+book=$(wait_window '^Recipe Book$')
+check 'Recipe Book'
+refocus "$book"
+xdotool key Escape
+wait_gone '^Recipe Book$'
+refocus "$main"
+xdotool key F1
+wait_window '^Marjolet Help - ' >/dev/null
+check "$(xdotool getwindowname "$(wait_window '^Marjolet Help - ')")"
+
+((nameless == 0)) || fail "controls above have no accessible name"
+echo "every control that takes the focus has a name"

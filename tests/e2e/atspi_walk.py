@@ -1,0 +1,90 @@
+#!/usr/bin/python3
+"""What a screen reader reads of the program's windows, through AT-SPI (pyatspi).
+
+  atspi_walk.py check TITLE   every showing control of the window TITLE that takes the focus
+                              has an accessible name or a label tied to it; prints each one
+                              that has neither, and ends with status 1 if there is one
+  atspi_walk.py press TITLE NAME
+                              presses the button NAME of the window TITLE, as a screen
+                              reader's user would
+"""
+import sys
+import time
+
+import pyatspi
+
+
+def windows():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        if app is None:
+            continue
+        for window in app:
+            if window is not None:
+                yield window
+
+
+def window_titled(title):
+    # The window may take a moment to reach the registry once it shows.
+    for _ in range(100):
+        for window in windows():
+            if window.name == title:
+                return window
+        time.sleep(0.1)
+    seen = ", ".join(repr(w.name) for w in windows())
+    sys.exit(f"no window {title!r} in the accessibility tree (there are: {seen})")
+
+
+def descendants(node):
+    for child in node:
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def labelled(node):
+    return any(r.getRelationType() == pyatspi.RELATION_LABELLED_BY
+               for r in node.getRelationSet())
+
+
+def path_of(node):
+    parts = []
+    while node is not None and node.getRole() not in (pyatspi.ROLE_FRAME, pyatspi.ROLE_DIALOG,
+                                                      pyatspi.ROLE_APPLICATION):
+        parts.append(node.getRoleName())
+        node = node.parent
+    return " < ".join(parts)
+
+
+def check(title):
+    window = window_titled(title)
+    nameless = []
+    for node in descendants(window):
+        states = node.getState()
+        if not (states.contains(pyatspi.STATE_SHOWING) and
+                states.contains(pyatspi.STATE_FOCUSABLE)):
+            continue
+        if node.name or labelled(node):
+            continue
+        nameless.append(path_of(node))
+    for node in nameless:
+        print(f"{title}: a {node} has neither a name nor a label")
+    return 1 if nameless else 0
+
+
+def press(title, name):
+    window = window_titled(title)
+    for node in descendants(window):
+        if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name == name:
+            node.queryAction().doAction(0)
+            return 0
+    sys.exit(f"no button {name!r} in the window {title!r}")
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "check":
+        sys.exit(check(sys.argv[2]))
+    if sys.argv[1] == "press":
+        sys.exit(press(sys.argv[2], sys.argv[3]))
+    sys.exit(__doc__)
