@@ -10,7 +10,7 @@
 namespace interchange {
 namespace {
 
-// Bytes handed to the file in pieces of about this size, however small each recipe's.
+// Text handed to the file in pieces of about this many characters, however small each recipe.
 constexpr qsizetype kChunk = 256 * 1024;
 
 } // namespace
@@ -62,21 +62,26 @@ std::optional<QString> writeExport(const QString& path, ExportFormat format,
             return;
         }
         // A recipe at a time, so that a large export never holds its whole file.
-        QByteArray pending;
+        QString text;
+        QByteArray bytes;
+        text.reserve(kChunk + 4096);
+        const auto flush = [&] {
+            bytes = text.toUtf8();
+            file.write(bytes);
+            text.resize(0);
+        };
         for (qsizetype i = 0; i < recipes.size(); ++i) {
             if (format == ExportFormat::MealMaster) {
-                pending += mealMasterRecipe(recipes[i]);
+                appendMealMasterRecipe(text, recipes[i]);
             } else {
                 if (i > 0)
-                    pending += plainTextSeparator();
-                pending += plainTextRecipe(recipes[i]);
+                    text += QString::fromUtf8(plainTextSeparator());
+                text += QString::fromUtf8(plainTextRecipe(recipes[i]));
             }
-            if (pending.size() >= kChunk) {
-                file.write(pending);
-                pending.clear();
-            }
+            if (text.size() >= kChunk)
+                flush();
         }
-        file.write(pending);
+        flush();
     });
 }
 

@@ -1,26 +1,31 @@
 #include "interchange/MealMasterWriter.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace interchange {
 namespace {
 
 constexpr qsizetype kIngredientWidth = 28; // columns 12 to 39: never read as two columns
 constexpr qsizetype kDirectionWidth = 77;  // after the two blanks of indentation
 
-const QString kHeader = QStringLiteral("---------- Meal-Master recipe exported by Marjolet");
-const QString kEnd = QStringLiteral("-----");
-const QString kIngredientIndent = QStringLiteral("           ");
-const QString kDirectionIndent = QStringLiteral("  ");
-
-// A line of one of the field's lines as the format can keep it: one line, no blanks at either
-// end, never a line that ends the recipe.
-QString keepable(const QString& line)
+// Hands each line of a memo text (broken by CR LF, LF or CR) to `take`, without copying it.
+// The breaks are found with indexOf, which looks at many characters at a time.
+template <typename Take> void forEachLine(QStringView text, Take take)
 {
-    QString t = line.trimmed();
-    t.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    if (t == QLatin1String("-----") || t == QLatin1String("MMMMM"))
-        t += t.back();
-    return t;
+    qsizetype start = 0;
+    qsizetype cr = text.indexOf(u'\r');
+    qsizetype lf = text.indexOf(u'\n');
+    while (cr >= 0 || lf >= 0) {
+        const qsizetype end = cr < 0 ? lf : lf < 0 ? cr : std::min(cr, lf);
+        take(text.sliced(start, end - start));
+        start = end + (end == cr && end + 1 == lf ? 2 : 1);
+        if (cr >= 0 && cr < start)
+            cr = text.indexOf(u'\r', start);
+        if (lf >= 0 && lf < start)
+            lf = text.indexOf(u'\n', start);
+    }
+    take(text.sliced(start));
 }
 
 // Whether a line beginning with `t` would begin a numbered step of its own ("2." or "2)").
@@ -33,84 +38,123 @@ bool beginsStep(QStringView t)
            (i + 1 == t.size() || t[i + 1] == u' ');
 }
 
-// Cuts `text` into pieces of at most `width` characters, only at a single blank between two
-// other characters, so that joining the pieces with one blank gives the text back. A piece with
-// no such blank within the width stays whole. `refuses` may refuse what would begin a line.
-QStringList cut(const QString& text, qsizetype width, bool (*refuses)(QStringView) = nullptr)
+bool endsRecipe(QStringView t)
 {
-    QStringList pieces;
-    QStringView rest(text);
-    while (rest.size() > width) {
-        qsizetype at = -1;
-        for (qsizetype i = std::min(width, rest.size() - 2); i > 0; --i) {
-            if (rest[i] == u' ' && rest[i - 1] != u' ' && rest[i + 1] != u' ' &&
-                !(refuses && refuses(rest.mid(i + 1)))) {
-                at = i;
-                break;
-            }
-        }
-        if (at < 0)
-            break;
-        pieces << rest.left(at).toString();
-        rest = rest.mid(at + 1);
-    }
-    pieces << rest.toString();
-    return pieces;
+    return t == u"-----" || t == u"MMMMM";
 }
 
-void addLine(QString& out, const QString& line = {})
+// Writes `text` (one line, no blanks at either end) as lines of at most `width` characters after
+// `indent`, each after the first led by `more`. It is cut only at a single blank between two
+// other characters, so that joining the pieces with one blank gives the text back; a piece with
+// no such blank within the width stays whole. With `refuseSteps`, no piece after the first
+// begins like a numbered step. A line that would end the recipe gets one more of its character.
+void addWrapped(QString& out, QStringView indent, QStringView more, QStringView text,
+                qsizetype width, bool refuseSteps)
 {
-    out += line;
-    out += QStringLiteral("\r\n");
+    bool first = true;
+    while (true) {
+        qsizetype at = -1;
+        if (text.size() > width) {
+            for (qsizetype i = std::min(width, text.size() - 2); i > 0; --i) {
+                if (text[i] == u' ' && text[i - 1] != u' ' && text[i + 1] != u' ' &&
+                    !(refuseSteps && beginsStep(text.sliced(i + 1)))) {
+                    at = i;
+                    break;
+                }
+            }
+        }
+        const QStringView piece = at < 0 ? text : text.first(at);
+        out += indent;
+        const qsizetype from = out.size();
+        if (!first)
+            out += more;
+        out += piece;
+        if (endsRecipe(QStringView(out).sliced(from)))
+            out += piece.back();
+        out += u"\r\n";
+        if (at < 0)
+            return;
+        text = text.sliced(at + 1);
+        first = false;
+    }
+}
+
+// A one-line field as the format keeps it: no blanks at either end, line breaks in it (and,
+// where `also` is given, that character) become blanks. `scratch` holds the text when it must
+// change.
+QStringView oneLine(const QString& text, QString& scratch, QChar also = QChar())
+{
+    const QStringView t = QStringView(text).trimmed();
+    const auto odd = [also](QChar c) {
+        return c == u'\r' || c == u'\n' || (also != QChar() && c == also);
+    };
+    if (std::none_of(t.begin(), t.end(), odd))
+        return t;
+    scratch = t.toString();
+    for (QChar& c : scratch)
+        if (odd(c))
+            c = u' ';
+    return scratch;
+}
+
+void addHeaderLine(QString& out, QStringView key, QStringView value)
+{
+    out += key;
+    if (!value.isEmpty()) {
+        out += u' ';
+        out += value;
+    }
+    out += u"\r\n";
 }
 
 } // namespace
 
-QByteArray mealMasterRecipe(const ExportRecipe& recipe)
+void appendMealMasterRecipe(QString& out, const ExportRecipe& recipe)
 {
     const recipe::RecipeFields& f = recipe.fields;
-    QString out;
-    addLine(out, kHeader);
-    addLine(out);
-    const QString name = keepable(f.name);
-    addLine(out,
-            QStringLiteral("      Title: ") + (name.isEmpty() ? QStringLiteral("Untitled") : name));
-    QString category = keepable(recipe.category);
-    category.replace(QLatin1Char(','), QLatin1Char(' '));
-    addLine(out, category.isEmpty() ? QStringLiteral(" Categories:")
-                                    : QStringLiteral(" Categories: ") + category);
-    addLine(out);
+    QString scratch;
+    out += u"---------- Meal-Master recipe exported by Marjolet\r\n\r\n";
+    const QStringView name = oneLine(f.name, scratch);
+    addHeaderLine(out, u"      Title:", name.isEmpty() ? QStringView(u"Untitled") : name);
+    addHeaderLine(out, u" Categories:", oneLine(recipe.category, scratch, u','));
+    out += u"\r\n";
 
     bool anyIngredient = false;
-    for (const QString& line : linesOf(f.ingredients)) {
-        const QString t = keepable(line);
+    forEachLine(f.ingredients, [&](QStringView line) {
+        const QStringView t = line.trimmed();
         if (t.isEmpty())
-            continue;
-        const QStringList pieces = cut(t, kIngredientWidth);
-        for (qsizetype i = 0; i < pieces.size(); ++i)
-            addLine(out, kIngredientIndent + (i > 0 ? QStringLiteral("-") : QString()) + pieces[i]);
+            return;
+        addWrapped(out, u"           ", u"-", t, kIngredientWidth, false);
         anyIngredient = true;
-    }
+    });
     if (anyIngredient)
-        addLine(out);
+        out += u"\r\n";
 
-    QStringList paragraphs;
-    for (const QString& line : linesOf(f.directions)) {
-        const QString t = keepable(line);
-        if (!t.isEmpty())
-            paragraphs << t;
+    forEachLine(f.directions, [&](QStringView line) {
+        const QStringView t = line.trimmed();
+        if (t.isEmpty())
+            return;
+        addWrapped(out, u"  ", {}, t, kDirectionWidth, true);
+        out += u"\r\n";
+    });
+    // Where it came from and its date close the directions, each a paragraph of its own.
+    for (const auto& [lead, field] : {std::pair{QStringView(u"Source: "), &f.from},
+                                      std::pair{QStringView(u"Date: "), &f.date}}) {
+        const QStringView value = oneLine(*field, scratch);
+        if (value.isEmpty())
+            continue;
+        QString whole = lead.toString();
+        whole += value;
+        addWrapped(out, u"  ", {}, whole, kDirectionWidth, true);
+        out += u"\r\n";
     }
-    if (const QString from = keepable(f.from); !from.isEmpty())
-        paragraphs << QStringLiteral("Source: ") + from;
-    if (const QString date = keepable(f.date); !date.isEmpty())
-        paragraphs << QStringLiteral("Date: ") + date;
-    for (const QString& paragraph : paragraphs) {
-        for (const QString& piece : cut(paragraph, kDirectionWidth, beginsStep))
-            addLine(out, kDirectionIndent + piece);
-        addLine(out);
-    }
-    addLine(out, kEnd);
-    addLine(out);
+    out += u"-----\r\n\r\n";
+}
+
+QByteArray mealMasterRecipe(const ExportRecipe& recipe)
+{
+    QString out;
+    appendMealMasterRecipe(out, recipe);
     return out.toUtf8();
 }
 

@@ -33,5 +33,7 @@ namespace interchange {
 
 // One recipe's bytes, header to closing line, ending with a blank line.
 QByteArray mealMasterRecipe(const ExportRecipe& recipe);
+// The same text, added to `out`.
+void appendMealMasterRecipe(QString& out, const ExportRecipe& recipe);
 
 } // namespace interchange

@@ -261,6 +261,8 @@ private slots:
     {
         QRandomGenerator rng(13);
         EngineBook b;
+        // One recipe far larger than the rest, among them all along.
+        b.put(500, {.name = QStringLiteral("Feast"), .directions = words(rng, 20000, " ")});
         const QStringList asked = {"leek", "\"the leek", "ee", "sugar 1", "e", ""};
         for (int round = 0; round < 6; ++round) {
             for (int k = 0; k < 60; ++k) {

@@ -14,6 +14,8 @@ constexpr uint32_t kGrams = 256 + 65536;
 constexpr size_t kChunk = 2048;
 // Recipes are indexed once this much text waits, so that waiting costs little memory.
 constexpr size_t kWaitAtMost = size_t(8) << 20;
+// The most room for one recipe's words that a thread keeps between recipes (a recipe of 64 KB).
+constexpr size_t kTableKept = size_t(1) << 16;
 // Below this many recipes everything is done on the calling thread.
 constexpr uint64_t kSpreadFrom = 1024;
 // Terms whose matches are kept for the terms that extend them.
@@ -259,6 +261,11 @@ void Engine::settleChunk(size_t from, size_t to)
                 s.seen[g / 64] = 0;
             for (uint32_t g : scan.nameGrams)
                 s.seenInName[g / 64] = 0;
+        }
+        // Room made for a very large recipe is not kept for the life of the thread.
+        if (s.table.size() > kTableKept) {
+            s.table = std::vector<uint64_t>();
+            s.stamp = 0;
         }
     });
 
