@@ -63,6 +63,10 @@ public:
         open(ReadOnly | Unbuffered);
     }
     bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override
+    {
+        return bytes_.size() - pos_ + QIODevice::bytesAvailable();
+    }
 
 protected:
     qint64 readData(char* data, qint64 most) override

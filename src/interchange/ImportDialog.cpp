@@ -22,7 +22,8 @@ namespace {
 const QString kTitle = QStringLiteral("Import Recipes");
 const QString kFilesTitle = QStringLiteral("Import Recipes From");
 const QString kFilesFilter =
-    QStringLiteral("Recipe files (*.mmf;*.mm;*.txt)|*.mmf;*.mm;*.txt|All files (*.*)|*.*");
+    QStringLiteral("Recipe files (*.mmf;*.mm;*.mxp;*.json;*.html;*.htm;*.grmt;*.kreml;*.txt)|"
+                   "*.mmf;*.mm;*.mxp;*.json;*.html;*.htm;*.grmt;*.kreml;*.txt|All files (*.*)|*.*");
 const QString kBadCategory =
     QStringLiteral("A category's name may not be empty, \".\" or \"..\", and may not hold \"/\" "
                    "or a control character.");
@@ -56,7 +57,8 @@ QString ImportDialog::ownCategoriesText()
 }
 
 ImportDialog::ImportDialog(platform::Dialogs& dialogs, QString programDir, QWidget* parent)
-    : QDialog(parent), dialogs_(dialogs), programDir_(std::move(programDir))
+    : QDialog(parent), dialogs_(dialogs), programDir_(std::move(programDir)), job_(this),
+      fetch_(this)
 {
     setObjectName(QStringLiteral("ImportDialog"));
     setWindowTitle(kTitle);
@@ -70,6 +72,20 @@ ImportDialog::ImportDialog(platform::Dialogs& dialogs, QString programDir, QWidg
     StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
     top->addWidget(StatusLabel, 1);
     layout->addLayout(top);
+
+    auto* web = new QHBoxLayout;
+    AddressEdit = new QLineEdit(this);
+    AddressEdit->setObjectName(QStringLiteral("AddressEdit"));
+    AddressEdit->setPlaceholderText(QStringLiteral("https://"));
+    auto* addressLabel = new QLabel(QStringLiteral("&Web address:"), this);
+    addressLabel->setBuddy(AddressEdit);
+    ReadAddressButton = new QPushButton(QStringLiteral("&Read"), this);
+    ReadAddressButton->setObjectName(QStringLiteral("ReadAddressButton"));
+    ReadAddressButton->setAutoDefault(false);
+    web->addWidget(addressLabel);
+    web->addWidget(AddressEdit, 1);
+    web->addWidget(ReadAddressButton);
+    layout->addLayout(web);
 
     RecipeList = new QTreeWidget(this);
     RecipeList->setObjectName(QStringLiteral("RecipeList"));
@@ -119,6 +135,15 @@ ImportDialog::ImportDialog(platform::Dialogs& dialogs, QString programDir, QWidg
     connect(ImportButton, &QPushButton::clicked, this, &ImportDialog::importChecked);
     connect(CloseButton, &QPushButton::clicked, this, &ImportDialog::reject);
     connect(CancelButton, &QPushButton::clicked, &job_, &ImportJob::cancel);
+    connect(CancelButton, &QPushButton::clicked, &fetch_, &ImportFetch::cancel);
+    connect(ReadAddressButton, &QPushButton::clicked, this, &ImportDialog::readAddress);
+    connect(AddressEdit, &QLineEdit::returnPressed, this, &ImportDialog::readAddress);
+    connect(&fetch_, &ImportFetch::fetched, this,
+            [this](const QByteArray& page, const QUrl& at) { job_.readPage(page, at.toString()); });
+    connect(&fetch_, &ImportFetch::failed, this, [this](const QString& why) {
+        problems_ << why;
+        readEnded();
+    });
     connect(PlaceBox, &QComboBox::currentIndexChanged, this, &ImportDialog::updateButtons);
     connect(RecipeList, &QTreeWidget::itemChanged, this, &ImportDialog::updateButtons);
     connect(&job_, &ImportJob::found, this, &ImportDialog::add);
@@ -153,6 +178,23 @@ void ImportDialog::chooseFiles()
         readFiles(paths);
 }
 
+void ImportDialog::readAddress()
+{
+    if (job_.busy() || fetch_.busy())
+        return;
+    QString why;
+    const auto url = ImportFetch::addressOf(AddressEdit->text(), &why);
+    if (!url) {
+        dialogs_.error(why);
+        return;
+    }
+    StatusLabel->setText(QStringLiteral("Fetching..."));
+    foundBefore_ = found_.size();
+    setBusy(true);
+    Progress->setRange(0, 0);
+    fetch_.start(*url, fetchLimits_);
+}
+
 void ImportDialog::readFiles(const QStringList& paths)
 {
     if (job_.busy()) {
@@ -160,6 +202,7 @@ void ImportDialog::readFiles(const QStringList& paths)
         return;
     }
     StatusLabel->setText(QStringLiteral("Reading..."));
+    foundBefore_ = found_.size();
     pendingFiles_ << paths;
     const QStringList now = pendingFiles_;
     pendingFiles_.clear();
@@ -200,7 +243,8 @@ void ImportDialog::readEnded()
         readFiles({});
         return;
     }
-    if (!problems_.isEmpty() && found_.isEmpty()) {
+    // A reading that found nothing says why at once; other problems wait for the summary.
+    if (!problems_.isEmpty() && found_.size() == foundBefore_) {
         dialogs_.error(problems_.join(QLatin1Char('\n')));
         problems_.clear();
     }
@@ -261,9 +305,10 @@ void ImportDialog::written(const ImportOutcome& outcome)
 void ImportDialog::reject()
 {
     // Closing while busy cancels; the dialog closes once the work has stopped.
-    if (job_.busy()) {
+    if (job_.busy() || fetch_.busy()) {
         closeWhenDone_ = true;
         job_.cancel();
+        fetch_.cancel();
         return;
     }
     QDialog::reject();
@@ -272,6 +317,8 @@ void ImportDialog::reject()
 void ImportDialog::setBusy(bool busy)
 {
     FilesButton->setEnabled(!busy);
+    AddressEdit->setEnabled(!busy);
+    ReadAddressButton->setEnabled(!busy);
     RecipeList->setEnabled(!busy);
     PlaceBox->setEnabled(!busy);
     Progress->setVisible(busy);
@@ -283,8 +330,9 @@ void ImportDialog::setBusy(bool busy)
 
 void ImportDialog::updateButtons()
 {
-    NewCategoryEdit->setEnabled(!job_.busy() && PlaceBox->currentData().toString() == kNewEntry);
-    ImportButton->setEnabled(!job_.busy() && !found_.isEmpty());
+    const bool busy = job_.busy() || fetch_.busy();
+    NewCategoryEdit->setEnabled(!busy && PlaceBox->currentData().toString() == kNewEntry);
+    ImportButton->setEnabled(!busy && !found_.isEmpty());
 }
 
 } // namespace interchange

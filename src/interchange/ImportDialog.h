@@ -5,6 +5,7 @@
 // or a category per category of the file's own) and imports the ones checked, with progress and
 // Cancel; a box then says how many were imported and why any were not.
 
+#include "interchange/ImportFetch.h"
 #include "interchange/ImportJob.h"
 
 #include <QDialog>
@@ -30,6 +31,8 @@ public:
 
     // Reads these files as if chosen with "Files...".
     void readFiles(const QStringList& paths);
+    // The bounds of a fetch by web address.
+    void setFetchLimitsForTesting(const FetchLimits& limits) { fetchLimits_ = limits; }
     // The recipes listed so far.
     const QList<FoundRecipe>& found() const { return found_; }
 
@@ -47,6 +50,7 @@ protected:
 
 private:
     void chooseFiles();
+    void readAddress();
     void fillPlaces();
     void add(const QList<FoundRecipe>& batch);
     void readEnded();
@@ -59,12 +63,17 @@ private:
     platform::Dialogs& dialogs_;
     QString programDir_;
     ImportJob job_;
+    ImportFetch fetch_;
+    FetchLimits fetchLimits_;
+    qsizetype foundBefore_ = 0; // what the list held when the reading began
     QList<FoundRecipe> found_;
     QStringList problems_;
     QStringList pendingFiles_;
     bool closeWhenDone_ = false;
 
     QPushButton* FilesButton = nullptr;
+    QLineEdit* AddressEdit = nullptr;
+    QPushButton* ReadAddressButton = nullptr;
     QTreeWidget* RecipeList = nullptr;
     QComboBox* PlaceBox = nullptr;
     QLineEdit* NewCategoryEdit = nullptr;

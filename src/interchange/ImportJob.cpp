@@ -12,6 +12,8 @@ namespace {
 // A batch goes back when it holds this many recipes or is this old.
 constexpr qsizetype kBatch = 500;
 constexpr qint64 kBatchMs = 100;
+// Writing tells its progress this often too, so that Cancel is seen soon however fast files go.
+constexpr int kProgressEvery = 64;
 // The most skipped recipes the summary names one by one.
 constexpr qsizetype kNamed = 20;
 
@@ -47,7 +49,21 @@ void ImportJob::start(std::function<void()> work)
 
 void ImportJob::read(const QStringList& paths)
 {
-    start([this, paths] {
+    readEach(paths,
+             [](const QString& path, const RecipeSink& take) { return readFile(path, take); });
+}
+
+void ImportJob::readPage(const QByteArray& page, const QString& address)
+{
+    readEach({address}, [page](const QString& at, const RecipeSink& take) {
+        return interchange::readPage(page, at, take);
+    });
+}
+
+void ImportJob::readEach(const QStringList& sources,
+                         std::function<ReadSummary(const QString&, const RecipeSink&)> reader)
+{
+    start([this, sources, reader] {
         // On the pool's thread.
         QList<FoundRecipe> batch;
         QElapsedTimer age;
@@ -58,11 +74,12 @@ void ImportJob::read(const QStringList& paths)
             batch.clear();
             age.restart();
         };
-        for (const QString& path : paths) {
+        for (const QString& path : sources) {
             if (cancel_)
                 break;
-            const QString name = QFileInfo(path).fileName();
-            const ReadSummary s = readFile(path, [&](ImportedRecipe&& r) {
+            const QString name =
+                path.contains(QLatin1String("://")) ? path : QFileInfo(path).fileName();
+            const ReadSummary s = reader(path, [&](ImportedRecipe&& r) {
                 batch.append({std::move(r), name});
                 if (batch.size() >= kBatch || age.elapsed() >= kBatchMs)
                     flush();
@@ -103,12 +120,12 @@ void ImportJob::write(QList<FoundRecipe> recipes, const QString& programDir,
             try {
                 files.write(r.recipe);
             } catch (const platform::IoError& e) {
-                outcome.failure = QStringLiteral("\"%1\" could not be written: %2")
+                outcome.failure = QStringLiteral("\"%1\" could not be written: %2.")
                                       .arg(r.recipe.fields.name, e.text());
                 break;
             }
             ++outcome.imported;
-            if (age.elapsed() >= kBatchMs) {
+            if (outcome.imported % kProgressEvery == 0 || age.elapsed() >= kBatchMs) {
                 age.restart();
                 post([this, done = outcome.imported, total = outcome.total] {
                     emit progress(done, total);

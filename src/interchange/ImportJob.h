@@ -42,6 +42,8 @@ public:
 
     // Reads the files one after another; found, problem and readDone follow.
     void read(const QStringList& paths);
+    // Reads a fetched page the same way; its recipes' source is the address.
+    void readPage(const QByteArray& page, const QString& address);
     // Writes the recipes; progress and writeDone follow.
     void write(QList<FoundRecipe> recipes, const QString& programDir, const ImportPlace& place);
     void cancel() { cancel_ = true; }
@@ -57,6 +59,9 @@ signals:
     void writeDone(const interchange::ImportOutcome& outcome);
 
 private:
+    // Reads each source with `reader` on the pool's thread.
+    void readEach(const QStringList& sources,
+                  std::function<ReadSummary(const QString&, const RecipeSink&)> reader);
     void start(std::function<void()> work);
     // Hands `call` to the job's own thread.
     void post(std::function<void()> call);

@@ -12,7 +12,7 @@
 
 namespace interchange {
 
-enum class Format { Unknown, MealMaster };
+enum class Format { Unknown, MealMaster, MasterCook, JsonLd, Html, Gourmet, KRecipes };
 
 // The format of a file that begins with these bytes.
 Format detectFormat(QByteArrayView head);
@@ -21,7 +21,12 @@ Format detectFormat(QByteArrayView head);
 QString notReadText(const QString& fileName);
 
 // Reads every recipe of the file at `path`, handing each to `take`. A file that cannot be
-// opened, is larger than the bound or is no format read gives the summary's failure.
+// opened, is larger than the bound or is no format read gives the summary's failure, which
+// names the file.
 ReadSummary readFile(const QString& path, const RecipeSink& take, const ReadLimits& limits = {});
+
+// Reads a page fetched from `address`: JSON-LD, or a web page holding it.
+ReadSummary readPage(const QByteArray& page, const QString& address, const RecipeSink& take,
+                     const ReadLimits& limits = {});
 
 } // namespace interchange

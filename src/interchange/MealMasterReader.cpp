@@ -1,8 +1,7 @@
 #include "interchange/MealMasterReader.h"
 
+#include "interchange/BlockReader.h"
 #include "interchange/ImportText.h"
-#include "interchange/LineReader.h"
-#include "platform/IoError.h"
 
 #include <QStringList>
 
@@ -139,14 +138,8 @@ private:
     QStringList columns_[2];
 };
 
-struct Parsed
-{
-    std::optional<ImportedRecipe> recipe;
-    QString problem;
-};
-
 // One recipe from the lines between its header and end lines.
-Parsed parseRecipe(const QList<QByteArray>& raw, qint64 line, const ReadLimits& limits)
+BlockParse parseRecipe(const QList<QByteArray>& raw, qint64 line, const ReadLimits& limits)
 {
     const SourceEncoding encoding = guessEncoding(raw);
     QStringList lines;
@@ -255,99 +248,19 @@ Parsed parseRecipe(const QList<QByteArray>& raw, qint64 line, const ReadLimits& 
 
 bool isMealMaster(QByteArrayView head)
 {
-    qsizetype from = 0;
-    while (from < head.size()) {
-        qsizetype end = from;
-        while (end < head.size() && head[end] != '\n' && head[end] != '\r')
-            ++end;
-        if (isHeader(head.sliced(from, end - from)))
-            return true;
-        from = end + 1;
-    }
-    return false;
+    return anyLineBegins(head, isHeader);
 }
 
 ReadSummary readMealMaster(QIODevice& in, const RecipeSink& take, const ReadLimits& limits)
 {
-    ReadSummary summary;
-    LineReader lines(in, limits.lineBytes);
-    QList<QByteArray> raw;
-    QByteArray line;
-    bool inside = false;
-    bool anyHeader = false;
-    qint64 start = 0;
-    qsizetype bytes = 0;
-    QString why; // the reason the recipe being read will be skipped
-
-    // Ends the recipe being read; false when the sink asks to stop.
-    const auto finish = [&]() -> bool {
-        if (!inside)
-            return true;
-        inside = false;
-        if (!why.isEmpty()) {
-            summary.skipped << ReadProblem{why};
-            raw.clear();
-            return true;
-        }
-        Parsed parsed = parseRecipe(raw, start, limits);
-        raw.clear();
-        if (!parsed.recipe) {
-            summary.skipped << ReadProblem{parsed.problem};
-            return true;
-        }
-        return take(std::move(*parsed.recipe));
+    BlockFormat format;
+    format.begins = isHeader;
+    format.ends = isEnd;
+    format.parse = [&limits](const QList<QByteArray>& lines, qint64 line) {
+        return parseRecipe(lines, line, limits);
     };
-
-    try {
-        while (lines.next(line)) {
-            // Control bytes (a form feed between recipes, a DOS end of file) are no part of
-            // any line; they are single bytes in all three encodings.
-            line.removeIf([](char c) { return (uchar(c) < 0x20 && c != '\t') || c == 0x7F; });
-            if (isHeader(line)) {
-                if (!finish()) {
-                    summary.stopped = true;
-                    return summary;
-                }
-                inside = anyHeader = true;
-                start = lines.lineNumber();
-                bytes = 0;
-                why.clear();
-                continue;
-            }
-            if (!inside)
-                continue;
-            if (isEnd(line)) {
-                if (!finish()) {
-                    summary.stopped = true;
-                    return summary;
-                }
-                continue;
-            }
-            if (!why.isEmpty())
-                continue;
-            bytes += line.size() + 1;
-            if (lines.cut())
-                why = QStringLiteral("The recipe at line %1 has a line longer than %2 bytes.")
-                          .arg(start)
-                          .arg(limits.lineBytes);
-            else if (bytes > limits.recipeBytes)
-                why = QStringLiteral("The recipe at line %1 is longer than %2 bytes.")
-                          .arg(start)
-                          .arg(limits.recipeBytes);
-            if (why.isEmpty())
-                raw << line;
-            else
-                raw.clear();
-        }
-        if (!finish())
-            summary.stopped = true;
-    } catch (const platform::IoError& e) {
-        summary.failure = ReadProblem{e.text()};
-        return summary;
-    }
-    if (!anyHeader)
-        summary.failure = ReadProblem{QStringLiteral("The file holds no MealMaster recipe.")};
-    return summary;
+    format.noRecipe = QStringLiteral("The file holds no MealMaster recipe.");
+    return readBlocks(in, format, take, limits);
 }
 
 } // namespace interchange

@@ -9,7 +9,9 @@ namespace interchange {
 
 struct ReadLimits
 {
-    qint64 fileBytes = 512ll * 1024 * 1024; // a 100,000-recipe archive is a tenth of this
+    qint64 fileBytes = 512ll * 1024 * 1024;    // a 100,000-recipe archive is a tenth of this
+    qint64 documentBytes = 64ll * 1024 * 1024; // JSON and XML, which are read whole
+    qint64 htmlBytes = 8ll * 1024 * 1024;      // a web page: its tree takes many times that
     qsizetype lineBytes = 64 * 1024;
     qsizetype recipeBytes = 4 * 1024 * 1024;
     qsizetype fieldChars = 1024 * 1024;

@@ -184,8 +184,10 @@ private slots:
         });
         m.trigger("ImportRecipes1");
         QCOMPARE(m.dialogs.messages(),
-                 QStringList({"Error: notes.txt is not a recipe file Marjolet can import. "
-                              "Marjolet imports MealMaster files (.mmf)."}));
+                 QStringList({"Error: notes.txt is not a recipe file Marjolet can import. Marjolet "
+                              "imports MealMaster files (.mmf), MasterCook text exports (.mxp), "
+                              "schema.org recipes in JSON-LD (.json) or in web pages (.html), "
+                              "Gourmet XML (.grmt) and KRecipes XML (.kreml)."}));
         QVERIFY(!importEnabled);
         QCOMPARE(QDir(m.dir.path()).entryList({"*.txt"}, QDir::Files), QStringList());
     }
