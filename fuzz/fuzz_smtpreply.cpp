@@ -12,6 +12,7 @@
 #include "mail/Mailu.h"
 #include "platform/Dialogs.h"
 
+#include <QCoreApplication>
 #include <dirent.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -134,6 +135,11 @@ void serve(QByteArrayView stream, size_t piece)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    // The send's progress comes back through the event loop of the calling thread.
+    static int argc = 1;
+    static char name[] = "fuzz_smtpreply";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
     listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -173,7 +179,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                       .toName = "Friend",
                                       .subject = "Tea",
                                       .body = "Water\r\nMint\r\n.\r\nBoil\r\n"},
-                                     options);
+                                     options)
+                          .sent();
     server.join();
 
     FUZZ_CHECK(sent == expectedOutcome(stream));

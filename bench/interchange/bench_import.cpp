@@ -54,6 +54,8 @@ int importThroughJob(const QString& file, const QString& programDir)
     QObject::connect(&job, &interchange::ImportJob::writeDone,
                      [&](const interchange::ImportOutcome& o) {
                          imported = o.imported;
+                         if (!o.failure.isEmpty())
+                             std::fprintf(stderr, "%s\n", qPrintable(o.failure));
                          loop.quit();
                      });
     job.write(std::move(found), programDir,
@@ -106,6 +108,9 @@ int main(int argc, char** argv)
              .directions = "Serves 4\r\nMix the flour and the salt, pour in the water and knead "
                            "until smooth. Leave to rest, then bake until golden."});
 
+    // The program directory, in which the import makes its category.
+    if (!QDir(work.path()).mkdir(QStringLiteral("ours")))
+        return 1;
     QElapsedTimer t;
     t.start();
     const int imported = importThroughJob(file, work.filePath("ours"));

@@ -28,6 +28,9 @@ namespace book {
 class BookWindow;
 }
 
+namespace kitchen {
+class ShoppingWindow;
+}
 namespace platform {
 class Dialogs;
 }
@@ -124,6 +127,7 @@ public:
     void SearchAgain1Click();
     void Replace1Click();
     void ScaleRecipe1Click();
+    void AddToShoppingList1Click();
     void WindowCascadeItemClick();
     void WindowTileItemClick();
     void WindowMinimizeItemClick();
@@ -155,6 +159,7 @@ private:
     void buildToolbar();
     void fillWindowList();
     void scaleRecipe(TMDIChild& window);
+    kitchen::ShoppingWindow& shoppingList();
     void run(void (TMainForm::*handler)());
     QAction* makeItem(QMenu* menu, const char* name, const QString& caption, const char* shortcut,
                       const QString& hint, void (TMainForm::*handler)(), bool popupTwin);
@@ -171,6 +176,7 @@ private:
     std::unique_ptr<Tcategory> category_;
     std::unique_ptr<Tmail> mail_;
     QPointer<book::BookWindow> book_;
+    QPointer<kitchen::ShoppingWindow> shopping_;
     QMenu* windowMenu_ = nullptr;
     QList<QAction*> windowList_;
     QMetaObject::Connection activeFormChange_;

@@ -95,6 +95,7 @@ void TMainForm::RecipeBook1Click()
             },
             *collection_, this);
         book_->setAttribute(Qt::WA_DeleteOnClose);
+        connect(book_, &book::BookWindow::exportWanted, this, &TMainForm::exportRecipeFiles);
     }
     book_->showInFront();
 }

@@ -2,7 +2,13 @@
 
 #include "kitchen/Scale.h"
 #include "kitchen/ScaleDialog.h"
+#include "kitchen/ShoppingWindow.h"
+#include "mail/mail1.h"
+#include "platform/AtomicFile.h"
+#include "platform/Dialogs.h"
+#include "platform/IoError.h"
 #include "platform/Memo.h"
+#include "platform/ProgramDir.h"
 #include "print/RecipePrint.h"
 #include "recipe/Childwin.h"
 
@@ -42,4 +48,57 @@ void TMainForm::scaleRecipe(TMDIChild& window)
     };
     kitchen::ScaleDialog dialog(fields.ingredients, servings, std::move(actions), this);
     dialog.exec();
+}
+
+void TMainForm::AddToShoppingList1Click()
+{
+    TMDIChild* w = activeRecipe();
+    if (!w)
+        return;
+    const recipe::RecipeFields fields = w->fields();
+    kitchen::ShoppingWindow& list = shoppingList();
+    list.add({fields.name, fields.ingredients});
+    list.show();
+    list.raise();
+    list.activateWindow();
+}
+
+kitchen::ShoppingWindow& TMainForm::shoppingList()
+{
+    if (shopping_)
+        return *shopping_;
+    const QString title = QStringLiteral("Shopping List");
+    kitchen::ShoppingWindow::Actions actions;
+    actions.print = [this, title](const QString& text) {
+        print::printRecipe(recipe::RecipeFields{.name = title, .ingredients = text}, PrintStyle,
+                           printer_, dialogs_);
+    };
+    // Through the mail dialog, its sender and its settings, as a recipe would go.
+    actions.mail = [this, title](const QString& text) {
+        Mail = recipe::RecipeFields{.name = title, .ingredients = text};
+        mailDialog().exec();
+    };
+    actions.exportText = [this, title](const QString& text) {
+        const std::optional<QString> path = dialogs_.saveFile(
+            {.title = QStringLiteral("Export Shopping List"),
+             .filter = QStringLiteral("Text Files (*.txt)|*.txt|All files (*.*)|*.*"),
+             .defaultSuffix = QStringLiteral("txt"),
+             .directory = platform::programDir(),
+             .fileName = title + QStringLiteral(".txt")});
+        if (!path)
+            return;
+        // Plain UTF-8 that any editor shows.
+        platform::runCommand(dialogs_, [&] {
+            platform::AtomicFile file(*path);
+            if (!file.open())
+                platform::throwErrno();
+            file.write(text.toUtf8());
+            file.commit();
+        });
+    };
+    actions.failed = [this](const QString& reason) { dialogs_.systemError(reason); };
+    shopping_ = new kitchen::ShoppingWindow(kitchen::shoppingFilePath(platform::programDir()),
+                                            std::move(actions), this);
+    shopping_->setAttribute(Qt::WA_DeleteOnClose);
+    return *shopping_;
 }

@@ -100,6 +100,8 @@ std::vector<MenuTable> menuTables()
              {"ScaleRecipe1", "ScaleRecipe2", "&Scale Recipe...", "",
               "Scale the ingredients by a factor or to a number of servings",
               &M::ScaleRecipe1Click},
+             {"AddToShoppingList1", "AddToShoppingList2", "Add to Shopping &List", "",
+              "Add the recipe's ingredients to the shopping list", &M::AddToShoppingList1Click},
          }},
         {"Internet1",
          "Internet2",

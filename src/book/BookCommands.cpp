@@ -47,6 +47,8 @@ BookCommands::BookCommands(Parts parts, int folderRole, const QString& programDi
                      &BookCommands::moveToTrash);
     onChosen_ << add("ShowInFileManager", QStringLiteral("Show in File Manager"), {},
                      &BookCommands::showInFileManager);
+    onChosen_ << add("ExportChosen", QStringLiteral("Export Recipes..."), {},
+                     &BookCommands::exportChosen);
     auto* line = new QAction(list);
     line->setSeparator(true);
     list->addAction(line);
@@ -212,6 +214,11 @@ void BookCommands::showInFileManager()
     tell(folders.size() == 1
              ? QStringLiteral("Showed %1 in the file manager.").arg(folders.first())
              : QStringLiteral("Showed %1 folders in the file manager.").arg(folders.size()));
+}
+
+void BookCommands::exportChosen()
+{
+    emit exportWanted(chosen());
 }
 
 void BookCommands::undo()

@@ -49,6 +49,10 @@ public:
     // The mime type of recipes dragged from the list.
     static QString mimeType();
 
+signals:
+    // Export Recipes... on the chosen recipes.
+    void exportWanted(const QStringList& paths);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -64,6 +68,7 @@ private:
     void moveToTrash();
     void showInFileManager();
     void undo();
+    void exportChosen();
     void addFolder();
     void removeFolder();
 

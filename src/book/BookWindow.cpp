@@ -89,6 +89,7 @@ BookWindow::BookWindow(const QString& programDir, std::function<void(const QStri
     Recipes->header()->resizeSection(1, 130);
     commands_ = new BookCommands({Recipes, Categories, model_, StatusLine}, kFolderRole, programDir,
                                  files, open_);
+    connect(commands_, &BookCommands::exportWanted, this, &BookWindow::exportWanted);
     if (collection::Places* places = files.places()) {
         const auto cover = [this, places] {
             QList<QByteArray> folders;

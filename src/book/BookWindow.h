@@ -43,6 +43,8 @@ public:
 signals:
     // The list shows everything found so far, and the loading has ended.
     void loaded();
+    // Export Recipes... on the recipes chosen in the list.
+    void exportWanted(const QStringList& paths);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace collection {
 namespace {
@@ -32,7 +33,7 @@ QString absolute(const QString& path)
 bool keepable(const QString& path)
 {
     return path.startsWith(QLatin1Char('/')) && !path.contains(QLatin1Char('\n')) &&
-           !path.contains(QLatin1Char('\r'));
+           !path.contains(QLatin1Char('\r')) && !path.contains(QChar(0));
 }
 
 } // namespace
@@ -53,26 +54,41 @@ QStringList Places::read(const QString& file)
     } catch (const platform::IoError&) {
         return out; // unreadable: the book covers the program directory alone
     }
-    if (!bytes)
-        return out;
-    for (const QByteArray& line : bytes->split('\n')) {
+    return bytes ? parsePaths(*bytes) : out;
+}
+
+QStringList Places::parsePaths(const QByteArray& bytes)
+{
+    QStringList out;
+    QSet<QString> seen;
+    for (const QByteArray& line : bytes.split('\n')) {
         const QString path = QFile::decodeName(line);
-        if (keepable(path) && !out.contains(path))
+        // Bytes that are no text in the file system's encoding name no file this program opens.
+        if (keepable(path) && QFile::encodeName(path) == line && !seen.contains(path)) {
+            seen.insert(path);
             out << path;
+        }
     }
     return out;
 }
 
-void Places::write(const QString& file, const QStringList& paths)
+QByteArray Places::pathsBytes(const QStringList& paths)
 {
     QByteArray bytes;
-    for (const QString& p : paths)
-        bytes += QFile::encodeName(p) + '\n';
+    for (const QString& p : paths) {
+        if (keepable(p))
+            bytes += QFile::encodeName(p) + '\n';
+    }
+    return bytes;
+}
+
+void Places::write(const QString& file, const QStringList& paths)
+{
     try {
         platform::AtomicFile out(file);
         if (!out.open())
             return;
-        out.write(bytes);
+        out.write(pathsBytes(paths));
         out.commit();
     } catch (const platform::IoError&) {
         // Not kept this time; the list in memory holds, and the next change tries again.

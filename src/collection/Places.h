@@ -35,6 +35,11 @@ public:
     // Whether `path` lies in the program directory or one of its categories.
     bool inProgramDir(const QString& path) const;
 
+    // The paths a file of one path a line holds: full paths only, each once, in order. And the
+    // bytes of such a file; what they hold reads back as the same paths.
+    static QStringList parsePaths(const QByteArray& bytes);
+    static QByteArray pathsBytes(const QStringList& paths);
+
 signals:
     void changed();
 

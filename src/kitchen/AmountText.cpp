@@ -24,7 +24,9 @@ QString vulgarGlyph(Amount part)
     return {};
 }
 
-bool fractionsRead(Amount a)
+} // namespace
+
+bool measurable(Amount a)
 {
     // Halves, thirds, quarters, fifths, sixths and eighths are what measuring cups and spoons
     // hold; anything finer is rounded to eighths.
@@ -32,9 +34,11 @@ bool fractionsRead(Amount a)
            a.den == 8;
 }
 
+namespace {
+
 QString fractionText(Amount a, Notation notation)
 {
-    if (!fractionsRead(a)) {
+    if (!measurable(a)) {
         const Amount r = roundTo(a, 8);
         a = r.num == 0 ? Amount{1, 8} : r;
     }
@@ -75,7 +79,74 @@ bool smallMetric(const Unit* unit)
             std::strcmp(unit->id, "mg") == 0);
 }
 
+// Unit words that change with the amount: one and many in English and the Romance and Germanic
+// languages; in Polish and Russian one, a few (2-4, and any fraction) and many.
 } // namespace
+
+QString unitWordFor(const QString& unitText, Amount value)
+{
+    if (unitText.isEmpty())
+        return unitText;
+    static constexpr const char16_t* kTwoForms[][2] = {
+        {u"cup", u"cups"},
+        {u"teaspoon", u"teaspoons"},
+        {u"tablespoon", u"tablespoons"},
+        {u"pound", u"pounds"},
+        {u"ounce", u"ounces"},
+        {u"pint", u"pints"},
+        {u"quart", u"quarts"},
+        {u"pinch", u"pinches"},
+        {u"clove", u"cloves"},
+        {u"gram", u"grams"},
+        {u"litre", u"litres"},
+        {u"liter", u"liters"},
+        {u"kilogram", u"kilograms"},
+        {u"tasse", u"tasses"},
+        {u"pincée", u"pincées"},
+        {u"gousse", u"gousses"},
+        {u"Zehe", u"Zehen"},
+        {u"Prise", u"Prisen"},
+        {u"cucharada", u"cucharadas"},
+        {u"cucharadita", u"cucharaditas"},
+        {u"taza", u"tazas"},
+        {u"diente", u"dientes"},
+        {u"cucchiaio", u"cucchiai"},
+        {u"cucchiaino", u"cucchiaini"},
+        {u"tazza", u"tazze"},
+        {u"spicchio", u"spicchi"},
+    };
+    static constexpr const char16_t* kThreeForms[][3] = {
+        {u"łyżka", u"łyżki", u"łyżek"},          {u"łyżeczka", u"łyżeczki", u"łyżeczek"},
+        {u"szklanka", u"szklanki", u"szklanek"}, {u"ząbek", u"ząbki", u"ząbków"},
+        {u"стакан", u"стакана", u"стаканов"},    {u"зубчик", u"зубчика", u"зубчиков"},
+    };
+    const auto sameCase = [&](QStringView word) {
+        QString w = word.toString();
+        if (unitText.front().isUpper())
+            w[0] = w[0].toUpper();
+        return w;
+    };
+    const bool many = less(Amount{1, 1}, value);
+    for (const auto& forms : kTwoForms) {
+        for (const char16_t* form : forms)
+            if (unitText.compare(QStringView(form), Qt::CaseInsensitive) == 0)
+                return sameCase(forms[many ? 1 : 0]);
+    }
+    int which = 1;
+    if (value.isWhole()) {
+        const std::int64_t n = value.num % 100;
+        if (n % 10 == 1 && n != 11)
+            which = 0;
+        else if (n % 10 < 2 || n % 10 > 4 || (n >= 12 && n <= 14))
+            which = 2;
+    }
+    for (const auto& forms : kThreeForms) {
+        for (const char16_t* form : forms)
+            if (unitText.compare(QStringView(form), Qt::CaseInsensitive) == 0)
+                return sameCase(forms[which]);
+    }
+    return unitText;
+}
 
 QString amountText(Amount value, Style style, const Unit* unit)
 {

@@ -15,7 +15,15 @@ struct Style
     QChar decimalMark = u'.';
 };
 
+// Halves, thirds, quarters, fifths, sixths and eighths are what measuring cups and spoons hold;
+// anything finer is written rounded to eighths.
+bool measurable(Amount a);
+
 // `unit` may be null (a count: "3 eggs").
 QString amountText(Amount value, Style style, const Unit* unit);
+
+// A unit word in the number the amount asks for: "cup" or "cups", "łyżka", "łyżki" or "łyżek";
+// any other unit text as it is.
+QString unitWordFor(const QString& unitText, Amount value);
 
 } // namespace kitchen

@@ -3,7 +3,6 @@
 #include "mail/MailMessage.h"
 #include "mail/SmtpConnection.h"
 #include "mail/SmtpReplies.h"
-#include "platform/Dialogs.h"
 
 #include <QString>
 #include <netdb.h>
@@ -278,13 +277,13 @@ SendResult deliverMail(const QByteArray& server, const MessageFields& fields,
     return result;
 }
 
-bool SendMail(platform::Dialogs& dialogs, const QByteArray& server, const MessageFields& fields,
-              const SmtpOptions& options)
+SmtpOptions smtpOptions(const ServerSettings& settings, SmtpOptions base)
 {
-    const SendResult result = deliverMail(server, fields, options);
-    if (result.outcome != SendResult::Sent && !result.error.isEmpty())
-        dialogs.error(result.error);
-    return result.outcome == SendResult::Sent;
+    base.port = settings.port;
+    base.security = settings.security;
+    base.login = settings.authentication == Authentication::Password;
+    base.userName = base.login ? settings.userName.toUtf8() : QByteArray();
+    return base;
 }
 
 } // namespace mail

@@ -13,6 +13,8 @@
 #include <ctime>
 #include <functional>
 
+class QWidget;
+
 namespace platform {
 class Dialogs;
 }
@@ -63,7 +65,14 @@ struct SendResult
     QString error;
     bool loggedIn = false;
     bool loginRefused = false;
+
+    bool sent() const { return outcome == Sent; }
+    explicit operator bool() const { return sent(); }
 };
+
+// The options of a send to the server these settings describe (its port, its security and, for
+// a login by password, the user name), the rest (time-outs, clock) as in `base`.
+SmtpOptions smtpOptions(const ServerSettings& settings, SmtpOptions base = {});
 
 // Why a send is refused before anything is asked for or connected: a login by password over a
 // connection that is not secured. Empty when nothing stands in the way.
@@ -74,13 +83,16 @@ QString refusalBeforeSending(Security security, bool login);
 SendResult deliverMail(const QByteArray& server, const MessageFields& message,
                        const SmtpOptions& options, const SendObserver& observer = {});
 
-// Sends the message to the outgoing mail server `server`; every value is bytes in the message's
-// character set (Windows-1252 unless it says UTF-8), the body with CR LF line breaks. A server
-// name holding CR, LF or NUL is an invalid host name, and any other value holding one is refused
-// as a failed send, before anything is connected. Each failure is shown in an error box of its
-// own before false is returned. True once the server has accepted the message, whatever happens
-// at QUIT.
-bool SendMail(platform::Dialogs& dialogs, const QByteArray& server, const MessageFields& message,
-              const SmtpOptions& options = {});
+// The one way a message is sent (SendWithProgress.cpp): to the outgoing mail server `server`;
+// every value is bytes in the message's character set (Windows-1252 unless it says UTF-8), the
+// body with CR LF line breaks. A server name holding CR, LF or NUL is an invalid host name, and
+// any other value holding one is refused as a failed send, before anything is connected. The
+// dialogue runs on a worker thread while the user interface goes on; once it takes a moment a
+// progress window over `parent` (when there is one) shows it and offers Cancel. A failure is
+// shown in an error box of its own before the result is returned. Sent once the server has
+// accepted the message, whatever happens at QUIT.
+SendResult SendMail(platform::Dialogs& dialogs, const QByteArray& server,
+                    const MessageFields& message, const SmtpOptions& options = {},
+                    QWidget* parent = nullptr);
 
 } // namespace mail

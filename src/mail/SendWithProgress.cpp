@@ -1,15 +1,16 @@
 #include "mail/SendWithProgress.h"
 
 #include "mail/SendProgress.h"
+#include "platform/Dialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QRunnable>
+#include <QThreadPool>
 #include <QTimer>
-#include <atomic>
 #include <exception>
 #include <sys/eventfd.h>
-#include <thread>
 #include <unistd.h>
 
 namespace mail {
@@ -38,78 +39,114 @@ private:
     int fd_;
 };
 
-// What the sending thread tells, read by the user interface at each tick of its timer. The
-// sending thread touches nothing of Qt's objects.
-struct Shared
-{
-    std::atomic<int> step{int(SendStep::Connecting)};
-    std::atomic<qint64> total{0};
-    std::atomic<qint64> sent{0};
-    std::atomic<bool> done{false};
-};
-
-constexpr int kTickMs = 25;
-constexpr int kWindowAfterMs = 400;
+constexpr int kBatchMs = 25;        // progress goes back at most this often
+constexpr int kWindowAfterMs = 400; // a send that ends sooner shows no window
 
 } // namespace
 
-SendResult sendWithProgress(QWidget* parent, const QByteArray& server, const MessageFields& fields,
-                            const SmtpOptions& options)
+SendJob::SendJob(QByteArray server, MessageFields fields, SmtpOptions options, int cancelFd)
+    : server_(std::move(server)), fields_(std::move(fields)), options_(std::move(options)),
+      cancelFd_(cancelFd)
+{}
+
+void SendJob::run()
+{
+    // On the worker thread: the send itself, its progress handed back in batches.
+    SendProgressState state;
+    QElapsedTimer sinceBatch;
+    sinceBatch.start();
+    auto report = [&](bool force) {
+        if (force || sinceBatch.elapsed() >= kBatchMs) {
+            emit progressed(state);
+            sinceBatch.restart();
+        }
+    };
+    SendObserver observer;
+    observer.cancelDescriptor = cancelFd_;
+    observer.step = [&](SendStep step) {
+        state.step = step;
+        report(true);
+    };
+    observer.total = [&](qint64 bytes) {
+        state.total = bytes;
+        report(true);
+    };
+    observer.sent = [&](qint64 bytes) {
+        state.sent += bytes;
+        report(false);
+    };
+    SendOutcome outcome;
+    try {
+        outcome.result = deliverMail(server_, fields_, options_, observer);
+    } catch (...) {
+        outcome.failure = std::current_exception();
+    }
+    report(true);
+    emit finished(outcome);
+}
+
+SendResult SendMail(platform::Dialogs& dialogs, const QByteArray& server,
+                    const MessageFields& fields, const SmtpOptions& options, QWidget* parent)
 {
     CancelEvent cancel;
-    Shared shared;
-    SendObserver observer;
-    observer.cancelDescriptor = cancel.fd();
-    observer.step = [&shared](SendStep step) { shared.step = int(step); };
-    observer.total = [&shared](qint64 bytes) { shared.total = bytes; };
-    observer.sent = [&shared](qint64 bytes) { shared.sent += bytes; };
+    SendJob job(server, fields, options, cancel.fd());
+    job.setAutoDelete(false);
 
-    SendResult result;
-    std::exception_ptr failure;
-    std::thread sender([&] {
-        try {
-            result = deliverMail(server, fields, options, observer);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        shared.done = true;
-    });
+    // What the worker hands back arrives here, on the user interface's thread.
+    QObject receiver;
+    SendProgressState state;
+    SendOutcome outcome;
+    bool done = false;
+    SendProgress* window = nullptr;
+    QObject::connect(
+        &job, &SendJob::progressed, &receiver,
+        [&](const SendProgressState& s) {
+            state = s;
+            if (window)
+                window->setState(s.step, s.total, s.sent);
+        },
+        Qt::QueuedConnection);
+    QObject::connect(
+        &job, &SendJob::finished, &receiver,
+        [&](const SendOutcome& o) {
+            outcome = o;
+            done = true;
+            if (window)
+                window->finish();
+        },
+        Qt::QueuedConnection);
+
+    // A private pool: one worker for this send, gone with it.
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    pool.start(&job);
 
     // A send that ends at once shows no window: until it has taken a moment the user interface
     // goes on painting, and takes no input.
-    QEventLoop brief;
-    QTimer tick;
     QElapsedTimer clock;
     clock.start();
-    QObject::connect(&tick, &QTimer::timeout, &brief, [&] {
-        if (shared.done || clock.elapsed() >= kWindowAfterMs)
-            brief.quit();
-    });
-    tick.start(kTickMs);
-    brief.exec(QEventLoop::ExcludeUserInputEvents);
-    tick.stop();
-
-    if (!shared.done) {
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(kWindowAfterMs);
+    const auto events = QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents;
+    while (!done && (!parent || clock.elapsed() < kWindowAfterMs))
+        QCoreApplication::processEvents(events);
+    if (!done) {
         SendProgress progress(parent, [&cancel] { cancel.set(); });
-        QObject::connect(&tick, &QTimer::timeout, &progress, [&] {
-            const bool done = shared.done;
-            // The step first: the bytes it has sent are counted before it moves on.
-            const auto step = SendStep(shared.step.load());
-            progress.setState(step, shared.total, shared.sent);
-            if (done)
-                progress.finish();
-        });
-        tick.start(kTickMs);
+        window = &progress;
+        progress.setState(state.step, state.total, state.sent);
         // The window takes clicks: the pointer says that work goes on meanwhile.
         QApplication::setOverrideCursor(Qt::BusyCursor);
-        progress.exec();
+        progress.exec(); // until finished() closes it
         QApplication::restoreOverrideCursor();
-        tick.stop();
+        window = nullptr;
     }
-    sender.join();
-    if (failure)
-        std::rethrow_exception(failure);
-    return result;
+    pool.waitForDone();
+    if (outcome.failure)
+        std::rethrow_exception(outcome.failure);
+    if (!outcome.result.sent() && !outcome.result.error.isEmpty())
+        dialogs.error(outcome.result.error);
+    return outcome.result;
 }
 
 } // namespace mail

@@ -8,7 +8,7 @@
 
 #include <QDialog>
 
-class TServerSettings : public QDialog, private Ui::serversettings
+class TServerSettings : public QDialog, private Ui::TServerSettings
 {
     Q_OBJECT
 public:

@@ -99,7 +99,8 @@ struct SmtpConnection::Tls
     }
     SSL_CTX* context = nullptr;
     SSL* ssl = nullptr;
-    bool broken = false; // after a fatal error no close_notify may be sent
+    bool secured = false; // the handshake has completed
+    bool broken = false;  // after a fatal error no close_notify may be sent
 };
 
 SmtpConnection::SmtpConnection()
@@ -113,14 +114,18 @@ SmtpConnection::~SmtpConnection()
 
 void SmtpConnection::close()
 {
-    if (tls_ && tls_->ssl && ssl_ && !tls_->broken)
+    if (secured() && !tls_->broken)
         SSL_shutdown(tls_->ssl); // one close_notify, not waited for
     tls_.reset();
-    ssl_ = nullptr;
     ERR_clear_error();
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
+}
+
+bool SmtpConnection::secured() const
+{
+    return tls_ && tls_->secured;
 }
 
 void SmtpConnection::waitFor(short events, Clock::time_point deadline)
@@ -226,29 +231,81 @@ TlsResult SmtpConnection::startTls(const QByteArray& host, milliseconds timeout)
         ERR_clear_error();
         throw;
     }
-    ssl_ = t.ssl;
+    t.secured = true;
     return TlsResult::Secured;
 }
 
-qint64 SmtpConnection::write(const char* data, qint64 size, bool more)
+SmtpConnection::Io SmtpConnection::sendSome(const char* data, qint64 size, bool more)
 {
-    if (!ssl_) {
-        const ssize_t n = ::send(fd_, data, size_t(size), MSG_NOSIGNAL | (more ? MSG_MORE : 0));
-        if (n >= 0)
-            return n;
-        return (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? 0 : -1;
+    if (secured()) {
+        size_t written = 0;
+        const int chunk = int(std::min<qint64>(size, 1 << 20));
+        if (SSL_write_ex(tls_->ssl, data, size_t(chunk), &written) == 1)
+            return {Io::Moved, qint64(written)};
+        const int error = SSL_get_error(tls_->ssl, 0);
+        ERR_clear_error();
+        if (error == SSL_ERROR_WANT_READ)
+            return {Io::WantRead};
+        if (error == SSL_ERROR_WANT_WRITE)
+            return {Io::WantWrite};
+        tls_->broken = true;
+        return {Io::Failed};
     }
-    size_t written = 0;
-    SSL* ssl = static_cast<SSL*>(ssl_);
-    const int chunk = int(std::min<qint64>(size, 1 << 20));
-    if (SSL_write_ex(ssl, data, size_t(chunk), &written) == 1)
-        return qint64(written);
-    const int error = SSL_get_error(ssl, 0);
-    ERR_clear_error();
-    if (error == SSL_ERROR_WANT_WRITE || error == SSL_ERROR_WANT_READ)
-        return 0;
-    tls_->broken = true;
-    return -1;
+    const ssize_t n = ::send(fd_, data, size_t(size), MSG_NOSIGNAL | (more ? MSG_MORE : 0));
+    if (n > 0)
+        return {Io::Moved, n};
+    if (n == 0)
+        return {Io::WantWrite};
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+        return {Io::WantWrite};
+    return {Io::Failed};
+}
+
+SmtpConnection::Io SmtpConnection::receiveSome(char* data, qint64 size)
+{
+    if (secured()) {
+        size_t n = 0;
+        if (SSL_read_ex(tls_->ssl, data, size_t(size), &n) == 1)
+            return {Io::Moved, qint64(n)};
+        const int error = SSL_get_error(tls_->ssl, 0);
+        ERR_clear_error();
+        if (error == SSL_ERROR_WANT_READ)
+            return {Io::WantRead};
+        if (error == SSL_ERROR_WANT_WRITE)
+            return {Io::WantWrite};
+        // closed (close_notify or not) before the reply ended, or broken
+        tls_->broken = error != SSL_ERROR_ZERO_RETURN;
+        return {error == SSL_ERROR_ZERO_RETURN ? Io::Closed : Io::Failed};
+    }
+    const ssize_t n = ::recv(fd_, data, size_t(size), 0);
+    if (n > 0)
+        return {Io::Moved, n};
+    if (n == 0)
+        return {Io::Closed};
+    if (errno == EINTR)
+        return {Io::Again};
+    if (errno == EAGAIN || errno == EWOULDBLOCK)
+        return {Io::WantRead};
+    return {Io::Failed};
+}
+
+void SmtpConnection::settle(const Io& io, Clock::time_point deadline)
+{
+    switch (io.state) {
+    case Io::WantRead:
+        waitFor(POLLIN, deadline);
+        return;
+    case Io::WantWrite:
+        waitFor(POLLOUT, deadline);
+        return;
+    case Io::Moved:
+    case Io::Again:
+        return;
+    case Io::Closed:
+    case Io::Failed:
+        break;
+    }
+    throw SmtpAbort{};
 }
 
 void SmtpConnection::sendText(QByteArrayView text, milliseconds timeout, bool more)
@@ -257,17 +314,14 @@ void SmtpConnection::sendText(QByteArrayView text, milliseconds timeout, bool mo
     const char* data = text.data();
     qsizetype left = text.size();
     while (left > 0) {
-        const qint64 n = write(data, left, more);
-        if (n < 0)
-            throw SmtpAbort{};
-        if (n == 0) {
-            waitFor(POLLOUT, deadline);
+        const Io io = sendSome(data, left, more);
+        settle(io, deadline);
+        if (io.state != Io::Moved)
             continue;
-        }
-        data += n;
-        left -= n;
+        data += io.bytes;
+        left -= io.bytes;
         if (sentBytes_)
-            sentBytes_(n);
+            sentBytes_(io.bytes);
     }
 }
 
@@ -298,38 +352,12 @@ void SmtpConnection::receive(Clock::time_point deadline)
 {
     char buffer[4096];
     while (true) {
-        if (ssl_) {
-            SSL* ssl = static_cast<SSL*>(ssl_);
-            size_t n = 0;
-            if (SSL_read_ex(ssl, buffer, sizeof buffer, &n) == 1) {
-                pending_.append(buffer, qsizetype(n));
-                return;
-            }
-            const int error = SSL_get_error(ssl, 0);
-            ERR_clear_error();
-            if (error == SSL_ERROR_WANT_READ) {
-                waitFor(POLLIN, deadline);
-            } else if (error == SSL_ERROR_WANT_WRITE) {
-                waitFor(POLLOUT, deadline);
-            } else {
-                // closed (close_notify or not) before the reply ended, or broken
-                tls_->broken = error != SSL_ERROR_ZERO_RETURN;
-                throw SmtpAbort{};
-            }
-            continue;
-        }
-        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-        if (n > 0) {
-            pending_.append(buffer, n);
+        const Io io = receiveSome(buffer, sizeof buffer);
+        settle(io, deadline);
+        if (io.state == Io::Moved) {
+            pending_.append(buffer, qsizetype(io.bytes));
             return;
         }
-        if (n == 0)
-            throw SmtpAbort{}; // closed before the reply ended
-        if (errno == EINTR)
-            continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK)
-            throw SmtpAbort{};
-        waitFor(POLLIN, deadline);
     }
 }
 

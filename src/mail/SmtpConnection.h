@@ -1,7 +1,11 @@
 #pragma once
 // The sender's connection to the mail server: one IPv4 stream socket with a deadline on every
 // step, which can be secured with TLS (OpenSSL) at connection or after STARTTLS. Replies are
-// read whole, multi-line ones included, within bounds.
+// read whole, multi-line ones included, within bounds. Every send and receive takes one path,
+// with the TLS layer, once there, beneath it.
+// Raw OpenSSL over POSIX sockets, not QSslSocket: the dialogue is fixed to the byte (each command
+// one send, no reads ahead, MSG_MORE and MSG_NOSIGNAL), which Qt's buffered socket does not let us
+// hold to.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -61,7 +65,7 @@ public:
     TlsResult startTls(const QByteArray& host, milliseconds timeout);
     // OpenSSL's reason for the last certificate refused.
     QString verifyReason() const { return verifyReason_; }
-    bool secured() const { return ssl_ != nullptr; }
+    bool secured() const;
 
     // Sends every byte; a short send goes on with the rest. `more` says more text follows at
     // once, so small lines go out together with the next.
@@ -75,15 +79,26 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+
+    // What one send or receive on the connection (plain, or through TLS) did.
+    struct Io
+    {
+        enum State { Moved, WantRead, WantWrite, Again, Closed, Failed };
+        State state = Failed;
+        qint64 bytes = 0; // when Moved
+    };
+    Io sendSome(const char* data, qint64 size, bool more);
+    Io receiveSome(char* data, qint64 size);
+    // Waits as the last Io asks (for reading, for writing, or not at all); SmtpAbort on a
+    // closed or broken connection.
+    void settle(const Io& io, Clock::time_point deadline);
     void waitFor(short events, Clock::time_point deadline);
     void receive(Clock::time_point deadline);
-    qint64 write(const char* data, qint64 size, bool more);
 
     int fd_ = -1;
     int cancelFd_ = -1;
     struct Tls;
-    std::unique_ptr<Tls> tls_;
-    void* ssl_ = nullptr; // the Tls's SSL, once secured
+    std::unique_ptr<Tls> tls_; // once the handshake has completed
     QString verifyReason_;
     std::function<void(qint64)> sentBytes_;
     QByteArray pending_; // received but not yet part of a reply

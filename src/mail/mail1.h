@@ -6,6 +6,7 @@
 // goes out beside the user interface.
 
 #include "mail/Keyring.h"
+#include "mail/MailSend.h"
 #include "mail/MailSnapshot.h"
 #include "mail/Mailu.h"
 #include "mail/ServerSettings.h"
@@ -32,7 +33,7 @@ public:
     void setSmtpOptionsForTesting(const mail::SmtpOptions& options)
     {
         smtp_ = options;
-        server_.port = defaults_.port = options.port;
+        defaults_ = server_ = {.port = options.port};
     }
 
 protected:
@@ -44,6 +45,8 @@ private:
     void Button1Click();
     void Button2Click();
     void Button3Click();
+    // The fields as they stand.
+    mail::MailForm form() const;
 
     platform::Dialogs& dialogs_;
     const mail::MailSnapshot& snapshot_;

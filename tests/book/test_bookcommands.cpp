@@ -4,6 +4,7 @@
 
 #include "BookTests.h"
 
+#include "interchange/ExportDialog.h"
 #include "recipe/RecipeFile.h"
 
 #include <QAction>
@@ -142,9 +143,9 @@ private slots:
         for (QAction* a : book.recipes()->actions())
             menu << (a->isSeparator() ? QStringLiteral("-")
                                       : a->text() + '|' + a->shortcut().toString());
-        QCOMPARE(menu,
-                 QStringList({"Open|Return", "Move to Category...|", "Rename...|F2", "Duplicate|",
-                              "Move to Trash|Del", "Show in File Manager|", "-", "Undo|Ctrl+Z"}));
+        QCOMPARE(menu, QStringList({"Open|Return", "Move to Category...|", "Rename...|F2",
+                                    "Duplicate|", "Move to Trash|Del", "Show in File Manager|",
+                                    "Export Recipes...|", "-", "Undo|Ctrl+Z"}));
         book.recipes()->setFocus();
         book.recipes()->clearSelection();
         book.recipes()->setCurrentIndex({});
@@ -154,6 +155,21 @@ private slots:
         QCOMPARE(book.recipes()->selectionModel()->selectedRows().size(), 4);
         QVERIFY(command(book, "TrashRecipes")->isEnabled());
         QVERIFY(!command(book, "UndoInBook")->isEnabled());
+
+        // Export Recipes... opens the export dialog with the chosen recipes listed.
+        QStringList listed;
+        QTimer::singleShot(0, [&listed] {
+            auto* dialog =
+                qobject_cast<interchange::ExportDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            listed = dialog->recipes();
+            dialog->reject();
+        });
+        command(book, "ExportChosen")->trigger();
+        QCOMPARE(listed,
+                 QStringList({m.dir.file("Desserts/tart.txt"), m.dir.file("Desserts/flan.txt"),
+                              m.dir.file("Soups/leek.txt"), m.dir.file("tea.txt")}));
     }
 
     // Three recipes chosen with a click and a Shift-click, dragged onto a category: there they

@@ -39,10 +39,11 @@ private slots:
         m.newRecipe({.name = QStringLiteral("Tea")});
         for (const char* menu : {"Edit", "Edit1"}) {
             const QList<QAction*> items = m.form->item(QLatin1String(menu))->menu()->actions();
-            QCOMPARE(items.size(), 11);
+            QCOMPARE(items.size(), 12);
             QVERIFY(items[9]->isSeparator());
             QCOMPARE(items[10]->text(), QStringLiteral("&Scale Recipe..."));
             QVERIFY(items[10]->isEnabled());
+            QCOMPARE(items[11]->text(), QStringLiteral("Add to Shopping &List"));
         }
     }
 

@@ -9,11 +9,6 @@
 #include <QByteArrayList>
 #include <QString>
 
-int runMessageTests(int argc, char** argv);
-int runDialogueTests(int argc, char** argv);
-int runDialogTests(int argc, char** argv);
-int runMailIniTests(int argc, char** argv);
-
 // What the dialog's tests share: the clock and Message-ID fixed, a server that takes the
 // message, the box of a failed send.
 namespace dialogtest {

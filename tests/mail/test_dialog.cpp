@@ -330,10 +330,6 @@ private slots:
     }
 };
 
-int runDialogTests(int argc, char** argv)
-{
-    TestMailDialog t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_MAIN(TestMailDialog)
 
 #include "test_dialog.moc"

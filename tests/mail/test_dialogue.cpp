@@ -340,10 +340,6 @@ private slots:
     }
 };
 
-int runDialogueTests(int argc, char** argv)
-{
-    TestSmtpDialogue t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_MAIN(TestSmtpDialogue)
 
 #include "test_dialogue.moc"

@@ -415,10 +415,6 @@ private slots:
     }
 };
 
-int runMailIniTests(int argc, char** argv)
-{
-    TestMailIni t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_MAIN(TestMailIni)
 
 #include "test_mailini.moc"

@@ -519,10 +519,6 @@ private slots:
     }
 };
 
-int runMessageTests(int argc, char** argv)
-{
-    TestMailMessage t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_MAIN(TestMailMessage)
 
 #include "test_message.moc"

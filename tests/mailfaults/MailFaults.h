@@ -7,10 +7,6 @@
 #include <QString>
 #include <chrono>
 
-int runHostileTests(int argc, char** argv);
-int runPhaseTests(int argc, char** argv);
-int runVolumeTests(int argc, char** argv);
-
 namespace faults {
 
 using std::chrono::milliseconds;

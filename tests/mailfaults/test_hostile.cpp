@@ -218,10 +218,6 @@ private slots:
     }
 };
 
-int runHostileTests(int argc, char** argv)
-{
-    TestHostileServer t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_MAIN(TestHostileServer)
 
 #include "test_hostile.moc"

@@ -113,7 +113,8 @@ private slots:
                                             .toName = "Bob Friend",
                                             .subject = subject,
                                             .body = body},
-                                           options);
+                                           options)
+                                .sent();
         const Clock::time_point returned = Clock::now();
         // The phase began after the server last sent something: measure from there, or from
         // the call when the server has sent nothing at all (the client waits for the greeting
@@ -142,10 +143,6 @@ private slots:
     }
 };
 
-int runPhaseTests(int argc, char** argv)
-{
-    TestPhaseTimeouts t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_MAIN(TestPhaseTimeouts)
 
 #include "test_phases.moc"

@@ -177,7 +177,7 @@ mail::SmtpOptions optionsFor(quint16 port)
 
 bool send(ScriptedDialogs& dialogs, const mail::MessageFields& f, quint16 port)
 {
-    return mail::SendMail(dialogs, "127.0.0.1", f, optionsFor(port));
+    return mail::SendMail(dialogs, "127.0.0.1", f, optionsFor(port)).sent();
 }
 
 } // namespace
@@ -346,10 +346,6 @@ private slots:
     }
 };
 
-int runVolumeTests(int argc, char** argv)
-{
-    TestMailVolume t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_MAIN(TestMailVolume)
 
 #include "test_volume.moc"

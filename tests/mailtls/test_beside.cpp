@@ -119,10 +119,6 @@ private slots:
     }
 };
 
-int runBesideTests(int argc, char** argv)
-{
-    TestBeside t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_MAIN(TestBeside)
 
 #include "test_beside.moc"

@@ -65,9 +65,11 @@ private slots:
         options.replyTimeout = std::chrono::milliseconds(kReplyMs);
         QElapsedTimer clock;
         clock.start();
-        const bool sent = mail::SendMail(
-            dialogs, "localhost",
-            {"cook@example.org", "friend@example.net", "Ann", "Bob", "Tea", "Boil."}, options);
+        const bool sent =
+            mail::SendMail(dialogs, "localhost",
+                           {"cook@example.org", "friend@example.net", "Ann", "Bob", "Tea", "Boil."},
+                           options)
+                .sent();
         const qint64 took = clock.elapsed();
         QVERIFY(!sent);
         QCOMPARE(dialogs.messages(),
@@ -82,10 +84,6 @@ private slots:
     }
 };
 
-int runHostileTlsTests(int argc, char** argv)
-{
-    TestHostileTls t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_MAIN(TestHostileTls)
 
 #include "test_hostile_tls.moc"

@@ -150,10 +150,6 @@ private:
     TestAuthority authority_;
 };
 
-int runSecuredTests(int argc, char** argv)
-{
-    TestSecured t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_MAIN(TestSecured)
 
 #include "test_secured.moc"

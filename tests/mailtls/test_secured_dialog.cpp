@@ -218,10 +218,6 @@ private:
     TestAuthority authority_;
 };
 
-int runSecuredDialogTests(int argc, char** argv)
-{
-    TestSecuredDialog t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_MAIN(TestSecuredDialog)
 
 #include "test_secured_dialog.moc"

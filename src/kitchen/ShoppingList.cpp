@@ -1,0 +1,179 @@
+#include "kitchen/ShoppingList.h"
+
+#include "kitchen/AmountText.h"
+#include "kitchen/IngredientLine.h"
+
+#include <QHash>
+#include <algorithm>
+#include <optional>
+
+namespace kitchen {
+
+namespace {
+
+// The ingredient's name as the list compares it: without blanks at its ends, a leading "of",
+// case, and an English plural's ending, so "Onions" and "onion" are one ingredient.
+QString nameKey(QStringView rest)
+{
+    QString key = rest.trimmed().toString().toLower();
+    for (const QStringView lead : {u"of ", u"- "})
+        if (key.startsWith(lead))
+            key = key.sliced(lead.size()).trimmed();
+    if (key.endsWith(u"oes") || key.endsWith(u"ches") || key.endsWith(u"shes"))
+        key.chop(2);
+    else if (key.endsWith(u's') && !key.endsWith(u"ss"))
+        key.chop(1);
+    return key;
+}
+
+struct Entry
+{
+    QString name; // as written where the amount was largest
+    Amount nameAmount{0, 1};
+    std::optional<Amount> base; // the total in millilitres, grams or pieces
+    // The units its lines were written in, each as a recipe wrote it, in the order seen.
+    std::vector<std::pair<const Unit*, QString>> units;
+    Style style;
+    int merged = 0; // how many lines it adds up
+    QString text;   // for a line that is not merged
+    QString key;
+    QStringList recipes;
+};
+
+// The ingredient's measure as the list merges it: a unit's measure, or a plain count.
+QString measureKey(const Unit* unit)
+{
+    if (!unit)
+        return QStringLiteral("count");
+    if (unit->measure == Measure::Piece)
+        return QString::fromLatin1(unit->id);
+    return unit->measure == Measure::Volume ? QStringLiteral("volume") : QStringLiteral("mass");
+}
+
+std::optional<Amount> inBase(Amount a, const Unit* unit)
+{
+    if (!unit || unit->measure == Measure::Piece)
+        return a;
+    return multiply(a, unit->base);
+}
+
+// The sum written in the largest unit its recipes used that holds it as a cook measures (1¼
+// cups rather than 20 tablespoons), else the smallest (700 g rather than 0.7 kg).
+QString mergedText(const Entry& e)
+{
+    const Unit* unit = e.units.empty() ? nullptr : e.units.front().first;
+    QString unitText = e.units.empty() ? QString() : e.units.front().second;
+    Amount value = *e.base;
+    if (unit && unit->measure != Measure::Piece) {
+        auto byBase = e.units;
+        std::sort(byBase.begin(), byBase.end(),
+                  [](const auto& a, const auto& b) { return less(b.first->base, a.first->base); });
+        for (const auto& [u, text] : byBase) {
+            const auto v = divide(*e.base, u->base);
+            if (v && (u == byBase.back().first || (!less(*v, Amount{1, 1}) && measurable(*v)))) {
+                unit = u;
+                unitText = text;
+                value = *v;
+                break;
+            }
+        }
+    }
+    Style style = e.style;
+    if (unit && unit->decimals && style.notation == Notation::Whole)
+        style.notation = Notation::Decimal;
+    QString text = amountText(value, style, unit);
+    if (unit)
+        text += u' ' + unitWordFor(unitText, value);
+    return text + u' ' + e.name;
+}
+
+} // namespace
+
+std::vector<ShoppingLine> shoppingLines(const std::vector<ListedRecipe>& recipes)
+{
+    std::vector<Entry> entries;
+    QHash<QString, size_t> byKey;
+    for (const ListedRecipe& recipe : recipes) {
+        for (const QString& raw : recipe.ingredients.split(QStringLiteral("\r\n"))) {
+            const QString line = raw.trimmed();
+            if (line.isEmpty() || line.endsWith(u':'))
+                continue;
+            const std::vector<Found> found = readLine(line);
+            std::optional<Amount> base;
+            QString name, key;
+            if (found.size() == 1 && !found.front().quantity.high && !found.front().columns) {
+                const Found& f = found.front();
+                const qsizetype restFrom = f.unitEnd >= 0 ? f.unitEnd : f.amountEnd;
+                name = line.sliced(restFrom).trimmed();
+                base = inBase(f.quantity.low, f.unit);
+                key = measureKey(f.unit) + u'|' + nameKey(name);
+            }
+            if (!base || name.isEmpty()) {
+                // Kept as written: one line per distinct text.
+                key = QStringLiteral("line|") + line;
+                base.reset();
+            }
+            auto at = byKey.find(key);
+            if (at == byKey.end()) {
+                Entry e;
+                e.key = key;
+                e.text = line;
+                if (base) {
+                    const Found& f = found.front();
+                    e.base = base;
+                    e.name = name;
+                    e.nameAmount = f.quantity.low;
+                    if (f.unit)
+                        e.units.emplace_back(f.unit,
+                                             line.sliced(f.unitStart, f.unitEnd - f.unitStart));
+                    e.style = Style{f.notation, f.decimalMark};
+                    e.merged = 1;
+                }
+                e.recipes << recipe.name;
+                byKey.insert(key, entries.size());
+                entries.push_back(e);
+                continue;
+            }
+            Entry& e = entries[*at];
+            if (!e.recipes.contains(recipe.name))
+                e.recipes << recipe.name;
+            if (!base)
+                continue;
+            const Found& f = found.front();
+            const auto sum = add(*e.base, *base);
+            if (!sum)
+                continue; // past what an amount holds: the total stays what it was
+            e.base = sum;
+            ++e.merged;
+            if (less(e.nameAmount, f.quantity.low)) {
+                e.name = name;
+                e.nameAmount = f.quantity.low;
+            }
+            if (f.unit && std::none_of(e.units.begin(), e.units.end(),
+                                       [&](const auto& seen) { return seen.first == f.unit; }))
+                e.units.emplace_back(f.unit, line.sliced(f.unitStart, f.unitEnd - f.unitStart));
+            if (f.notation == Notation::Decimal)
+                e.style.decimalMark = f.decimalMark;
+        }
+    }
+    std::vector<ShoppingLine> lines;
+    lines.reserve(entries.size());
+    for (const Entry& e : entries) {
+        lines.push_back({e.merged > 1 ? mergedText(e) : e.text, e.key, e.recipes});
+    }
+    return lines;
+}
+
+QString shoppingText(const std::vector<ShoppingLine>& lines, const QStringList& bought)
+{
+    QString text;
+    for (const ShoppingLine& l : lines) {
+        text += bought.contains(l.key) ? QStringLiteral("[x] ") : QStringLiteral("[ ] ");
+        text += l.text;
+        text += QStringLiteral("  (") + l.recipes.join(QStringLiteral(", ")) + u')';
+        text += QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+} // namespace kitchen

@@ -1,0 +1,120 @@
+#include "kitchen/ShoppingWindow.h"
+
+#include "platform/IoError.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kitchen {
+
+ShoppingWindow::ShoppingWindow(const QString& filePath, Actions actions, QWidget* parent)
+    : QWidget(parent, Qt::Window), path_(filePath), actions_(std::move(actions)),
+      state_(readShoppingFile(filePath))
+{
+    setObjectName(QStringLiteral("ShoppingList"));
+    setWindowTitle(QStringLiteral("Shopping List"));
+    list_ = new QListWidget;
+    list_->setObjectName(QStringLiteral("Items"));
+    list_->setAccessibleName(QStringLiteral("Shopping list"));
+    count_ = new QLabel;
+    count_->setObjectName(QStringLiteral("Count"));
+
+    const auto button = [this](const char* name, const char* caption) {
+        auto* b = new QPushButton(QString::fromUtf8(caption));
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    QPushButton* print = button("Print", "&Print...");
+    QPushButton* mail = button("Mail", "&E-mail...");
+    QPushButton* exportText = button("Export", "E&xport...");
+    clear_ = button("Clear", "C&lear");
+    QPushButton* close = button("Close", "Close");
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {print, mail, exportText, clear_})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(list_, 1);
+    layout->addWidget(count_);
+    layout->addLayout(buttons);
+    resize(fontMetrics().averageCharWidth() * 70, fontMetrics().height() * 24);
+
+    const auto hand = [this](const std::function<void(const QString&)>& to) {
+        return [this, to] {
+            if (to)
+                to(plainText());
+        };
+    };
+    connect(print, &QPushButton::clicked, this, hand(actions_.print));
+    connect(mail, &QPushButton::clicked, this, hand(actions_.mail));
+    connect(exportText, &QPushButton::clicked, this, hand(actions_.exportText));
+    connect(clear_, &QPushButton::clicked, this, [this] {
+        state_ = {};
+        keep();
+        refill();
+    });
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    connect(list_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        const QString key = item->data(Qt::UserRole).toString();
+        const bool ticked = item->checkState() == Qt::Checked;
+        if (ticked == state_.bought.contains(key))
+            return;
+        if (ticked)
+            state_.bought << key;
+        else
+            state_.bought.removeAll(key);
+        keep();
+    });
+    refill();
+}
+
+void ShoppingWindow::add(const ListedRecipe& recipe)
+{
+    state_.recipes.push_back(recipe);
+    keep();
+    refill();
+}
+
+QString ShoppingWindow::plainText() const
+{
+    return shoppingText(lines_, state_.bought);
+}
+
+void ShoppingWindow::refill()
+{
+    lines_ = shoppingLines(state_.recipes);
+    const QSignalBlocker quiet(list_);
+    list_->clear();
+    for (const ShoppingLine& line : lines_) {
+        auto* item = new QListWidgetItem(line.text, list_);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(state_.bought.contains(line.key) ? Qt::Checked : Qt::Unchecked);
+        item->setData(Qt::UserRole, line.key);
+        const QString from = QStringLiteral("From ") + line.recipes.join(QStringLiteral(", "));
+        item->setToolTip(from);
+        item->setText(line.text + QStringLiteral("  (") + line.recipes.join(QStringLiteral(", ")) +
+                      u')');
+    }
+    count_->setText(state_.recipes.empty() ? QStringLiteral("No recipes added yet.")
+                                           : QStringLiteral("%1 lines from %2 recipes.")
+                                                 .arg(lines_.size())
+                                                 .arg(state_.recipes.size()));
+    clear_->setEnabled(!state_.recipes.empty());
+}
+
+void ShoppingWindow::keep()
+{
+    try {
+        writeShoppingFile(path_, state_);
+    } catch (const platform::IoError& e) {
+        if (actions_.failed)
+            actions_.failed(e.text());
+    }
+}
+
+} // namespace kitchen

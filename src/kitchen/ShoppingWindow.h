@@ -1,0 +1,50 @@
+#pragma once
+// The "Shopping List" window: the merged lines of the recipes added, each with the recipes it
+// comes from and a tick for what is bought; Print, E-mail and Export hand the list as plain text
+// to whoever opened the window; Clear empties it. Every change is kept in shopping.ini at once.
+
+#include "kitchen/ShoppingFile.h"
+
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace kitchen {
+
+class ShoppingWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Actions
+    {
+        // Each takes the list as plain text with CR LF line breaks.
+        std::function<void(const QString&)> print;
+        std::function<void(const QString&)> mail;
+        std::function<void(const QString&)> exportText;
+        // A change could not be kept; the system's text.
+        std::function<void(const QString&)> failed;
+    };
+
+    ShoppingWindow(const QString& filePath, Actions actions, QWidget* parent = nullptr);
+
+    void add(const ListedRecipe& recipe);
+    const ShoppingState& state() const { return state_; }
+    QString plainText() const;
+
+private:
+    void refill();
+    void keep();
+
+    QString path_;
+    Actions actions_;
+    ShoppingState state_;
+    std::vector<ShoppingLine> lines_;
+    QListWidget* list_;
+    QLabel* count_;
+    QPushButton* clear_;
+};
+
+} // namespace kitchen

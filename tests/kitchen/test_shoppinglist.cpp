@@ -1,0 +1,92 @@
+// Merging the ingredients of the recipes chosen into one shopping list: the same ingredient in
+// the same or a convertible unit is added up, everything else keeps a line of its own, and each
+// line names the recipes it comes from.
+
+#include "kitchen/ShoppingList.h"
+
+#include <QTest>
+
+using namespace kitchen;
+
+namespace {
+
+struct Case
+{
+    std::vector<ListedRecipe> recipes;
+    QStringList lines; // "text (recipes)"
+};
+
+QStringList shown(const std::vector<ShoppingLine>& lines)
+{
+    QStringList out;
+    for (const ShoppingLine& l : lines)
+        out << l.text + QStringLiteral(" (") + l.recipes.join(QStringLiteral(", ")) + u')';
+    return out;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::vector<ListedRecipe>)
+
+class TestShoppingList : public QObject
+{
+    Q_OBJECT
+private slots:
+    void merges_data()
+    {
+        QTest::addColumn<std::vector<ListedRecipe>>("recipes");
+        QTest::addColumn<QStringList>("lines");
+        const auto r = [](const char* name, const char* ingredients) {
+            return ListedRecipe{QString::fromUtf8(name), QString::fromUtf8(ingredients)};
+        };
+        QTest::newRow("same unit: a count")
+            << std::vector{r("Soup", "2 onions\r\n1 l stock"), r("Salad", "1 onion")}
+            << QStringList{"3 onions (Soup, Salad)", "1 l stock (Soup)"};
+        QTest::newRow("convertible units")
+            << std::vector{r("Cake", "200 g butter"), r("Biscuits", "0.5 kg Butter")}
+            << QStringList{"700 g butter (Cake, Biscuits)"};
+        QTest::newRow("cups and tablespoons")
+            << std::vector{r("Bread", "1 cup milk"), r("Sauce", "4 tbsp milk")}
+            << QStringList{"1¼ cups milk (Bread, Sauce)"};
+        QTest::newRow("fractions add exactly")
+            << std::vector{r("A", "1/3 cup sugar"), r("B", "2/3 cup sugar"), r("C", "½ cup sugar")}
+            << QStringList{"1 1/2 cups sugar (A, B, C)"};
+        QTest::newRow("mass and volume stay apart")
+            << std::vector{r("Cake", "100 g butter"), r("Toast", "2 tbsp butter")}
+            << QStringList{"100 g butter (Cake)", "2 tbsp butter (Toast)"};
+        QTest::newRow("a count and a weight stay apart")
+            << std::vector{r("Soup", "2 onions"), r("Stew", "500 g onions")}
+            << QStringList{"2 onions (Soup)", "500 g onions (Stew)"};
+        QTest::newRow("another language stays apart")
+            << std::vector{r("Kuchen", "2 EL Zucker"), r("Cake", "2 tbsp sugar")}
+            << QStringList{"2 EL Zucker (Kuchen)", "2 tbsp sugar (Cake)"};
+        QTest::newRow("no quantity: one line each text")
+            << std::vector{r("Soup", "salt to taste\r\nDough:\r\n\r\n2 cloves garlic"),
+                           r("Stew", "salt to taste\r\n1 clove garlic")}
+            << QStringList{"salt to taste (Soup, Stew)", "3 cloves garlic (Soup, Stew)"};
+        QTest::newRow("ranges stay as written")
+            << std::vector{r("Soup", "2-3 carrots"), r("Stew", "2-3 carrots")}
+            << QStringList{"2-3 carrots (Soup, Stew)"};
+        QTest::newRow("decimal comma kept")
+            << std::vector{r("Suppe", "1,5 l Milch"), r("Brei", "0,5 l Milch")}
+            << QStringList{"2 l Milch (Suppe, Brei)"};
+    }
+
+    void merges()
+    {
+        QFETCH(std::vector<ListedRecipe>, recipes);
+        QFETCH(QStringList, lines);
+        QCOMPARE(shown(shoppingLines(recipes)), lines);
+    }
+
+    void plainTextShowsTicks()
+    {
+        const std::vector<ShoppingLine> lines =
+            shoppingLines({{QStringLiteral("Soup"), QStringLiteral("2 onions\r\nsalt")}});
+        QCOMPARE(shoppingText(lines, {lines[0].key}),
+                 QStringLiteral("[x] 2 onions  (Soup)\r\n[ ] salt  (Soup)\r\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestShoppingList)
+#include "test_shoppinglist.moc"
