@@ -42,49 +42,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(!t.empty() && t.find('\0') == std::string::npos);
 
     book::Index index;
-    std::vector<std::array<std::string, 5>> plain;
+    std::vector<recipe::RecipeFields> plain;
     for (size_t at = 1, n = 0; at < pieces.size(); at += 5, ++n) {
-        std::array<QString, 5> f;
-        for (size_t j = 0; j < 5 && at + j < pieces.size(); ++j)
-            f[j] = pieces[at + j];
+        // The pieces in file order: date, name, ingredients, directions, recipe from.
+        const auto piece = [&](size_t j) {
+            return at + j < pieces.size() ? pieces[at + j] : QString();
+        };
+        const recipe::RecipeFields f{.date = piece(0),
+                                     .name = piece(1),
+                                     .ingredients = piece(2),
+                                     .directions = piece(3),
+                                     .from = piece(4)};
         book::Recipe r;
         r.fileName = QByteArray::number(qulonglong(n));
         r.name = QStringLiteral("r%1").arg(n, 4, 10, QLatin1Char('0')); // the put order
-        r.folded = book::foldRecipe(f[0], f[1], f[2], f[3], f[4]);
+        r.folded = book::foldRecipe(f);
         index.put(std::move(r));
-        std::array<std::string, 5> folded;
-        for (size_t j = 0; j < 5; ++j)
-            folded[j] = reference::fold(f[j]);
-        plain.push_back(folded);
-        FUZZ_CHECK(book::folded(f[2]) == folded[2]);
+        plain.push_back(f);
+        FUZZ_CHECK(book::folded(f.ingredients) == reference::fold(f.ingredients));
         // The same recipe saved and read as the book reads files: folded from its bytes. (The
         // alphabet has neither NUL nor byte 26; a date must be short enough to read back.)
-        if (f[1].size() <= recipe::kDateMostCharacters) {
+        if (f.date.size() <= recipe::kDateMostCharacters) {
             recipe::RecipeBytes file;
-            const QByteArray bytes = recipe::recipeBytes({.date = f[1],
-                                                          .name = f[0],
-                                                          .ingredients = f[2],
-                                                          .directions = f[3],
-                                                          .from = f[4]});
-            FUZZ_CHECK(recipe::splitRecipe(bytes, file) == recipe::ReadOutcome::Loaded);
+            FUZZ_CHECK(recipe::splitRecipe(recipe::recipeBytes(f), file) ==
+                       recipe::ReadOutcome::Loaded);
             FUZZ_CHECK(book::foldRecipe(file).text == index.recipe(int(n)).folded.text);
         }
     }
 
     std::vector<int> names, others;
     for (int i = 0; i < int(plain.size()); ++i) {
-        const auto all = [&](size_t fields) {
+        const auto all = [&](bool nameOnly) {
             return std::all_of(query.terms.begin(), query.terms.end(), [&](const std::string& t) {
-                for (size_t j = 0; j < fields; ++j) {
-                    if (plain[size_t(i)][j].find(t) != std::string::npos)
-                        return true;
-                }
-                return false;
+                return reference::holds(plain[size_t(i)], t, nameOnly);
             });
         };
-        if (all(1))
+        if (all(true))
             names.push_back(i);
-        else if (all(5))
+        else if (all(false))
             others.push_back(i);
     }
     std::vector<QString> expected;
@@ -99,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     std::vector<std::string> texts;
     for (int n = 0; n < index.size(); ++n)
-        texts.push_back(index.recipe(n).folded.text);
+        texts.emplace_back(index.recipe(n).folded.text);
     book::engine::Engine engine([&texts](int id) { return std::string_view(texts[size_t(id)]); });
     std::vector<int> order;
     for (int n = 0; n < int(texts.size()); ++n) {

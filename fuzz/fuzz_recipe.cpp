@@ -189,8 +189,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     recipe::RecipeBytes split;
     FUZZ_CHECK((recipe::splitRecipe(bytes, split) == ReadOutcome::Loaded) == expected.has_value());
     if (expected) {
-        for (int i = 0; i < 5; ++i)
-            FUZZ_CHECK(recipe::fieldText(split.fields[i], split.utf8) == expected->at(i));
+        int i = 0;
+        for (const QByteArray* field : split.inFileOrder())
+            FUZZ_CHECK(recipe::fieldText(*field, split.utf8) == expected->at(i++));
     }
 
     FUZZ_CHECK(viaMemfd(bytes) == expected);

@@ -1,22 +1,30 @@
 // The recipe book at the sizes a lifetime of recipes reaches, each against a baseline measured
-// in the same run:
-//  - opening the book on 10,000 recipes of about 5 KB in 100 categories (warm cache), until
-//    everything is listed, against grep -rl --binary-files=text over the same tree for a word
-//    no recipe holds (so grep reads every byte);
+// in the same run (best of three; the worst goes to the error stream):
+//  - the first opening, no index on disk yet, on 10,000 and 100,000 recipes of about 5 KB in 100
+//    categories (warm cache), until everything is listed, against grep -rl --binary-files=text
+//    over the same tree for a word no recipe holds (so grep reads every byte);
+//  - an opening with the index present, against rg -l -i for that word;
 //  - one keystroke's answer (two words, accents folded) against a plain loop that tests the same
 //    words over the same folded texts; and the whole keystroke in the window (search and list);
-//  - the book's memory against the size of the recipes' text, and what is left of it once the
-//    book has been opened and closed five times against 10 MB;
-//  - opening on 100,000 recipes against the 10,000 case (linear: 10 times).
+//  - the book's memory against the size of the recipes' text, at 10,000 (resident) and at
+//    100,000 with the index present (anonymous resident: the page cache is not the book's), and
+//    what is left once the book has been opened and closed five times, against 10 MB;
+//  - the index file against the text's size;
+//  - the first opening on 100,000 recipes against the 10,000 case (linear: 10 times).
 
 #include "book/BookWindow.h"
+#include "book/DiskIndex.h"
 #include "book/LiveIndex.h"
 #include "book/Query.h"
+#include "collection/Collection.h"
+#include "platform/QtDialogs.h"
 #include "recipe/RecipeFile.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -24,6 +32,7 @@
 #include <QTreeView>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,16 +91,37 @@ double grepSeconds(const QString& root)
     return clock.nsecsElapsed() / 1e9;
 }
 
-qint64 rssKiB()
+double rgSeconds(const QString& root)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QProcess rg;
+    rg.start(QStringLiteral("rg"),
+             {QStringLiteral("-l"), QStringLiteral("-i"), QStringLiteral("zqxjvkwy"), root});
+    if (!rg.waitForFinished(-1) || rg.exitStatus() != QProcess::NormalExit) {
+        std::fprintf(stderr, "bench_book: rg did not run (scripts/install-deps installs it)\n");
+        return -1;
+    }
+    return clock.nsecsElapsed() / 1e9;
+}
+
+// A field of /proc/self/status, in KiB.
+qint64 statusKiB(const char* field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
+    const QByteArray key = QByteArray(field) + ':';
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toLongLong();
     }
     return -1;
+}
+
+qint64 rssKiB()
+{
+    return statusKiB("VmRSS");
 }
 
 // Opens the book on `root` and waits until everything is listed; the seconds it took. The wait
@@ -101,32 +131,92 @@ double openSeconds(const QString& root, std::unique_ptr<book::BookWindow>& windo
 {
     QElapsedTimer clock;
     clock.start();
-    window = std::make_unique<book::BookWindow>(root, [](const QString&) {});
+    static platform::QtDialogs dialogs;
+    static collection::Collection files(dialogs);
+    window = std::make_unique<book::BookWindow>(
+        root, [](const QString&) {}, files);
     window->show();
     while (window->loading())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return clock.nsecsElapsed() / 1e9;
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    // The index on disk is written after the loading, while the user reads the list.
+    while (window->live().writing())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return seconds;
+}
+
+struct Times
+{
+    double best = 1e9, worst = 0;
+    void add(double t)
+    {
+        best = std::min(best, t);
+        worst = std::max(worst, t);
+    }
+};
+
+// The first opening (`fresh`: the index on disk removed before each) or an opening with the
+// index present, three times each, beside the baseline; the book of the last left open.
+std::pair<Times, Times> openings(const QString& root, const QString& cache, bool fresh,
+                                 const std::function<double()>& baseline,
+                                 std::unique_ptr<book::BookWindow>& window)
+{
+    Times ours, theirs;
+    if (!fresh) {
+        window.reset();
+        openSeconds(root, window); // the index is written
+    }
+    for (int round = 0; round < 3; ++round) {
+        window.reset();
+        if (fresh)
+            QDir(cache + QStringLiteral("/marjolet")).removeRecursively();
+        ours.add(openSeconds(root, window));
+        theirs.add(baseline());
+    }
+    return {ours, theirs};
+}
+
+void row(const char* scenario, const std::pair<Times, Times>& t, const char* extra = "-")
+{
+    std::printf("BENCH book: %s|%.4f|%.4f|%s\n", scenario, t.first.best, t.second.best, extra);
+    std::fprintf(stderr, "book: %s: worst of three %.4f, baseline's %.4f\n", scenario,
+                 t.first.worst, t.second.worst);
 }
 
 } // namespace
 
 // In a process of its own, so that nothing the benchmark made before is counted: the resident
-// memory that opening the book on `root` adds, in KiB; then what is left of it after five
-// openings and closings, as the main window makes and closes the book.
+// and the anonymous resident memory that opening the book on `root` adds, in KiB; then what is
+// left of each after five openings and closings, as the main window makes and closes the book.
 int memoryOnly(const QString& root)
 {
-    const qint64 before = rssKiB();
+    const qint64 before = rssKiB(), anonBefore = statusKiB("RssAnon");
     std::unique_ptr<book::BookWindow> window;
     openSeconds(root, window);
-    const qint64 open = rssKiB() - before;
+    const qint64 open = rssKiB() - before, anonOpen = statusKiB("RssAnon") - anonBefore;
     window.reset();
     for (int round = 1; round < 5; ++round) {
         openSeconds(root, window);
         window.reset();
     }
     QCoreApplication::processEvents();
-    std::printf("%lld %lld\n", (long long)open, (long long)(rssKiB() - before));
+    std::printf("%lld %lld %lld %lld\n", (long long)open, (long long)(rssKiB() - before),
+                (long long)anonOpen, (long long)(statusKiB("RssAnon") - anonBefore));
     return 0;
+}
+
+// The memory of opening `root` in a process of its own: resident, resident after five, anonymous,
+// anonymous after five.
+std::vector<qint64> memoryOf(const QString& root)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory"), root});
+    child.waitForFinished(-1);
+    std::vector<qint64> out;
+    for (const QByteArray& n : child.readAllStandardOutput().trimmed().split(' '))
+        out.push_back(n.toLongLong());
+    out.resize(4, -1);
+    return out;
 }
 
 int main(int argc, char** argv)
@@ -137,44 +227,39 @@ int main(int argc, char** argv)
     if (argc == 3 && QByteArray(argv[1]) == "--memory")
         return memoryOnly(QString::fromLocal8Bit(argv[2]));
 
-    QTemporaryDir small, large;
+    QTemporaryDir small, large, cache;
+    // The index on disk goes to the benchmark's own cache folder (inherited by the children).
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     const qint64 textBytes = makeTree(small.path(), 10000, 100);
-    if (textBytes < 0 || makeTree(large.path(), 100000, 100) < 0) {
+    const qint64 largeBytes = makeTree(large.path(), 100000, 100);
+    if (textBytes < 0 || largeBytes < 0) {
         std::fprintf(stderr, "bench_book: cannot write the recipes\n");
         return 1;
     }
     grepSeconds(small.path()); // warm the cache
     grepSeconds(large.path());
+    if (rgSeconds(small.path()) < 0)
+        return 1;
 
-    // Opening, best of three; the memory of the last opening.
     std::unique_ptr<book::BookWindow> window;
-    double open10k = 1e9, grep10k = 1e9;
-    qint64 memory = 0, closed = 0;
-    for (int round = 0; round < 3; ++round) {
-        window.reset();
-        open10k = std::min(open10k, openSeconds(small.path(), window));
-        grep10k = std::min(grep10k, grepSeconds(small.path()));
-    }
+    const auto first10k = openings(
+        small.path(), cache.path(), true, [&] { return grepSeconds(small.path()); }, window);
+    const std::vector<qint64> memory = memoryOf(small.path());
+    row("first opening, 10,000 recipes, no index, vs grep -rl --binary-files=text", first10k,
+        QByteArray::number(memory[0]).constData());
+    const auto indexed10k = openings(
+        small.path(), cache.path(), false, [&] { return rgSeconds(small.path()); }, window);
+    row("opening 10,000 recipes, index present, vs rg -l -i", indexed10k);
     const book::Index& index = window->live().index();
     if (index.size() != 10000) {
         std::fprintf(stderr, "bench_book: the book holds %d recipes, not 10,000\n", index.size());
         return 1;
     }
-    {
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--memory"), small.path()});
-        child.waitForFinished(-1);
-        const QList<QByteArray> kib = child.readAllStandardOutput().trimmed().split(' ');
-        memory = kib.value(0).toLongLong();
-        closed = kib.value(1).toLongLong();
-    }
-    std::printf("BENCH book: open 10,000 recipes vs grep -rl|%.4f|%.4f|%ld\n", open10k, grep10k,
-                long(memory));
-    std::printf("BENCH book: memory KiB vs text KiB|%lld|%lld|-\n", (long long)memory,
+    std::printf("BENCH book: memory KiB vs text KiB|%lld|%lld|-\n", (long long)memory[0],
                 (long long)(textBytes / 1024));
     std::printf("BENCH book: memory KiB after five openings and closings vs 10 MB|%lld|10240|-\n",
-                (long long)closed);
+                (long long)memory[1]);
+    const double open10k = first10k.first.best;
 
     // One keystroke: two words, accents folded.
     const QString typed = QStringLiteral("CREME lodz");
@@ -193,7 +278,7 @@ int main(int argc, char** argv)
         for (int id = 0; id < 10000 * 2; ++id) {
             if (!index.has(id))
                 continue;
-            const std::string& text = index.recipe(id).folded.text;
+            const std::string_view text = index.recipe(id).folded.text;
             bool all = true;
             for (const std::string& w : query.terms)
                 all = all && text.find(w) != std::string::npos;
@@ -219,18 +304,29 @@ int main(int argc, char** argv)
     }
     std::printf("BENCH book: keystroke in the window vs 16 ms|%.5f|0.016|-\n", whole);
 
-    window.reset();
-    double open100k = 1e9;
-    for (int round = 0; round < 2; ++round) {
-        window.reset();
-        open100k = std::min(open100k, openSeconds(large.path(), window));
-    }
+    const auto first100k = openings(
+        large.path(), cache.path(), true, [&] { return grepSeconds(large.path()); }, window);
+    row("first opening, 100,000 recipes, no index, vs grep -rl --binary-files=text", first100k);
+    const auto indexed100k = openings(
+        large.path(), cache.path(), false, [&] { return rgSeconds(large.path()); }, window);
+    row("opening 100,000 recipes, index present, vs rg -l -i", indexed100k);
     if (window->live().index().size() != 100000) {
         std::fprintf(stderr, "bench_book: the large book holds %d recipes\n",
                      window->live().index().size());
         return 1;
     }
-    std::printf("BENCH book: open 100,000 recipes vs 10 x 10,000|%.4f|%.4f|-\n", open100k,
-                10 * open10k);
+    std::printf("BENCH book: open 100,000 recipes vs 10 x 10,000|%.4f|%.4f|-\n",
+                first100k.first.best, 10 * open10k);
+    window.reset(); // while open, the book holds its index under another name
+    const qint64 indexBytes = QFileInfo(book::DiskIndex::pathFor(large.path())).size();
+    std::printf("BENCH book: index on disk KiB at 100,000 vs text KiB|%lld|%lld|-\n",
+                (long long)(indexBytes / 1024), (long long)(largeBytes / 1024));
+    const std::vector<qint64> large100k = memoryOf(large.path());
+    std::printf("BENCH book: anonymous memory KiB of the open book at 100,000, index present, vs "
+                "text KiB|%lld|%lld|-\n",
+                (long long)large100k[2], (long long)(largeBytes / 1024));
+    std::printf("BENCH book: anonymous memory KiB after five openings and closings at 100,000 vs "
+                "10 MB|%lld|10240|-\n",
+                (long long)large100k[3]);
     return 0;
 }

@@ -73,9 +73,12 @@ std::string makeRecipe(QRandomGenerator& rng, const Words& words, int n, int byt
         ingredients += words.draw(rng) + QStringLiteral("\r\n");
     while (directions.size() < bytes * 3 / 4)
         directions += words.draw(rng) + (rng.bounded(12) ? QLatin1Char(' ') : QLatin1Char('\n'));
-    return book::foldRecipe(name, QStringLiteral("1/2/2003"), ingredients, directions,
-                            QStringLiteral("Grand-mère"))
-        .text;
+    return std::string(book::foldRecipe({.date = QStringLiteral("1/2/2003"),
+                                         .name = name,
+                                         .ingredients = ingredients,
+                                         .directions = directions,
+                                         .from = QStringLiteral("Grand-mère")})
+                           .text);
 }
 
 size_t heapBytes()

@@ -85,6 +85,8 @@ struct Slot
     bool blank = false;
 };
 
+// Speed layer 1 of 4, for the bench row "open 10,000 recipes vs grep -rl" (folding is most of an
+// opening): a table lookup per character instead of ICU per character.
 class Tables
 {
 public:
@@ -233,6 +235,7 @@ struct Windows1252
     }
 };
 
+// Speed layer 4 of 4, for the bench row "open 10,000 recipes vs grep -rl": eight bytes at once.
 // Folds eight bytes of plain text at once when they are printable ASCII with no two blanks in a
 // row (nor a blank at the start after one): then folding is only lowering the capitals. False,
 // with nothing written, for any other eight bytes.
@@ -268,7 +271,8 @@ void foldUnits(std::string& out, const Unit* p, const Unit* const end, Next next
 {
     Tables& tables = Tables::instance();
     // Written through a pointer into room made beforehand: three bytes for each unit hold
-    // almost every folding; a longer one makes more room.
+    // almost every folding; a longer one makes more room. (Speed layer 2 of 4, for the bench row
+    // "open 10,000 recipes vs grep -rl".)
     size_t used = out.size();
     out.resize(used + size_t(end - p) * 3 + 8);
     // Kept in locals: the compiler cannot know that writing a byte leaves the string alone.
@@ -292,7 +296,8 @@ void foldUnits(std::string& out, const Unit* p, const Unit* const end, Next next
     };
     while (p < end) {
         // The common case: a run of ASCII, a byte each, without branches: every byte is
-        // written, and kept unless it is a NUL or a blank after a blank.
+        // written, and kept unless it is a NUL or a blank after a blank. (Speed layer 3 of 4, for
+        // the bench row "open 10,000 recipes vs grep -rl".)
         bool afterBlank = dst != base && dst[-1] == ' ';
         while (p < end && *p < 0x80) {
             // Bytes go eight at a time while they can; the eight that cannot, and a text of

@@ -1,8 +1,9 @@
 #include "book/Index.h"
 
 #include <QSet>
+#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
-#include <latch>
+#include <numeric>
 
 namespace book {
 namespace {
@@ -55,7 +56,7 @@ void Index::removeFolder(int f)
     alive_[f] = false;
 }
 
-void Index::keepOnly(int f, const std::function<bool(const Recipe&)>& keep)
+int Index::keepOnly(int f, const std::function<bool(const Recipe&)>& keep)
 {
     QList<QByteArray> gone;
     for (size_t id = 0; id < recipes_.size(); ++id) {
@@ -64,6 +65,18 @@ void Index::keepOnly(int f, const std::function<bool(const Recipe&)>& keep)
     }
     for (const QByteArray& name : gone)
         remove(folders_[f].fileName, name);
+    return int(gone.size());
+}
+
+void Index::moveText(const QByteArray& key, const std::shared_ptr<const void>& was,
+                     const FoldedRecipe& now)
+{
+    const auto found = byFile_.constFind(key);
+    if (found == byFile_.constEnd())
+        return;
+    FoldedRecipe& text = recipes_[*found]->folded;
+    if (text.keep == was)
+        text = now;
 }
 
 void Index::forEachOf(int f, const std::function<void(const Recipe&)>& visit) const
@@ -91,6 +104,7 @@ void Index::put(Recipe&& recipe, const QByteArray& key)
         const int id = *found;
         const bool renamed = recipes_[id]->name != recipe.name;
         *recipes_[id] = std::move(recipe);
+        engine_.add(id, recipes_[id]->folded.text);
         if (renamed)
             place(id);
         return;
@@ -111,22 +125,25 @@ void Index::put(Recipe&& recipe, const QByteArray& key)
     byFile_.insert(key, id);
     ++folders_[f].recipes;
     ++live_;
+    engine_.add(id, recipes_[id]->folded.text);
     place(id);
 }
 
-void Index::remove(const QByteArray& folder, const QByteArray& fileName)
+bool Index::remove(const QByteArray& folder, const QByteArray& fileName)
 {
     const auto found = byFile_.find(fileKey(folder, fileName));
     if (found == byFile_.end())
-        return;
+        return false;
     const int id = *found;
     byFile_.erase(found);
     --folders_[recipeFolder_[id]].recipes;
     --live_;
     recipes_[id].reset();
+    engine_.remove(id);
     // The id is taken again only once the name order no longer holds it.
     inOrder_[id] = false;
     removed_.push_back(id);
+    return true;
 }
 
 void Index::place(int id)
@@ -144,15 +161,9 @@ void Index::spread(size_t parts, const std::function<void(size_t)>& work)
         work(0);
         return;
     }
-    std::latch done(qsizetype(parts - 1));
-    for (size_t p = 1; p < parts; ++p) {
-        pool_.start([&work, &done, p] {
-            work(p);
-            done.count_down();
-        });
-    }
-    work(0);
-    done.wait();
+    std::vector<size_t> all(parts);
+    std::iota(all.begin(), all.end(), size_t(0));
+    QtConcurrent::blockingMap(&pool_, all, [&work](size_t part) { work(part); });
 }
 
 void Index::settle()
@@ -208,33 +219,11 @@ void Index::settle()
 std::vector<int> Index::search(const Query& query, std::optional<int> folder)
 {
     settle();
-    const size_t n = order_.size();
-    const size_t chunks = n > kSpreadAbove ? size_t(pool_.maxThreadCount()) * 4 : 1;
-    std::vector<std::vector<int>> names(chunks), others(chunks);
-    const auto work = [&](size_t chunk) {
-        const size_t from = n * chunk / chunks;
-        const size_t to = n * (chunk + 1) / chunks;
-        for (size_t i = from; i < to; ++i) {
-            const int id = order_[i];
-            if (folder && recipeFolder_[id] != *folder)
-                continue;
-            const FoldedRecipe& r = recipes_[id]->folded;
-            const std::string_view text(r.text);
-            if (!matchesAll(query, text))
-                continue;
-            if (matchesAll(query, text.substr(0, r.nameEnd)))
-                names[chunk].push_back(id);
-            else
-                others[chunk].push_back(id);
-        }
-    };
-    spread(chunks, work);
-    std::vector<int> out;
-    for (const auto* group : {&names, &others}) {
-        for (const std::vector<int>& part : *group)
-            out.insert(out.end(), part.begin(), part.end());
-    }
-    return out;
+    const engine::Engine::Matches matches = engine_.find(query.terms);
+    if (!folder)
+        return engine_.inOrder(matches, order_);
+    return engine_.inOrder(matches, order_,
+                           [this, f = *folder](int id) { return recipeFolder_[size_t(id)] == f; });
 }
 
 } // namespace book

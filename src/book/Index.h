@@ -1,10 +1,11 @@
 #pragma once
 // What the recipe book knows: the folders it covers (the program directory and its
 // categories), the recipes found in them with their folded text, kept in name order, and the
-// search over them. Used from the user-interface thread only; a search spreads its work over a
-// few threads of its own and returns when done.
+// search over them, which the engine answers. Used from the user-interface thread only; a
+// search spreads its work over threads of its own and returns when done.
 
 #include "book/Query.h"
+#include "book/engine/Engine.h"
 
 #include <QByteArray>
 #include <QCollatorSortKey>
@@ -75,8 +76,8 @@ public:
     // Removes a category and every recipe found in it.
     void removeFolder(int f);
     void setListable(int f, bool listable) { folders_[f].listable = listable; }
-    // Removes the recipes of a folder that `keep` does not keep.
-    void keepOnly(int f, const std::function<bool(const Recipe&)>& keep);
+    // Removes the recipes of a folder that `keep` does not keep; how many it removed.
+    int keepOnly(int f, const std::function<bool(const Recipe&)>& keep);
     // Calls `visit` with each recipe of folder `f`.
     void forEachOf(int f, const std::function<void(const Recipe&)>& visit) const;
 
@@ -85,8 +86,12 @@ public:
     void put(Recipe&& recipe);
     // The same, with the recipe's fileKey made already.
     void put(Recipe&& recipe, const QByteArray& key);
-    // Forgets the recipe of that file, if one was found.
-    void remove(const QByteArray& folder, const QByteArray& fileName);
+    // Forgets the recipe of that file, if one was found; whether one was.
+    bool remove(const QByteArray& folder, const QByteArray& fileName);
+    // Has the recipe of the file of that key hold its folded text in `now` (the same text, kept
+    // elsewhere), if its text is still the one `was` kept.
+    void moveText(const QByteArray& key, const std::shared_ptr<const void>& was,
+                  const FoldedRecipe& now);
 
     int size() const { return live_; }
     const Recipe& recipe(int id) const { return *recipes_[id]; }
@@ -103,7 +108,7 @@ public:
 private:
     void place(int id);
     void settle();
-    // Runs work(0) to work(parts - 1) on the pool and this thread, and returns when all are done.
+    // Runs work(0) to work(parts - 1) on the pool, and returns when all are done.
     void spread(size_t parts, const std::function<void(size_t)>& work);
 
     std::vector<Folder> folders_;
@@ -121,6 +126,8 @@ private:
     std::vector<bool> pendingFlag_;
     std::vector<int> removed_; // ids free once the order no longer holds them
     QThreadPool pool_;
+    // What finds the recipes that match; it checks phrases in the texts the recipes hold.
+    engine::Engine engine_{[this](int id) { return recipes_[size_t(id)]->folded.text; }};
 };
 
 } // namespace book

@@ -3,6 +3,7 @@
 #include "book/FolderWatch.h"
 
 #include <QFile>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -32,13 +33,71 @@ LiveIndex::LiveIndex(const QString& programDir, QObject* parent)
     });
     recheck_.setInterval(kRecheckMs);
     connect(&recheck_, &QTimer::timeout, this, &LiveIndex::recheck);
+
+    disk_ = std::make_unique<DiskIndex>(programDir);
+    save_.setSingleShot(true);
+    connect(&save_, &QTimer::timeout, this, &LiveIndex::save);
+    // The watcher tells on this thread once the worker has written the file.
+    connect(&written_, &QFutureWatcher<std::shared_ptr<const IndexFile>>::finished, this,
+            &LiveIndex::written);
+    read_ = disk_->read(diskPool_);
+    if (read_) {
+        for (const IndexEntry& e : read_->entries) {
+            std::shared_ptr<KnownFiles>& known = onDisk_[e.folder];
+            if (!known)
+                known = std::make_shared<KnownFiles>();
+            known->insert(e.fileName, {e.stamp, &e});
+        }
+    }
     loadAll();
 }
 
 LiveIndex::~LiveIndex()
 {
-    // The readers stop before what they report to goes away.
+    // The readers stop before what they report to goes away; a write stops where it is.
     loader_.reset();
+    stopSaving_ = true;
+    written_.waitForFinished();
+}
+
+std::shared_ptr<const KnownFiles> LiveIndex::knownOnDisk(const QByteArray& folder)
+{
+    return onDisk_.take(folder);
+}
+
+void LiveIndex::save()
+{
+    if (!disk_->usable())
+        unsaved_ = false; // the book works in memory
+    if (!upToDate_ || written_.isRunning() || !unsaved_)
+        return;
+    unsaved_ = false;
+    saving_.clear();
+    saving_.reserve(size_t(index_.size()));
+    for (int f = 0; f < index_.folderCount(); ++f) {
+        if (!index_.folderAlive(f))
+            continue;
+        index_.forEachOf(f, [this](const Recipe& r) {
+            saving_.push_back({r.folder, r.fileName, r.stamp, r.name, r.date, r.folded});
+        });
+    }
+    written_.setFuture(
+        QtConcurrent::run(&diskPool_, [this] { return disk_->write(saving_, stopSaving_); }));
+}
+
+void LiveIndex::written()
+{
+    const std::shared_ptr<const IndexFile> file = written_.result();
+    if (file) {
+        // The texts are in the file now: what the book held of its own goes.
+        for (size_t i = 0; i < saving_.size(); ++i) {
+            const IndexEntry& e = saving_[i];
+            index_.moveText(fileKey(e.folder, e.fileName), e.folded.keep, file->entries[i].folded);
+        }
+    }
+    saving_.clear();
+    if (unsaved_ && upToDate_)
+        save_.start();
 }
 
 int LiveIndex::total() const
@@ -121,10 +180,10 @@ void LiveIndex::recheck()
     }
 }
 
-std::shared_ptr<const KnownStamps> LiveIndex::stampsOf(int folder) const
+std::shared_ptr<const KnownFiles> LiveIndex::stampsOf(int folder) const
 {
-    auto stamps = std::make_shared<KnownStamps>();
-    index_.forEachOf(folder, [&](const Recipe& r) { stamps->insert(r.fileName, r.stamp); });
+    auto stamps = std::make_shared<KnownFiles>();
+    index_.forEachOf(folder, [&](const Recipe& r) { stamps->insert(r.fileName, {r.stamp}); });
     return stamps;
 }
 
@@ -146,6 +205,11 @@ void LiveIndex::apply(const Loader::BatchPtr& batch)
     if (delivered_ == loader_->queued()) {
         upToDate_ = true;
         base_ = delivered_;
+        // What the index on disk held has all been listed, or is gone.
+        read_.reset();
+        onDisk_.clear();
+        if (unsaved_)
+            save_.start(kSaveAfterMs);
         tell_.stop();
         dirty_ = false;
         emit changed();
@@ -171,15 +235,19 @@ void LiveIndex::apply(Found& f)
                 if (fresh(what.key, f.seq)) {
                     leftOut_.remove(what.key);
                     index_.put(std::move(what.recipe), what.key);
+                    unsaved_ = unsaved_ || !what.fromIndex;
+                    readFromFiles_ += !what.fromIndex;
                 }
             } else if constexpr (std::is_same_v<T, found::Gone>) {
                 if (fresh(what.key, f.seq)) {
                     leftOut_.remove(what.key);
-                    index_.remove(what.folder, what.fileName);
+                    if (index_.remove(what.folder, what.fileName))
+                        unsaved_ = true;
                 }
             } else if constexpr (std::is_same_v<T, found::LeftOut>) {
                 if (fresh(what.key, f.seq) && index_.folderOf(what.folder)) {
-                    index_.remove(what.folder, what.fileName);
+                    if (index_.remove(what.folder, what.fileName))
+                        unsaved_ = true;
                     leftOut_.insert(what.key);
                 }
             }
@@ -205,6 +273,7 @@ void LiveIndex::apply(found::Categories& c)
         // Folders from elsewhere are no categories of the program directory.
         if (index_.folderAlive(i) && !name.startsWith('/') && !present.contains(name)) {
             watch_->unwatch(name);
+            unsaved_ = unsaved_ || index_.folder(i).recipes > 0;
             index_.removeFolder(i);
             unfollowed_.remove(name);
             forgetLeftOut(name, [](const QByteArray&) { return false; });
@@ -212,16 +281,17 @@ void LiveIndex::apply(found::Categories& c)
     }
     if (reloadAll_) {
         reloadAll_ = false;
-        loader_->loadFolder(QByteArray());
+        loader_->loadFolder(QByteArray(), knownOnDisk(QByteArray()));
         for (int i = 1; i < index_.folderCount(); ++i) {
             if (index_.folderAlive(i) && index_.folder(i).fileName != kElsewhere)
-                loader_->loadFolder(index_.folder(i).fileName);
+                loader_->loadFolder(index_.folder(i).fileName,
+                                    knownOnDisk(index_.folder(i).fileName));
         }
         recheckElsewhere();
         return;
     }
     for (const QByteArray& name : std::as_const(added))
-        loader_->loadFolder(name);
+        loader_->loadFolder(name, knownOnDisk(name));
 }
 
 void LiveIndex::apply(const found::Listed& l, quint64 seq)
@@ -236,7 +306,8 @@ void LiveIndex::apply(const found::Listed& l, quint64 seq)
     const auto keep = [&](const QByteArray& fileName) {
         return names.contains(fileName) || seen_.value(fileKey(l.folder, fileName)) > seq;
     };
-    index_.keepOnly(*folder, [&](const Recipe& r) { return keep(r.fileName); });
+    if (index_.keepOnly(*folder, [&](const Recipe& r) { return keep(r.fileName); }) > 0)
+        unsaved_ = true;
     forgetLeftOut(l.folder, keep);
 }
 

@@ -3,12 +3,15 @@
 // program directory and its categories, in the program or outside it. Where the system gives
 // no watch for a folder, the folder is looked at again now and then instead.
 
+#include "book/DiskIndex.h"
 #include "book/Index.h"
 #include "book/Loader.h"
 
+#include <QFutureWatcher>
 #include <QHash>
 #include <QObject>
 #include <QSet>
+#include <QThreadPool>
 #include <QTimer>
 #include <memory>
 
@@ -33,6 +36,12 @@ public:
     // Until everything asked of the loader so far is in the index.
     bool loading() const { return !upToDate_; }
 
+    // Recipes read from their files since the book opened (the others came from the index on
+    // disk, unchanged since).
+    int readFromFiles() const { return readFromFiles_; }
+    // Whether the index on disk is still to be written anew (or is being written).
+    bool writing() const { return unsaved_ || written_.isRunning(); }
+
     // Recipes left out because their path is not UTF-8.
     int leftOut() const { return int(leftOut_.size()); }
     // Folders whose changes the system does not report (no watch could be had for them).
@@ -52,6 +61,8 @@ public:
 
     // How often the folders that are not followed are looked at.
     static constexpr int kRecheckMs = 5000;
+    // How long after a loading ends with changes the index on disk is written anew.
+    static constexpr int kSaveAfterMs = 1000;
 
 signals:
     // The index changed; sent at most every tenth of a second while loading, at once when the
@@ -68,7 +79,12 @@ private:
     void follow(const QByteArray& folder, bool followed);
     void forgetLeftOut(const QByteArray& folder,
                        const std::function<bool(const QByteArray&)>& keep);
-    std::shared_ptr<const KnownStamps> stampsOf(int folder) const;
+    std::shared_ptr<const KnownFiles> stampsOf(int folder) const;
+    // What the index on disk knows of a folder, the first time it is listed.
+    std::shared_ptr<const KnownFiles> knownOnDisk(const QByteArray& folder);
+    // Writes the index on disk anew, on a worker thread, when it no longer holds the book.
+    void save();
+    void written();
     // Whether a look at the file of that key numbered `seq` is the latest yet; then remembers it.
     bool fresh(const QByteArray& key, quint64 seq);
     void touched();
@@ -84,8 +100,20 @@ private:
     QList<QByteArray> places_;        // folders added from anywhere
     QSet<QByteArray> elsewhere_;      // files kept anywhere, as kElsewhere names them
     bool reloadAll_ = false;          // the next listing of the categories loads every folder again
-    int delivered_ = 0;               // jobs whose findings are in
-    int base_ = 0;                    // delivered_ when the loading last ended
+
+    // The index on disk: read at opening, written anew when the loading ends with changes.
+    std::unique_ptr<DiskIndex> disk_;
+    std::shared_ptr<const IndexFile> read_; // as read at opening, until the loading ends
+    QHash<QByteArray, std::shared_ptr<KnownFiles>> onDisk_; // by folder, not yet listed
+    bool unsaved_ = false;                                  // changes the disk does not hold
+    int readFromFiles_ = 0;
+    QTimer save_;
+    std::atomic<bool> stopSaving_{false};
+    std::vector<IndexEntry> saving_; // what is being written
+    QFutureWatcher<std::shared_ptr<const IndexFile>> written_;
+    QThreadPool diskPool_;
+    int delivered_ = 0; // jobs whose findings are in
+    int base_ = 0;      // delivered_ when the loading last ended
     QTimer tell_;
     QTimer recheck_;
     bool dirty_ = false;

@@ -1,5 +1,6 @@
 #include "book/Loader.h"
 
+#include "book/DiskIndex.h"
 #include "book/FolderWatch.h"
 #include "book/Reading.h"
 #include "category/CategoryFs.h"
@@ -104,7 +105,7 @@ void Loader::loadCategories()
     push({{Job::Kind::Categories, {}, {}, {}}});
 }
 
-void Loader::loadFolder(const QByteArray& folder, std::shared_ptr<const KnownStamps> known)
+void Loader::loadFolder(const QByteArray& folder, std::shared_ptr<const KnownFiles> known)
 {
     push({{Job::Kind::Folder, folder, {}, std::move(known)}});
 }
@@ -241,13 +242,24 @@ void Loader::listFolder(const Job& job, Batch& batch)
         if (!candidate(job.folder, name))
             continue;
         struct stat st;
-        const bool known = job.known && job.known->contains(name);
-        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK || known) {
-            if (::fstatat(dirFd, e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode))
+        const auto known = job.known ? job.known->constFind(name) : KnownFiles::const_iterator();
+        const bool isKnown = job.known && known != job.known->constEnd();
+        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK || isKnown) {
+            const bool stated = ::fstatat(dirFd, e->d_name, &st, 0) == 0;
+            if (stated && S_ISDIR(st.st_mode))
                 continue;
-            if (known && job.known->value(name) == stampOf(st)) {
+            if (isKnown && stated && known->stamp == stampOf(st)) {
                 listed.names.append(name);
-                continue; // read already, and unchanged since
+                // Unchanged since it was read: as the index on disk holds it, or as it is.
+                if (known->entry) {
+                    thread_local const category::CategoryOrder order;
+                    found::Read read{fileKey(job.folder, name),
+                                     makeRecipe(*known->entry,
+                                                QFile::decodeName(pathOf(job.folder, name)), order),
+                                     true};
+                    batch.found.push_back({job.seq, std::move(read)});
+                }
+                continue;
             }
         }
         listed.names.append(name);

@@ -60,6 +60,7 @@ struct Read
 {
     QByteArray key; // fileKey(folder, fileName), made on the worker thread
     Recipe recipe;
+    bool fromIndex = false; // as the index on disk holds it, the file unchanged since
 };
 
 // A file that is not a recipe (any more).
@@ -90,8 +91,16 @@ struct Found
 // Found is handed from thread to thread in vectors: moved, never copied.
 static_assert(std::is_nothrow_move_constructible_v<Found>);
 
-// The stamps of the files of a folder as the book last read them, by file name.
-using KnownStamps = QHash<QByteArray, FileStamp>;
+struct IndexEntry;
+
+// What the book knows of a file of a folder already: its stamp when last read, and the recipe
+// the index on disk holds for it, if any.
+struct Known
+{
+    FileStamp stamp;
+    const IndexEntry* entry = nullptr;
+};
+using KnownFiles = QHash<QByteArray, Known>; // by file name
 
 class Loader : public QObject
 {
@@ -113,8 +122,9 @@ public:
     // Lists the program directory's categories.
     void loadCategories();
     // Lists one category (or, empty, the program directory's own files) and reads its recipes;
-    // with `known`, only the files whose stamp differs from it.
-    void loadFolder(const QByteArray& folder, std::shared_ptr<const KnownStamps> known = {});
+    // with `known`, only the files whose stamp differs from it (the others are found as the
+    // index on disk holds them, or not at all).
+    void loadFolder(const QByteArray& folder, std::shared_ptr<const KnownFiles> known = {});
     // Reads one file again.
     void loadFile(const QByteArray& folder, const QByteArray& fileName);
 
@@ -136,7 +146,7 @@ private:
         enum class Kind { Categories, Folder, File } kind;
         QByteArray folder;
         QByteArray fileName;
-        std::shared_ptr<const KnownStamps> known; // Folder: files to read only if changed
+        std::shared_ptr<const KnownFiles> known; // Folder: files to read only if changed
         quint64 seq = 0;
         bool waiting = false; // a File job in WorkList::waitingFiles until it starts
     };

@@ -62,39 +62,45 @@ bool matchesAll(const Query& query, std::string_view text)
     return true;
 }
 
-FoldedRecipe foldRecipe(QStringView name, QStringView date, QStringView ingredients,
-                        QStringView directions, QStringView from)
+namespace {
+
+// The folding of five fields, name first, each followed by a NUL; `fold(out, field)` appends
+// one field's folding.
+template <typename Field, typename Fold>
+FoldedRecipe foldFields(const Field& name, std::initializer_list<const Field*> rest, Fold fold)
 {
     // Folded into room each thread keeps, then copied once at its own size: the text is kept
-    // for the life of the book.
+    // until the index on disk holds it.
     thread_local std::string scratch;
     scratch.clear();
-    appendFolded(scratch, name);
+    fold(scratch, name);
     FoldedRecipe r;
     r.nameEnd = scratch.size();
     scratch += '\0';
-    for (QStringView field : {date, ingredients, directions, from}) {
-        appendFolded(scratch, field);
+    for (const Field* field : rest) {
+        fold(scratch, *field);
         scratch += '\0';
     }
-    r.text.assign(scratch);
+    auto own = std::make_shared<const std::string>(scratch);
+    r.text = *own;
+    r.keep = std::move(own);
     return r;
+}
+
+} // namespace
+
+FoldedRecipe foldRecipe(const recipe::RecipeFields& f)
+{
+    return foldFields(f.name, {&f.date, &f.ingredients, &f.directions, &f.from},
+                      [](std::string& out, const QString& field) { appendFolded(out, field); });
 }
 
 FoldedRecipe foldRecipe(const recipe::RecipeBytes& file)
 {
-    thread_local std::string scratch;
-    scratch.clear();
-    appendFolded(scratch, recipe::shownBytes(file.fields[1]), file.utf8);
-    FoldedRecipe r;
-    r.nameEnd = scratch.size();
-    scratch += '\0';
-    for (int field : {0, 2, 3, 4}) {
-        appendFolded(scratch, recipe::shownBytes(file.fields[field]), file.utf8);
-        scratch += '\0';
-    }
-    r.text.assign(scratch);
-    return r;
+    return foldFields(file.name, {&file.date, &file.ingredients, &file.directions, &file.from},
+                      [&file](std::string& out, const QByteArray& field) {
+                          appendFolded(out, recipe::shownBytes(field), file.utf8);
+                      });
 }
 
 } // namespace book

@@ -7,9 +7,11 @@
 // runs to the end, so a phrase narrows as it is typed. Case and accents are ignored: words,
 // phrases and recipes are compared folded.
 
+#include "recipe/RecipeFields.h"
 #include "recipe/RecipeFile.h"
 
 #include <QStringView>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,12 +34,13 @@ bool matchesAll(const Query& query, std::string_view text);
 // term, which holds no NUL, matches across two fields.
 struct FoldedRecipe
 {
-    std::string text;
+    std::string_view text;
     size_t nameEnd = 0; // the name is text[0, nameEnd)
+    // What holds the bytes of `text`: a string of its own, or the index file on disk mapped.
+    std::shared_ptr<const void> keep;
 };
 
-FoldedRecipe foldRecipe(QStringView name, QStringView date, QStringView ingredients,
-                        QStringView directions, QStringView from);
+FoldedRecipe foldRecipe(const recipe::RecipeFields& fields);
 
 // The same, straight from the bytes of a recipe file that splitRecipe loaded: what each field
 // shows, folded without being decoded first.

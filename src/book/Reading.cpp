@@ -1,5 +1,6 @@
 #include "book/Reading.h"
 
+#include "book/DiskIndex.h"
 #include "category/CategoryOrder.h"
 
 #include <QFile>
@@ -73,9 +74,24 @@ Recipe makeRecipe(const QByteArray& folder, const QByteArray& fileName, const QS
     r.fileName = fileName;
     r.path = path;
     // splitRecipe has checked every field.
-    r.name = recipe::fieldText(file.fields[1], file.utf8).value_or(QString());
-    r.date = recipe::fieldText(file.fields[0], file.utf8).value_or(QString());
+    r.name = recipe::fieldText(file.name, file.utf8).value_or(QString());
+    r.date = recipe::fieldText(file.date, file.utf8).value_or(QString());
     r.folded = foldRecipe(file);
+    r.key = std::make_unique<const QCollatorSortKey>(order.sortKey(r.name));
+    return r;
+}
+
+Recipe makeRecipe(const IndexEntry& entry, const QString& path,
+                  const category::CategoryOrder& order)
+{
+    Recipe r;
+    r.folder = entry.folder;
+    r.fileName = entry.fileName;
+    r.path = path;
+    r.name = entry.name;
+    r.date = entry.date;
+    r.stamp = entry.stamp;
+    r.folded = entry.folded;
     r.key = std::make_unique<const QCollatorSortKey>(order.sortKey(r.name));
     return r;
 }

@@ -165,10 +165,10 @@ bool split(Source& in, RecipeBytes& out)
 {
     const TextFileFormat form = in.readForm();
     out.utf8 = form.isUtf8();
-    if (!readFirstField(in, form, out.fields[0]))
+    if (!readFirstField(in, form, out.date))
         return false;
-    for (int i = 1; i < 5; ++i)
-        readField(in, out.fields[i]);
+    for (QByteArray* field : {&out.name, &out.ingredients, &out.directions, &out.from})
+        readField(in, *field);
     return true;
 }
 
@@ -177,17 +177,19 @@ ReadOutcome read(Source& in, RecipeFields& out)
     RecipeBytes raw;
     if (!split(in, raw))
         return ReadOutcome::InvalidFormat;
-    std::optional<QString> fields[5];
-    for (int i = 0; i < 5; ++i) {
-        fields[i] = fieldText(raw.fields[i], raw.utf8);
-        if (!fields[i])
+    RecipeFields text;
+    const std::pair<const QByteArray*, QString*> fields[] = {{&raw.date, &text.date},
+                                                             {&raw.name, &text.name},
+                                                             {&raw.ingredients, &text.ingredients},
+                                                             {&raw.directions, &text.directions},
+                                                             {&raw.from, &text.from}};
+    for (const auto& [bytes, field] : fields) {
+        std::optional<QString> decoded = fieldText(*bytes, raw.utf8);
+        if (!decoded)
             return ReadOutcome::InvalidFormat;
+        *field = std::move(*decoded);
     }
-    out = RecipeFields{.date = std::move(*fields[0]),
-                       .name = std::move(*fields[1]),
-                       .ingredients = std::move(*fields[2]),
-                       .directions = std::move(*fields[3]),
-                       .from = std::move(*fields[4])};
+    out = std::move(text);
     return ReadOutcome::Loaded;
 }
 
@@ -225,8 +227,8 @@ ReadOutcome splitRecipe(const QByteArray& bytes, RecipeBytes& out)
     if (!split(in, out))
         return ReadOutcome::InvalidFormat;
     const TextFileFormat form = formOf(out.utf8);
-    for (const QByteArray& field : out.fields) {
-        if (!form.wellFormed(field))
+    for (const QByteArray* field : out.inFileOrder()) {
+        if (!form.wellFormed(*field))
             return ReadOutcome::InvalidFormat;
     }
     return ReadOutcome::Loaded;

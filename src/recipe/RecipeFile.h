@@ -16,6 +16,7 @@
 #include "recipe/RecipeFields.h"
 
 #include <QByteArray>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -37,7 +38,17 @@ ReadOutcome parseRecipe(const QByteArray& bytes, RecipeFields& out);
 struct RecipeBytes
 {
     bool utf8 = false; // the file began with the byte-order mark
-    QByteArray fields[5];
+    QByteArray date;
+    QByteArray name;
+    QByteArray ingredients;
+    QByteArray directions;
+    QByteArray from;
+
+    // The fields one after another, as the file holds them.
+    std::array<const QByteArray*, 5> inFileOrder() const
+    {
+        return {&date, &name, &ingredients, &directions, &from};
+    }
 };
 
 // Splits recipe bytes in memory into their fields, by the rules parseRecipe reads them with: it

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -79,7 +80,10 @@ inline BookView openBook(MainFixture& m)
     book::BookWindow* w = m.form->recipeBook();
     if (!w || !QTest::qWaitForWindowExposed(w))
         return {nullptr};
-    for (int i = 0; i < 500 && w->loading(); ++i)
-        QTest::qWait(10);
+    if (w->loading()) {
+        QSignalSpy loaded(w, &book::BookWindow::loaded);
+        if (!loaded.wait(5000))
+            return {nullptr};
+    }
     return {w->loading() ? nullptr : w};
 }

@@ -31,8 +31,7 @@ struct EngineBook
             texts.resize(size_t(id) + 1);
         }
         recipes[size_t(id)] = f;
-        texts[size_t(id)] =
-            book::foldRecipe(f.name, f.date, f.ingredients, f.directions, f.from).text;
+        texts[size_t(id)] = std::string(book::foldRecipe(f).text);
         engine.add(id, texts[size_t(id)]);
     }
     // The same recipes as `other`, for an engine that takes them from what `other` saved.

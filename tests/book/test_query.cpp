@@ -184,10 +184,11 @@ private slots:
             return;
         QCOMPARE(read->name, f.name);
         QCOMPARE(read->date, f.date);
-        const book::FoldedRecipe text =
-            book::foldRecipe(f.name, f.date, f.ingredients, f.directions, f.from);
-        QCOMPARE(QByteArray::fromStdString(read->folded.text),
-                 QByteArray::fromStdString(text.text));
+        const book::FoldedRecipe text = book::foldRecipe(f);
+        const auto bytes = [](std::string_view v) {
+            return QByteArray(v.data(), qsizetype(v.size()));
+        };
+        QCOMPARE(bytes(read->folded.text), bytes(text.text));
         QCOMPARE(read->folded.nameEnd, text.nameEnd);
     }
 

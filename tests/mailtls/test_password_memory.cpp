@@ -14,6 +14,7 @@
 #include <string.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -25,6 +26,63 @@ struct Masked
     QString name;
     QByteArray bytes; // each byte XOR the mask
 };
+
+// Looks for one pattern in what was read at `at`; matches start before `starts`.
+void findIn(const unsigned char* buffer, qsizetype got, qsizetype starts, quint64 at,
+            const Masked& p, unsigned char mask, QStringList& found)
+{
+    const qsizetype n = p.bytes.size();
+    const unsigned char first = static_cast<unsigned char>(p.bytes[0]) ^ mask;
+    for (qsizetype i = 0; i + n <= got && i < starts; ++i) {
+        const void* hit = ::memchr(buffer + i, first, size_t(starts - i));
+        if (!hit)
+            break;
+        i = static_cast<const unsigned char*>(hit) - buffer;
+        if (i + n > got)
+            break;
+        qsizetype j = 1;
+        while (j < n && (buffer[i + j] ^ mask) == static_cast<unsigned char>(p.bytes[j]))
+            ++j;
+        if (j == n)
+            found << QStringLiteral("%1 at 0x%2").arg(p.name).arg(at + i, 0, 16);
+    }
+}
+
+// The pages from `at` on that are in memory, as far as they go in a row (at most to `end`);
+// `at` itself when its page is not.
+quint64 residentRun(quint64 at, quint64 end, bool wanted)
+{
+    const quint64 page = quint64(::sysconf(_SC_PAGESIZE));
+    constexpr quint64 kPages = 1 << 16;
+    std::vector<unsigned char> in(kPages);
+    while (at < end) {
+        const quint64 pages = std::min<quint64>(kPages, (end - at) / page);
+        if (pages == 0 || ::mincore(reinterpret_cast<void*>(at), pages * page, in.data()) != 0)
+            return wanted ? at : end;
+        if (!wanted) {
+            // The first page in memory: the kernel gives 0 or 1 for each.
+            if (const void* hit = ::memchr(in.data(), 1, size_t(pages)))
+                return at + quint64(static_cast<const unsigned char*>(hit) - in.data()) * page;
+        } else {
+            for (quint64 i = 0; i < pages; ++i) {
+                if (!(in[i] & 1))
+                    return at + i * page;
+            }
+        }
+        at += pages * page;
+    }
+    return end;
+}
+
+quint64 resident(quint64 at, quint64 end)
+{
+    return residentRun(at, end, true);
+}
+
+quint64 nextResident(quint64 at, quint64 end)
+{
+    return residentRun(at, end, false);
+}
 
 // Where the patterns stand in the process's readable memory: each as "name at 0x...".
 QStringList findInMemory(const QList<Masked>& patterns, unsigned char mask)
@@ -58,30 +116,19 @@ QStringList findInMemory(const QList<Masked>& patterns, unsigned char mask)
         const quint64 end = range.value(1).toULongLong(nullptr, 16);
         if (start == quint64(reinterpret_cast<quintptr>(buffer)))
             continue;
-        for (quint64 at = start; at < end; at += kChunk) {
-            const size_t want = size_t(std::min<quint64>(room, end - at));
-            const ssize_t got = ::pread(mem, buffer, want, off_t(at));
-            if (got <= 0)
-                break;
-            for (const Masked& p : patterns) {
-                const qsizetype n = p.bytes.size();
-                const unsigned char first = static_cast<unsigned char>(p.bytes[0]) ^ mask;
-                const qsizetype starts = std::min<qsizetype>(got, kChunk);
-                for (qsizetype i = 0; i + n <= got && i < starts; ++i) {
-                    const void* hit = ::memchr(buffer + i, first, size_t(starts - i));
-                    if (!hit)
-                        break;
-                    i = static_cast<const unsigned char*>(hit) - buffer;
-                    if (i + n > got)
-                        break;
-                    qsizetype j = 1;
-                    while (j < n &&
-                           (buffer[i + j] ^ mask) == static_cast<unsigned char>(p.bytes[j]))
-                        ++j;
-                    if (j == n)
-                        found << QStringLiteral("%1 at 0x%2").arg(p.name).arg(at + i, 0, 16);
-                }
+        // Only the pages in memory: a sanitizer's shadow reserves terabytes never touched.
+        for (quint64 at = start; at < end;) {
+            const quint64 stop = resident(at, end);
+            for (; at < stop; at += kChunk) {
+                const size_t want = size_t(std::min<quint64>(room, stop - at));
+                const ssize_t got = ::pread(mem, buffer, want, off_t(at));
+                if (got <= 0)
+                    break;
+                for (const Masked& p : patterns)
+                    findIn(buffer, got, std::min<qsizetype>(got, kChunk), at, p, mask, found);
             }
+            at = std::max(at, stop);
+            at = nextResident(at, end);
         }
     }
     ::close(mem);

@@ -206,12 +206,12 @@ private slots:
         // Split into fields' bytes (as the recipe book reads), the same files load, with the
         // same text; into fields used before, as the book uses them file after file.
         recipe::RecipeBytes split;
-        split.fields[3] = QByteArray(1000, 'x');
+        split.directions = QByteArray(1000, 'x');
         QCOMPARE(recipe::splitRecipe(file, split) == ReadOutcome::Loaded, loads);
         if (loads) {
             QStringList texts;
-            for (const QByteArray& field : split.fields)
-                texts << recipe::fieldText(field, split.utf8).value_or(QStringLiteral("(none)"));
+            for (const QByteArray* field : split.inFileOrder())
+                texts << recipe::fieldText(*field, split.utf8).value_or(QStringLiteral("(none)"));
             QCOMPARE(texts, fields);
         }
 

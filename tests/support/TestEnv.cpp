@@ -22,6 +22,8 @@ TestProgramDir::TestProgramDir()
 {
     platform::setProgramDirForTesting(dir_.path());
     platform::setApplicationsDirForTesting(apps_.path());
+    // The user's cache (the recipe book's index) is the test's own too.
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache_.path()));
     QDir::setCurrent(dir_.path());
 }
 
@@ -29,6 +31,7 @@ TestProgramDir::~TestProgramDir()
 {
     QDir::setCurrent(QDir::tempPath());
     platform::setProgramDirForTesting({});
+    qunsetenv("XDG_CACHE_HOME");
 }
 
 QByteArray readBytes(const QString& path)

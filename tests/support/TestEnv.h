@@ -9,8 +9,8 @@
 #include <functional>
 #include <memory>
 
-// A fresh program directory, and a fresh applications folder for the desktop entry, both
-// temporary; the process's current directory starts there.
+// A fresh program directory, a fresh applications folder for the desktop entry and a fresh
+// cache folder ($XDG_CACHE_HOME), all temporary; the process's current directory starts there.
 class TestProgramDir
 {
 public:
@@ -19,10 +19,12 @@ public:
     QString path() const { return dir_.path(); }
     QString file(const QString& name) const { return dir_.path() + QLatin1Char('/') + name; }
     QString applications() const { return apps_.path(); }
+    QString cache() const { return cache_.path(); }
 
 private:
     QTemporaryDir dir_;
     QTemporaryDir apps_;
+    QTemporaryDir cache_;
 };
 
 QByteArray readBytes(const QString& path);

@@ -1,0 +1,368 @@
+#include "book/DiskIndex.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <numeric>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace book {
+namespace {
+
+// The file: a header, the recipes one after another, then a hash of each block of what came
+// before and the length hashed. Numbers are 64-bit in the machine's own order (the file never
+// leaves it). A new layout takes a new version: an older file is then read again from the
+// recipes.
+constexpr char kMagic[8] = {'M', 'J', 'L', 'B', 'O', 'O', 'K', 'X'};
+constexpr char kEnd[8] = {'M', 'J', 'L', 'B', 'E', 'N', 'D', 'X'};
+constexpr quint64 kVersion = 1;
+constexpr size_t kBlock = 1 << 20;
+
+quint64 hashOf(const char* p, size_t n)
+{
+    return quint64(std::hash<std::string_view>()(std::string_view(p, n)));
+}
+
+struct Mapping
+{
+    const char* base = nullptr;
+    size_t size = 0;
+    ~Mapping()
+    {
+        if (base)
+            ::munmap(const_cast<char*>(base), size);
+    }
+};
+
+// The user's own private folder at `path`, made if missing; false when it is not (then the
+// index is neither read nor written there).
+bool privateFolder(const QByteArray& path)
+{
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    return (st.st_mode & 077) == 0 || ::chmod(path.constData(), 0700) == 0;
+}
+
+// Reads the numbers and bytes of the file, each within its bounds.
+struct Cursor
+{
+    const char* p;
+    const char* end;
+    bool ok = true;
+
+    quint64 number()
+    {
+        quint64 v = 0;
+        if (end - p < 8) {
+            ok = false;
+            return 0;
+        }
+        std::memcpy(&v, p, 8);
+        p += 8;
+        return v;
+    }
+    std::string_view bytes(quint64 n)
+    {
+        if (!ok || quint64(end - p) < n) {
+            ok = false;
+            return {};
+        }
+        const std::string_view v(p, size_t(n));
+        p += n;
+        return v;
+    }
+};
+
+// Hands bytes to a file a block at a time, hashing each block.
+class Writer
+{
+public:
+    explicit Writer(int fd) : fd_(fd) { block_.reserve(kBlock); }
+
+    void number(quint64 v) { bytes(reinterpret_cast<const char*>(&v), 8); }
+    void bytes(const char* p, size_t n)
+    {
+        while (n && ok_) {
+            const size_t take = std::min(n, kBlock - block_.size());
+            block_.append(p, take);
+            p += take;
+            n -= take;
+            if (block_.size() == kBlock)
+                flush();
+        }
+    }
+    void bytes(QByteArrayView v) { bytes(v.data(), size_t(v.size())); }
+    // Ends the body: the hashes and the length follow.
+    bool finish()
+    {
+        if (!block_.empty())
+            flush();
+        const quint64 length = written_;
+        for (quint64 h : hashes_)
+            put(reinterpret_cast<const char*>(&h), 8);
+        put(reinterpret_cast<const char*>(&length), 8);
+        put(kEnd, 8);
+        return ok_;
+    }
+    quint64 offset() const { return written_ + block_.size(); }
+
+private:
+    void flush()
+    {
+        hashes_.push_back(hashOf(block_.data(), block_.size()));
+        put(block_.data(), block_.size());
+        written_ += block_.size();
+        block_.clear();
+    }
+    void put(const char* p, size_t n)
+    {
+        while (n && ok_) {
+            const ssize_t w = ::write(fd_, p, n);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0) {
+                ok_ = false; // a full disk, a file size limit
+                return;
+            }
+            p += w;
+            n -= size_t(w);
+        }
+    }
+
+    int fd_;
+    std::string block_;
+    std::vector<quint64> hashes_;
+    quint64 written_ = 0;
+    bool ok_ = true;
+};
+
+// Maps the index file open at `fd` and reads it, its hashes checked on the pool (none with
+// no pool: the caller wrote it just now); none when it does not hold.
+std::shared_ptr<const IndexFile> mapIndex(int fd, const QByteArray& dir, QThreadPool* pool)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+        st.st_size < 48)
+        return nullptr;
+    auto map = std::make_shared<Mapping>();
+    void* base = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+    if (base == MAP_FAILED)
+        return nullptr;
+    map->base = static_cast<const char*>(base);
+    map->size = size_t(st.st_size);
+
+    const char* const start = map->base;
+    const char* const end = start + map->size;
+    if (std::memcmp(end - 8, kEnd, 8) != 0)
+        return nullptr;
+    quint64 length = 0;
+    std::memcpy(&length, end - 16, 8);
+    const quint64 blocks = (length + kBlock - 1) / kBlock;
+    if (length > map->size || (map->size - length - 16) / 8 != blocks ||
+        (map->size - length - 16) % 8 != 0)
+        return nullptr;
+    if (pool) {
+        std::vector<quint64> all(blocks);
+        std::iota(all.begin(), all.end(), quint64(0));
+        std::atomic<bool> good{true};
+        QtConcurrent::blockingMap(pool, all, [&](quint64 b) {
+            const size_t from = size_t(b * kBlock);
+            const size_t n = std::min<size_t>(kBlock, size_t(length) - from);
+            quint64 h = 0;
+            std::memcpy(&h, start + length + b * 8, 8);
+            if (hashOf(start + from, n) != h)
+                good = false;
+        });
+        if (!good)
+            return nullptr;
+    }
+
+    Cursor in{start, start + length};
+    if (in.bytes(8) != std::string_view(kMagic, 8) || in.number() != kVersion)
+        return nullptr;
+    const quint64 count = in.number();
+    if (in.bytes(in.number()) != std::string_view(dir.constData(), size_t(dir.size())) || !in.ok)
+        return nullptr;
+    auto file = std::make_shared<IndexFile>();
+    if (count > length / 64)
+        return nullptr;
+    file->entries.reserve(size_t(count));
+    for (quint64 i = 0; i < count && in.ok; ++i) {
+        IndexEntry e;
+        e.stamp.size = qint64(in.number());
+        e.stamp.mtimeNs = qint64(in.number());
+        e.stamp.ctimeNs = qint64(in.number());
+        e.stamp.inode = in.number();
+        const std::string_view folder = in.bytes(in.number());
+        const std::string_view fileName = in.bytes(in.number());
+        const std::string_view name = in.bytes(in.number());
+        const std::string_view date = in.bytes(in.number());
+        const quint64 nameEnd = in.number();
+        const std::string_view text = in.bytes(in.number());
+        if (!in.ok || nameEnd > text.size())
+            return nullptr;
+        e.folder = QByteArray(folder.data(), qsizetype(folder.size()));
+        e.fileName = QByteArray(fileName.data(), qsizetype(fileName.size()));
+        e.name = QString::fromUtf8(name.data(), qsizetype(name.size()));
+        e.date = QString::fromUtf8(date.data(), qsizetype(date.size()));
+        e.folded.text = text;
+        e.folded.nameEnd = size_t(nameEnd);
+        e.folded.keep = map;
+        file->entries.push_back(std::move(e));
+    }
+    if (!in.ok || in.p != in.end)
+        return nullptr;
+    return file;
+}
+
+// A copy of the file open at `fd`, made by the kernel, in a file without a name in `folder`;
+// -1 when none can be made.
+int unnamedCopy(int fd, const QByteArray& folder)
+{
+    const int copy = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (copy < 0)
+        return -1;
+    loff_t from = 0;
+    for (;;) {
+        const ssize_t n = ::copy_file_range(fd, &from, copy, nullptr, 1 << 30, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(copy);
+            return -1;
+        }
+        if (n == 0)
+            return copy;
+    }
+}
+
+} // namespace
+
+QString DiskIndex::pathFor(const QString& programDir)
+{
+    const QByteArray dir = QFile::encodeName(QDir(programDir).canonicalPath());
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QByteArray hash = QCryptographicHash::hash(dir, QCryptographicHash::Sha256).toHex();
+    return cache + QStringLiteral("/marjolet/") + QString::fromLatin1(hash.left(32)) +
+           QStringLiteral(".index");
+}
+
+DiskIndex::DiskIndex(const QString& programDir)
+    : dir_(QFile::encodeName(QDir(programDir).canonicalPath()))
+{
+    const QByteArray path = QFile::encodeName(pathFor(programDir));
+    base_ = path.left(path.size() - qsizetype(std::strlen(".index")));
+    const QByteArray folder = base_.left(base_.lastIndexOf('/'));
+    const QByteArray cache = folder.left(folder.lastIndexOf('/'));
+    if (cache.isEmpty() || dir_.isEmpty())
+        return;
+    ::mkdir(cache.constData(), 0700); // $XDG_CACHE_HOME, as the desktop makes it
+    if (!privateFolder(folder))
+        return;
+    const int lock =
+        ::open((base_ + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lock < 0)
+        return;
+    if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        ::close(lock); // another process has it: this book works in memory
+        return;
+    }
+    lock_ = lock;
+}
+
+DiskIndex::~DiskIndex()
+{
+    if (lock_ < 0)
+        return;
+    const QByteArray inUse = base_ + ".open";
+    if (replaced_)
+        ::unlink(inUse.constData());
+    else
+        ::rename(inUse.constData(), (base_ + ".index").constData()); // none read: nothing happens
+    ::close(lock_);
+}
+
+std::shared_ptr<const IndexFile> DiskIndex::read(QThreadPool& pool)
+{
+    if (lock_ < 0)
+        return nullptr;
+    // Taken away from its name while the book uses it: a tool that writes to the index's name
+    // then cannot change what the book has mapped. (One left by a book that ended without
+    // putting it back is taken as it is.)
+    const QByteArray inUse = base_ + ".open";
+    ::rename((base_ + ".index").constData(), inUse.constData());
+    const int fd = ::open(inUse.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return nullptr;
+    std::shared_ptr<const IndexFile> file = mapIndex(fd, dir_, &pool);
+    ::close(fd);
+    if (!file) {
+        ::unlink(inUse.constData());
+        replaced_ = true;
+    }
+    return file;
+}
+
+std::shared_ptr<const IndexFile> DiskIndex::write(const std::vector<IndexEntry>& recipes,
+                                                  const std::atomic<bool>& stop) const
+{
+    if (lock_ < 0)
+        return nullptr;
+    QByteArray temp = base_ + ".new-XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC); // 0600
+    if (fd < 0)
+        return nullptr;
+    Writer out(fd);
+    out.bytes(kMagic, 8);
+    out.number(kVersion);
+    out.number(recipes.size());
+    out.number(quint64(dir_.size()));
+    out.bytes(dir_);
+    for (const IndexEntry& e : recipes) {
+        if (stop)
+            break;
+        out.number(quint64(e.stamp.size));
+        out.number(quint64(e.stamp.mtimeNs));
+        out.number(quint64(e.stamp.ctimeNs));
+        out.number(e.stamp.inode);
+        for (const QByteArray& b : {e.folder, e.fileName, e.name.toUtf8(), e.date.toUtf8()}) {
+            out.number(quint64(b.size()));
+            out.bytes(b);
+        }
+        out.number(e.folded.nameEnd);
+        out.number(e.folded.text.size());
+        out.bytes(e.folded.text.data(), e.folded.text.size());
+    }
+    std::shared_ptr<const IndexFile> file;
+    if (!stop && out.finish()) {
+        // The book maps a copy that has no name, so that nothing done to the file at the
+        // index's name while the book is open can pull the mapped bytes away under it.
+        const int copy = unnamedCopy(fd, base_.left(base_.lastIndexOf('/')));
+        file = mapIndex(copy >= 0 ? copy : fd, dir_, nullptr);
+        if (copy >= 0)
+            ::close(copy);
+    }
+    ::close(fd);
+    if (!file || ::rename(temp.constData(), (base_ + ".index").constData()) != 0) {
+        ::unlink(temp.constData());
+        return nullptr;
+    }
+    if (!replaced_.exchange(true))
+        ::unlink((base_ + ".open").constData());
+    return file;
+}
+
+} // namespace book

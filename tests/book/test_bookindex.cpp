@@ -1,0 +1,294 @@
+// The recipe book's index on disk: a second opening takes what did not change from it and
+// reads only the files that did; whatever happened to the index (gone, cut short, garbage,
+// another format, read-only, locked, a full disk), the book lists exactly the recipes the
+// files hold, without a box.
+
+#include "BookReference.h"
+#include "BookTests.h"
+
+#include "../faults/Faults.h"
+#include "book/DiskIndex.h"
+#include "book/LiveIndex.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QStringList names(const BookView& book)
+{
+    QStringList out;
+    for (const QString& row : book.recipeRows())
+        out << row.section('|', 0, 0);
+    return out;
+}
+
+// The names of every recipe the program directory's files hold, as the plain reference lists
+// them: every file of the directory and of its categories that the recipe reader loads.
+QStringList onDisk(const TestProgramDir& d)
+{
+    reference::Book all;
+    QDirIterator it(d.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(d.path()).relativeFilePath(path);
+        if (relative.count('/') > 1 || it.fileName().startsWith('.') ||
+            (relative.count('/') == 0 && relative.endsWith(".ini")))
+            continue;
+        recipe::RecipeFields f;
+        if (recipe::parseRecipe(readBytes(path), f) == recipe::ReadOutcome::Loaded) {
+            all.recipes.push_back(f);
+            all.category.push_back(relative.section('/', 0, 0));
+        }
+    }
+    return reference::search(all, {});
+}
+
+void makeBook(TestProgramDir& d)
+{
+    for (const char* c : {"Soups", "Cakes", "Salads"})
+        QDir().mkpath(d.file(c));
+    for (int i = 0; i < 30; ++i) {
+        const QString c = i % 3 == 0 ? "Soups" : i % 3 == 1 ? "Cakes" : "Salads";
+        saveRecipe(d.file(QStringLiteral("%1/r%2.txt").arg(c).arg(i)),
+                   QStringLiteral("%1 %2").arg(c).arg(i, 2, 10, QLatin1Char('0')), "stir well");
+    }
+    saveRecipe(d.file("top.txt"), "Top");
+}
+
+// Rewrites a recipe in place with a name of the same length, and sets its modification time
+// back to what it was: only its change time tells.
+void changeKeepingSizeAndTime(const QString& path, const QString& name)
+{
+    const QByteArray p = QFile::encodeName(path);
+    struct stat before;
+    QVERIFY(::stat(p.constData(), &before) == 0);
+    const QByteArray bytes = recipe::recipeBytes({.name = name, .directions = "stir well"});
+    QCOMPARE(qint64(bytes.size()), qint64(before.st_size));
+    const int fd = ::open(p.constData(), O_WRONLY | O_TRUNC);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    QVERIFY(::futimens(fd, times) == 0);
+    ::close(fd);
+}
+
+// Changes that a stale index would not show: one recipe changed as above, one removed, one
+// added.
+void changeTheRecipes(TestProgramDir& d)
+{
+    changeKeepingSizeAndTime(d.file("Soups/r0.txt"), "Broth 00");
+    QVERIFY(QFile::remove(d.file("Cakes/r1.txt")));
+    saveRecipe(d.file("Salads/new.txt"), "Salads new", "stir well");
+}
+
+// Opens the book and waits until the index on disk is written, where it can be.
+BookView openAndWait(MainFixture& m)
+{
+    BookView book = openBook(m);
+    if (book.window && !QTest::qWaitFor([&] { return !book.window->live().writing(); }, 10000))
+        return {nullptr};
+    return book;
+}
+
+void closeBook(MainFixture& m)
+{
+    QPointer<book::BookWindow> w = m.form->recipeBook();
+    if (!w)
+        return;
+    w->close();
+    QTRY_VERIFY(!w);
+}
+
+} // namespace
+
+class TestBookIndex : public QObject
+{
+    Q_OBJECT
+private slots:
+    void secondOpeningReadsOnlyWhatChanged()
+    {
+        MainFixture m(makeBook);
+        BookView first = openAndWait(m);
+        QVERIFY(first.window);
+        QCOMPARE(first.window->live().readFromFiles(), 31);
+        QCOMPARE(names(first), onDisk(m.dir));
+        // Private: the user's alone.
+        const QString index = book::DiskIndex::pathFor(m.dir.path());
+        const auto mode = [](const QString& path) {
+            struct stat st;
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+        };
+        QCOMPARE(mode(index), 0600u);
+        QCOMPARE(mode(QFileInfo(index).path()), 0700u);
+        QVERIFY(index.startsWith(m.dir.cache() + "/marjolet/"));
+        closeBook(m);
+
+        changeTheRecipes(m.dir);
+        BookView second = openAndWait(m);
+        QVERIFY(second.window);
+        QCOMPARE(names(second), onDisk(m.dir));
+        QVERIFY(names(second).contains("Broth 00"));
+        QCOMPARE(second.window->live().readFromFiles(), 2); // the changed one and the new one
+        closeBook(m);
+
+        // Unchanged since: nothing is read again.
+        BookView third = openAndWait(m);
+        QVERIFY(third.window);
+        QCOMPARE(names(third), onDisk(m.dir));
+        QCOMPARE(third.window->live().readFromFiles(), 0);
+        // And a search finds in what the index holds.
+        QTest::keyClicks(third.field(), "broth");
+        QCOMPARE(names(third), QStringList({"Broth 00"}));
+        QVERIFY(m.dialogs.shown.isEmpty());
+    }
+
+    // Two program directories never share an index.
+    void oneIndexPerProgramDirectory()
+    {
+        TestProgramDir other;
+        QVERIFY(book::DiskIndex::pathFor(other.path()) !=
+                book::DiskIndex::pathFor(other.path() + "/Soups"));
+        MainFixture m(makeBook);
+        BookView book = openAndWait(m);
+        QVERIFY(book.window);
+        closeBook(m);
+        // The index of this directory put where another's is looked for: not taken.
+        const QString mine = book::DiskIndex::pathFor(m.dir.path());
+        QDir().mkpath(m.dir.file("Elsewhere"));
+        QVERIFY(QFile::copy(mine, book::DiskIndex::pathFor(m.dir.file("Elsewhere"))));
+        saveRecipe(m.dir.file("Elsewhere/only.txt"), "Only here");
+        auto elsewhere = std::make_unique<book::BookWindow>(
+            m.dir.file("Elsewhere"), [](const QString&) {}, m.form->collection());
+        QSignalSpy loaded(elsewhere.get(), &book::BookWindow::loaded);
+        QVERIFY(!elsewhere->loading() || loaded.wait(5000));
+        QCOMPARE(elsewhere->live().index().size(), 1);
+        QCOMPARE(elsewhere->live().readFromFiles(), 1);
+    }
+
+    void faults_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("whileOpen"); // done while the book is open, not between openings
+        // Recipes read from their files at the opening after the faulty one: none once a new
+        // index holds the book; the three changed since the index of the first opening (one
+        // rewritten, two made) when the faulty opening could not write one; all 32 when no
+        // index is left.
+        QTest::addColumn<int>("readAfter");
+        for (bool open : {false, true}) {
+            const char* when = open ? ", while the book is open" : "";
+            QTest::addRow("missing%s", when) << "missing" << open << 0;
+            QTest::addRow("truncated%s", when) << "truncated" << open << 0;
+            QTest::addRow("garbage%s", when) << "garbage" << open << 0;
+            QTest::addRow("a byte changed%s", when) << "flipped" << open << 0;
+        }
+        QTest::newRow("an older format") << "older" << false << 0;
+        QTest::newRow("the folder open to others") << "shared folder" << false << 0;
+        QTest::newRow("locked by another process") << "locked" << false << 3;
+        QTest::newRow("read-only") << "read-only" << false << 32;
+        QTest::newRow("the disk full while written") << "full" << false << 32;
+    }
+
+    void faults()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, whileOpen);
+        QFETCH(int, readAfter);
+        MainFixture m(makeBook);
+        {
+            BookView first = openAndWait(m);
+            QVERIFY(first.window);
+            if (!whileOpen)
+                closeBook(m);
+        }
+        const QString index = book::DiskIndex::pathFor(m.dir.path());
+        const QString folder = QFileInfo(index).path();
+        QVERIFY(QFileInfo::exists(index));
+        QByteArray bytes = readBytes(index);
+
+        std::unique_ptr<ReadOnlyDir> readOnly;
+        std::unique_ptr<FullDir> full;
+        QProcess locker;
+        qint64 sleeper = 0;
+        if (fault == "missing") {
+            QFile::remove(index);
+        } else if (fault == "truncated") {
+            writeBytes(index, bytes.left(bytes.size() / 2));
+        } else if (fault == "garbage") {
+            QByteArray junk(bytes.size(), '\0');
+            for (qsizetype i = 0; i < junk.size(); ++i)
+                junk[i] = char((i * 7919 + 13) % 251);
+            writeBytes(index, junk);
+        } else if (fault == "flipped") {
+            bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x20);
+            writeBytes(index, bytes);
+        } else if (fault == "older") {
+            bytes[8] = char(bytes[8] - 1); // the version after the magic
+            writeBytes(index, bytes);
+        } else if (fault == "shared folder") {
+            setMode(folder, 0777);
+        } else if (fault == "locked") {
+            const QString lock = folder + "/" + QFileInfo(index).completeBaseName() + ".lock";
+            // flock holds the lock itself (-o), not the shell it starts, which says its number.
+            locker.start("flock", {"-o", lock, "sh", "-c", "echo $$; exec sleep 60"});
+            QVERIFY(locker.waitForReadyRead());
+            sleeper = locker.readLine().trimmed().toLongLong();
+            QTRY_VERIFY([&] {
+                const int fd = ::open(QFile::encodeName(lock).constData(), O_RDWR);
+                const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+                ::close(fd);
+                return taken;
+            }());
+        } else if (fault == "read-only") {
+            QFile::remove(index);
+            readOnly = std::make_unique<ReadOnlyDir>(folder);
+            if (!readOnly->ok())
+                QSKIP(qPrintable(readOnly->why()));
+        } else if (fault == "full") {
+            QFile::remove(index);
+            full = std::make_unique<FullDir>(folder, 4096);
+            if (!full->ok())
+                QSKIP(qPrintable(full->why()));
+        }
+        if (whileOpen) {
+            // The open book still finds in every recipe's text.
+            BookView open{m.form->recipeBook()};
+            QTest::keyClicks(open.field(), "stir well");
+            QStringList stirred = onDisk(m.dir);
+            stirred.removeOne("Top");
+            QCOMPARE(names(open), stirred);
+            closeBook(m);
+        }
+        changeTheRecipes(m.dir);
+
+        BookView book = openAndWait(m);
+        QVERIFY(book.window);
+        QCOMPARE(names(book), onDisk(m.dir));
+        QVERIFY(names(book).contains("Broth 00"));
+        QVERIFY(m.dialogs.shown.isEmpty());
+        // The book keeps true while open, index or none.
+        saveRecipe(m.dir.file("Soups/later.txt"), "Soups later");
+        QTRY_VERIFY(names(book).contains("Soups later"));
+        QTRY_VERIFY_WITH_TIMEOUT(!book.window->live().writing(), 10000);
+        closeBook(m);
+        if (sleeper > 0)
+            ::kill(pid_t(sleeper), SIGTERM);
+        locker.waitForFinished();
+        readOnly.reset();
+        full.reset();
+
+        // Then, where it can be written, the index holds the book again: nothing is read.
+        BookView again = openAndWait(m);
+        QVERIFY(again.window);
+        QCOMPARE(names(again), onDisk(m.dir));
+        QCOMPARE(again.window->live().readFromFiles(), readAfter);
+    }
+};
+
+QTEST_MAIN(TestBookIndex)
+#include "test_bookindex.moc"
