@@ -235,6 +235,19 @@ TlsResult SmtpConnection::startTls(const QByteArray& host, milliseconds timeout)
     return TlsResult::Secured;
 }
 
+SmtpConnection::Io SmtpConnection::tlsFailure()
+{
+    const int error = SSL_get_error(tls_->ssl, 0);
+    ERR_clear_error();
+    if (error == SSL_ERROR_WANT_READ)
+        return {Io::WantRead};
+    if (error == SSL_ERROR_WANT_WRITE)
+        return {Io::WantWrite};
+    // Closed (with close_notify: then one may still be sent back) or broken.
+    tls_->broken = error != SSL_ERROR_ZERO_RETURN;
+    return {error == SSL_ERROR_ZERO_RETURN ? Io::Closed : Io::Failed};
+}
+
 SmtpConnection::Io SmtpConnection::sendSome(const char* data, qint64 size, bool more)
 {
     if (secured()) {
@@ -242,14 +255,7 @@ SmtpConnection::Io SmtpConnection::sendSome(const char* data, qint64 size, bool 
         const int chunk = int(std::min<qint64>(size, 1 << 20));
         if (SSL_write_ex(tls_->ssl, data, size_t(chunk), &written) == 1)
             return {Io::Moved, qint64(written)};
-        const int error = SSL_get_error(tls_->ssl, 0);
-        ERR_clear_error();
-        if (error == SSL_ERROR_WANT_READ)
-            return {Io::WantRead};
-        if (error == SSL_ERROR_WANT_WRITE)
-            return {Io::WantWrite};
-        tls_->broken = true;
-        return {Io::Failed};
+        return tlsFailure();
     }
     const ssize_t n = ::send(fd_, data, size_t(size), MSG_NOSIGNAL | (more ? MSG_MORE : 0));
     if (n > 0)
@@ -267,15 +273,7 @@ SmtpConnection::Io SmtpConnection::receiveSome(char* data, qint64 size)
         size_t n = 0;
         if (SSL_read_ex(tls_->ssl, data, size_t(size), &n) == 1)
             return {Io::Moved, qint64(n)};
-        const int error = SSL_get_error(tls_->ssl, 0);
-        ERR_clear_error();
-        if (error == SSL_ERROR_WANT_READ)
-            return {Io::WantRead};
-        if (error == SSL_ERROR_WANT_WRITE)
-            return {Io::WantWrite};
-        // closed (close_notify or not) before the reply ended, or broken
-        tls_->broken = error != SSL_ERROR_ZERO_RETURN;
-        return {error == SSL_ERROR_ZERO_RETURN ? Io::Closed : Io::Failed};
+        return tlsFailure();
     }
     const ssize_t n = ::recv(fd_, data, size_t(size), 0);
     if (n > 0)

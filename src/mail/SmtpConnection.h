@@ -89,6 +89,8 @@ private:
     };
     Io sendSome(const char* data, qint64 size, bool more);
     Io receiveSome(char* data, qint64 size);
+    // What a TLS send or receive that moved nothing means.
+    Io tlsFailure();
     // Waits as the last Io asks (for reading, for writing, or not at all); SmtpAbort on a
     // closed or broken connection.
     void settle(const Io& io, Clock::time_point deadline);

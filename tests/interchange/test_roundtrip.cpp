@@ -1,10 +1,15 @@
 // Round trips: what export writes, import reads back, field for field, for every format that
-// has both a writer and a reader. MealMaster has no place for the date or where a recipe came
-// from: they go out as the directions' closing paragraphs "Source: ..." and "Date: ...", and
-// come back there.
+// has both a writer and a reader. JSON-LD and the web page (through the JSON-LD it carries) give
+// back all five fields. MealMaster has no place for the date or where a recipe came from: they
+// go out as the directions' closing paragraphs "Source: ..." and "Date: ...", and come back
+// there. Plain text and PDF have no reader.
 
 #include "ExportTests.h"
 
+#include "interchange/HtmlReader.h"
+#include "interchange/HtmlWriter.h"
+#include "interchange/JsonLdReader.h"
+#include "interchange/JsonLdWriter.h"
 #include "interchange/MealMasterReader.h"
 #include "interchange/MealMasterWriter.h"
 
@@ -104,6 +109,43 @@ private slots:
                  recipe.category.isEmpty() ? QStringList() : QStringList({recipe.category}));
         QCOMPARE(back.last().fields.name, QStringLiteral("Tea"));
         QCOMPARE(back.last().fields.directions, QStringLiteral("Boil"));
+    }
+
+    // JSON-LD, alone and inside the exported web page: all five fields and the category.
+    void jsonLdAndHtml_data()
+    {
+        QTest::addColumn<ExportRecipe>("recipe");
+        QTest::newRow("every field") << pancakes();
+        QTest::newRow("no date, no source, no category") << tea();
+        ExportRecipe world;
+        world.fields = {.date = QStringLiteral("Noël 1999"),
+                        .name = QStringLiteral("Crème brûlée 🍮 </script> & <b>"),
+                        .ingredients = QStringLiteral("½ cup sugar\r\n4 jaunes d'œufs"),
+                        .directions = QStringLiteral("1. Cuire au bain-marie.\r\n2. Servir froid."),
+                        .from = QStringLiteral("https://example.org/creme")};
+        world.category = QStringLiteral("Desserts");
+        QTest::newRow("beyond ASCII, a web address, markup") << world;
+    }
+    void jsonLdAndHtml()
+    {
+        QFETCH(ExportRecipe, recipe);
+        const QList<ExportRecipe> both{recipe, tea()};
+        for (const bool page : {false, true}) {
+            QList<interchange::ImportedRecipe> back;
+            const auto take = [&](interchange::ImportedRecipe&& r) {
+                back << std::move(r);
+                return true;
+            };
+            const interchange::ReadSummary summary =
+                page ? interchange::readHtml(interchange::htmlPage(both), take)
+                     : interchange::readJsonLd(interchange::jsonLdDocument(both), take);
+            QVERIFY(!summary.failure);
+            QCOMPARE(back.size(), 2);
+            QCOMPARE(back.first().fields, recipe.fields);
+            QCOMPARE(back.first().categories,
+                     recipe.category.isEmpty() ? QStringList() : QStringList({recipe.category}));
+            QCOMPARE(back.last().fields, tea().fields);
+        }
     }
 };
 

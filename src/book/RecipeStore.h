@@ -1,0 +1,87 @@
+#pragma once
+// The recipes the book has found, each under a number (its id) and the key of its file. An id
+// stays the recipe's while it lives; once it is removed, its id is given again only after
+// release(), when no list holds it any more.
+
+#include "book/Query.h"
+
+#include <QByteArray>
+#include <QCollatorSortKey>
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace book {
+
+// How the book's tables know a file: its folder's name and its own, "/" between them.
+inline QByteArray fileKey(const QByteArray& folder, const QByteArray& fileName)
+{
+    return folder + '/' + fileName;
+}
+
+// What tells whether a file changed since it was read: it is read again when any of these
+// differs.
+struct FileStamp
+{
+    qint64 size = -1;
+    qint64 mtimeNs = 0;
+    qint64 ctimeNs = 0;
+    quint64 inode = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// A recipe file as it was read.
+struct Recipe
+{
+    QByteArray folder;   // the category's folder name as the file system holds it; empty for
+                         // the program directory itself
+    QByteArray fileName; // within that folder
+    QString path;        // full path, for opening
+    QString name;
+    QString date;
+    FileStamp stamp;
+    FoldedRecipe folded;
+    // The name's place in name order. Behind a pointer: QCollatorSortKey may throw when moved,
+    // which would make every vector of recipes copy them, folded text and all, as it grows.
+    std::unique_ptr<const QCollatorSortKey> key;
+};
+
+class RecipeStore
+{
+public:
+    // The id of the recipe of the file of that key, if there is one.
+    std::optional<int> find(const QByteArray& key) const;
+    // Keeps a new recipe, found in folder `folder`; its id.
+    int add(Recipe&& recipe, int folder, const QByteArray& key);
+    // Takes what was read anew from the recipe's file.
+    void replace(int id, Recipe&& recipe) { *recipes_[size_t(id)] = std::move(recipe); }
+    // Forgets the recipe of the file of that key; its id, if there was one.
+    std::optional<int> remove(const QByteArray& key);
+    // The id of a removed recipe may be given again.
+    void release(int id) { free_.push_back(id); }
+
+    int size() const { return live_; }
+    // Ids are below this.
+    int ids() const { return int(recipes_.size()); }
+    bool has(int id) const
+    {
+        return id >= 0 && size_t(id) < recipes_.size() && recipes_[size_t(id)] != nullptr;
+    }
+    const Recipe& recipe(int id) const { return *recipes_[size_t(id)]; }
+    Recipe& recipe(int id) { return *recipes_[size_t(id)]; }
+    int folderOf(int id) const { return folder_[size_t(id)]; }
+    // Calls `visit` with each recipe of folder `f`, with its id.
+    void forEachOf(int f, const std::function<void(int, const Recipe&)>& visit) const;
+
+private:
+    std::vector<std::unique_ptr<Recipe>> recipes_; // by id; null once removed
+    std::vector<int> folder_;                      // by id
+    std::vector<int> free_;
+    QHash<QByteArray, int> byKey_;
+    int live_ = 0;
+};
+
+} // namespace book

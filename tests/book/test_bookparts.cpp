@@ -1,0 +1,110 @@
+// The three parts the book's index is made of, each on its own: the folder table, the recipe
+// store and the name order.
+
+#include "book/FolderTable.h"
+#include "book/NameOrder.h"
+#include "book/RecipeStore.h"
+
+#include <QtTest>
+#include <algorithm>
+#include <random>
+
+class TestBookParts : public QObject
+{
+    Q_OBJECT
+private slots:
+    // A folder keeps its number while it lives; one removed is never named again, even when a
+    // folder of the same name comes back; the program directory is always folder 0.
+    void folderTable()
+    {
+        book::FolderTable folders;
+        QCOMPARE(folders.count(), 1);
+        QCOMPARE(folders.find(""), std::optional(0));
+        const int soups = folders.add("Soups", "Soups");
+        QCOMPARE(soups, 1);
+        QCOMPARE(folders.add("Soups", "Soups"), soups);
+        QCOMPARE(folders.add("Caf\xe9", QStringLiteral("Caf\uFFFD")), 2);
+        QCOMPARE(folders.find("Caf\xe9"), std::optional(2));
+        folders.count(soups, 1);
+        folders.count(soups, 1);
+        folders.count(soups, -1);
+        QCOMPARE(folders.folder(soups).recipes, 1);
+        folders.remove(soups);
+        QVERIFY(!folders.alive(soups));
+        QCOMPARE(folders.find("Soups"), std::nullopt);
+        QCOMPARE(folders.add("Soups", "Soups"), 3);
+        folders.remove(0);
+        QVERIFY(folders.alive(0));
+    }
+
+    // Recipes by id and by file; an id comes back only once released.
+    void recipeStore()
+    {
+        book::RecipeStore store;
+        const auto recipe = [](const char* name) {
+            book::Recipe r;
+            r.name = QString::fromUtf8(name);
+            return r;
+        };
+        QCOMPARE(store.add(recipe("Borscht"), 1, "Soups/a"), 0);
+        QCOMPARE(store.add(recipe("Gazpacho"), 1, "Soups/b"), 1);
+        QCOMPARE(store.add(recipe("Flan"), 2, "Cakes/c"), 2);
+        QCOMPARE(store.find("Soups/b"), std::optional(1));
+        store.replace(1, recipe("Zucchini soup"));
+        QCOMPARE(store.recipe(1).name, QStringLiteral("Zucchini soup"));
+        QCOMPARE(store.remove("Soups/a"), std::optional(0));
+        QCOMPARE(store.remove("Soups/a"), std::nullopt);
+        QVERIFY(!store.has(0));
+        QCOMPARE(store.size(), 2);
+        // Not given again while a list may still hold it.
+        QCOMPARE(store.add(recipe("Pho"), 1, "Soups/d"), 3);
+        store.release(0);
+        QCOMPARE(store.add(recipe("Avgolemono"), 2, "Cakes/e"), 0);
+        QCOMPARE(store.folderOf(0), 2);
+        QStringList soups;
+        store.forEachOf(1, [&](int, const book::Recipe& r) { soups << r.name; });
+        QCOMPARE(soups, QStringList({"Zucchini soup", "Pho"}));
+    }
+
+    // The order as names come, change and go, in small batches and in one large one sorted in
+    // parts side by side.
+    void nameOrder()
+    {
+        std::vector<QString> names = {"Minestrone", "Borscht", "Gazpacho", "Avgolemono"};
+        const auto before = [&](int a, int b) { return names[size_t(a)] < names[size_t(b)]; };
+        const auto inTurn = [](size_t parts, const std::function<void(size_t)>& work) {
+            for (size_t p = 0; p < parts; ++p)
+                work(p);
+        };
+        book::NameOrder order;
+        for (int id = 0; id < 4; ++id)
+            order.place(id);
+        QCOMPARE(order.settle(before, inTurn, 1), std::vector<int>());
+        QCOMPARE(order.ids(), std::vector<int>({3, 1, 2, 0}));
+        names[2] = "Zucchini soup";
+        order.place(2);
+        order.drop(1);
+        QCOMPARE(order.settle(before, inTurn, 1), std::vector<int>({1}));
+        QCOMPARE(order.ids(), std::vector<int>({3, 0, 2}));
+
+        std::mt19937 rng(7);
+        std::vector<int> many;
+        for (int id = 4; id < 10004; ++id) {
+            names.push_back(QString::number(rng() % 100000));
+            order.place(id);
+            many.push_back(id);
+        }
+        order.settle(before, inTurn, 4);
+        std::vector<int> expected = {0, 2, 3};
+        expected.insert(expected.end(), many.begin(), many.end());
+        std::stable_sort(expected.begin(), expected.end(), before);
+        QVERIFY(std::is_sorted(order.ids().begin(), order.ids().end(), before));
+        std::vector<int> sortedIds = order.ids(), sortedExpected = expected;
+        std::sort(sortedIds.begin(), sortedIds.end());
+        std::sort(sortedExpected.begin(), sortedExpected.end());
+        QCOMPARE(sortedIds, sortedExpected);
+    }
+};
+
+QTEST_MAIN(TestBookParts)
+#include "test_bookparts.moc"
