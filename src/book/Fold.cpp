@@ -1,6 +1,7 @@
 #include "book/Fold.h"
 
 #include "platform/ansi.h"
+#include "platform/utf8.h"
 
 #include <unicode/normalizer2.h>
 #include <unicode/translit.h>
@@ -207,22 +208,12 @@ struct Utf16
     }
 };
 
-// ... of well-formed UTF-8 bytes. (Bytes that are not, which the callers never pass, give U+FFFD
-// for a character cut short at the end rather than a read past it.)
+// ... of well-formed UTF-8 bytes, through the program's one UTF-8 decoder.
 struct Utf8
 {
     char32_t operator()(const unsigned char*& p, const unsigned char* end) const
     {
-        const unsigned char b = *p++;
-        const int more = b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-        if (end - p < more) {
-            p = end;
-            return 0xFFFD;
-        }
-        char32_t c = b & (0x3F >> more);
-        for (int i = 0; i < more; ++i)
-            c = c << 6 | (*p++ & 0x3F);
-        return c;
+        return platform::utf8::nextCodePoint(p, end);
     }
 };
 

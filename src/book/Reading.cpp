@@ -2,14 +2,13 @@
 
 #include "book/DiskIndex.h"
 #include "category/CategoryOrder.h"
+#include "platform/IoError.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace book {
 
@@ -17,45 +16,20 @@ std::optional<Recipe> readRecipeFile(const QByteArray& folder, const QByteArray&
                                      const QByteArray& path, const category::CategoryOrder& order)
 {
     // Never blocks on a pipe or a device: only a regular file is read.
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
+    std::optional<platform::RegularFile> opened = platform::RegularFile::open(path);
+    if (!opened || opened->size() > kLargestRecipe)
         return std::nullopt;
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kLargestRecipe) {
-        ::close(fd);
-        return std::nullopt;
-    }
     // The whole file into a buffer each thread keeps, then the reader over it: no buffer made
     // and given back for every file, which costs page faults that every thread waits on.
     thread_local QByteArray bytes;
-    bytes.resize(qsizetype(st.st_size) + 1);
-    qsizetype got = 0;
-    bool failed = false;
-    for (;;) {
-        if (got == bytes.size())
-            bytes.resize(std::min<qsizetype>(bytes.size() * 2, kLargestRecipe + 1));
-        const size_t wanted = size_t(bytes.size() - got);
-        const ssize_t n = ::read(fd, bytes.data() + got, wanted);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            failed = true;
-        if (n <= 0)
-            break;
-        got += n;
-        if (size_t(n) < wanted)
-            break; // a regular file reads short only at its end
-        if (got > kLargestRecipe) {
-            failed = true; // grew past the bound while being read
-            break;
-        }
-    }
-    ::close(fd);
-    if (failed)
+    try {
+        opened->readInto(bytes, kLargestRecipe + 1);
+    } catch (const platform::IoError&) {
         return std::nullopt;
-    bytes.resize(got);
+    }
+    if (bytes.size() > kLargestRecipe)
+        return std::nullopt; // grew past the bound while being read
+    const struct stat& st = opened->status();
     // Split into fields kept by each thread too, and folded straight from the bytes: only the
     // name and the date are ever made text.
     thread_local recipe::RecipeBytes file;

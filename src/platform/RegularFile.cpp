@@ -22,16 +22,14 @@ std::optional<RegularFile> RegularFile::open(const QByteArray& encodedPath)
     if (fd < 0)
         return std::nullopt;
     RegularFile file(fd, 0); // closes it on every path from here
-    struct stat info
-    {
-    };
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    if (::fstat(fd, &file.status_) != 0 || !S_ISREG(file.status_.st_mode))
         return std::nullopt;
-    file.size_ = std::max<qint64>(info.st_size, 0);
+    file.size_ = std::max<qint64>(file.status_.st_size, 0);
     return file;
 }
 
-RegularFile::RegularFile(RegularFile&& other) noexcept : fd_(other.fd_), size_(other.size_)
+RegularFile::RegularFile(RegularFile&& other) noexcept
+    : fd_(other.fd_), size_(other.size_), status_(other.status_)
 {
     other.fd_ = -1;
 }
@@ -43,6 +41,7 @@ RegularFile& RegularFile::operator=(RegularFile&& other) noexcept
             ::close(fd_);
         fd_ = other.fd_;
         size_ = other.size_;
+        status_ = other.status_;
         other.fd_ = -1;
     }
     return *this;

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -28,6 +29,8 @@ public:
     int descriptor() const { return fd_; }
     // The size when it was opened.
     qint64 size() const { return size_; }
+    // What the file system said of the file when it was opened (its size, times, inode).
+    const struct stat& status() const { return status_; }
 
     // Reads from where the file stands, up to `maxBytes` bytes or its end, into `bytes`, which
     // then holds just what was read and keeps its room for another file. Stops at the end the
@@ -39,6 +42,9 @@ private:
     RegularFile(int fd, qint64 size) : fd_(fd), size_(size) {}
     int fd_ = -1;
     qint64 size_ = 0;
+    struct stat status_
+    {
+    };
 };
 
 } // namespace platform
