@@ -10,13 +10,6 @@
 namespace collection {
 namespace {
 
-// Characters that let a name show as something it is not, or break it across lines.
-bool misleading(char32_t c)
-{
-    return (c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029 || (c >= 0x202A && c <= 0x202E) ||
-           (c >= 0x2066 && c <= 0x2069);
-}
-
 int encodedSize(const QString& name)
 {
     return int(QFile::encodeName(name).size());
@@ -41,13 +34,9 @@ QString cutToFit(const QString& text, int maxBytes)
 
 bool acceptableFileName(const QString& name, int maxBytes)
 {
-    if (!category::acceptableName(name))
-        return false;
-    const QList<uint> codePoints = name.toUcs4();
-    if (std::any_of(codePoints.begin(), codePoints.end(),
-                    [](uint c) { return misleading(char32_t(c)); }))
-        return false;
-    return encodedSize(name) <= maxBytes;
+    // The category rule refuses control characters and those that let a name show as something
+    // it is not (platform::disguisesText); a file name must fit the file system as well.
+    return category::acceptableName(name) && encodedSize(name) <= maxBytes;
 }
 
 int nameLimit(const QString& folder)
