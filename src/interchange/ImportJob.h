@@ -1,5 +1,5 @@
 #pragma once
-// The import's slow work beside the user interface: reading the chosen files and writing the
+// The import's slow work on a worker thread: reading the chosen files and writing the
 // chosen recipes run on a private pool's one thread, and what they find or finish comes back to
 // the thread that made the job (the user interface's) in batches, over queued calls, so a file
 // of 100,000 recipes neither freezes the window nor floods it. Cancel stops either at the next

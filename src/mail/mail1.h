@@ -3,7 +3,7 @@
 // a note, sends the recipe of the main window's snapshot, and remembers the server, addresses
 // and names of the last successful send in mail.ini. "Server Settings..." sets how the server is
 // reached (port, security, login), kept beside mail.ini after a successful send; the message
-// goes out beside the user interface.
+// goes out on a worker thread.
 
 #include "mail/Keyring.h"
 #include "mail/MailSend.h"
