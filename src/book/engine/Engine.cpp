@@ -1,9 +1,11 @@
 #include "book/engine/Engine.h"
 
+#include <QtConcurrent/QtConcurrentMap>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <latch>
+#include <numeric>
 
 namespace book::engine {
 namespace {
@@ -337,15 +339,10 @@ void Engine::spread(size_t parts, const std::function<void(size_t)>& work)
             work(p);
         return;
     }
-    std::latch done(qsizetype(parts - 1));
-    for (size_t p = 1; p < parts; ++p) {
-        pool_.start([&work, &done, p] {
-            work(p);
-            done.count_down();
-        });
-    }
-    work(0);
-    done.wait();
+    // Blocks until every part is done; this thread takes parts too.
+    std::vector<size_t> all(parts);
+    std::iota(all.begin(), all.end(), size_t(0));
+    QtConcurrent::blockingMap(&pool_, all, [&work](size_t part) { work(part); });
 }
 
 void Engine::forget()
