@@ -100,10 +100,10 @@ private slots:
         dialogs.answerSave(out);
         dialogs.answer(platform::Answer::Ok);
         QVERIFY(dialog.exportChosen());
-        const platform::FileDialogSpec spec = dialogs.shown.at(0).file;
-        QCOMPARE(spec.title, QStringLiteral("Export Recipes"));
-        QCOMPARE(spec.fileName, QStringLiteral("Recipes.mmf"));
-        QCOMPARE(spec.filter, QStringLiteral("MealMaster Files (*.mmf)|*.mmf"));
+        const platform::FileDialogSpec saveDialog = dialogs.shown.at(0).file;
+        QCOMPARE(saveDialog.title, QStringLiteral("Export Recipes"));
+        QCOMPARE(saveDialog.fileName, QStringLiteral("Recipes.mmf"));
+        QCOMPARE(saveDialog.filter, QStringLiteral("MealMaster Files (*.mmf)|*.mmf"));
         QCOMPARE(dialogs.messages(),
                  QStringList({"Information: 2 recipes exported to " + out + "."}));
         interchange::ExportRecipe teaAtTop = tea();

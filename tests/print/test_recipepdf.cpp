@@ -241,11 +241,11 @@ private slots:
         dialogs.answerSave(std::nullopt);
         print::exportRecipePdf(fields, print::PrintStyle(), printer, dialogs);
         QCOMPARE(dialogs.shown.size(), 1);
-        const platform::FileDialogSpec& spec = dialogs.shown.at(0).file;
-        QCOMPARE(spec.title, QStringLiteral("Export as PDF"));
-        QCOMPARE(spec.fileName, QStringLiteral("Soup-Stew 'Hot'.pdf"));
-        QCOMPARE(spec.defaultSuffix, QStringLiteral("pdf"));
-        QCOMPARE(spec.filter, QStringLiteral("PDF Files (*.pdf)|*.pdf"));
+        const platform::FileDialogSpec& saveDialog = dialogs.shown.at(0).file;
+        QCOMPARE(saveDialog.title, QStringLiteral("Export as PDF"));
+        QCOMPARE(saveDialog.fileName, QStringLiteral("Soup-Stew 'Hot'.pdf"));
+        QCOMPARE(saveDialog.defaultSuffix, QStringLiteral("pdf"));
+        QCOMPARE(saveDialog.filter, QStringLiteral("PDF Files (*.pdf)|*.pdf"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
                  QStringList());
 
