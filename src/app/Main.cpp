@@ -15,6 +15,7 @@
 #include "print/PrintStyleFile.h"
 #include "recipe/Childwin.h"
 #include "recipe/Documents.h"
+#include "recovery/Keeper.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -74,6 +75,13 @@ TMainForm::TMainForm(platform::Dialogs& dialogs) : dialogs_(dialogs)
             &recipe::Documents::recipeRenamed);
     connect(documents_.get(), &recipe::Documents::told, StatusBar,
             [this](const QString& message) { StatusBar->showMessage(message); });
+    recovery_ = std::make_unique<recovery::Keeper>(*documents_, recovery::defaultFolderPath());
+    connect(recovery_.get(), &recovery::Keeper::trouble, StatusBar, [this](const QString& why) {
+        StatusBar->showMessage(QStringLiteral("Unsaved changes cannot be kept for recovery: ") +
+                               why);
+    });
+    if (!recovery_->folder().usable())
+        emit recovery_->trouble(recovery_->folder().why());
     buildMenus();
     buildToolbar();
     FormCreate();

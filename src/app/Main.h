@@ -41,6 +41,9 @@ namespace collection {
 class Collection;
 class Places;
 } // namespace collection
+namespace recovery {
+class Keeper;
+}
 
 class TMainForm : public QMainWindow, public options::ViewControl
 {
@@ -58,6 +61,7 @@ public:
 
     recipe::Documents& documents() const { return *documents_; }
     collection::Collection& collection() const { return *collection_; }
+    recovery::Keeper& recovery() const { return *recovery_; }
     TMDIChild* activeRecipe() const;
     QMdiArea* mdiArea() const { return mdi_; }
 
@@ -169,6 +173,8 @@ private:
     std::unique_ptr<recipe::Documents> documents_;
     std::unique_ptr<collection::Collection> collection_;
     std::unique_ptr<collection::Places> places_;
+    // The recovery files of the windows with unsaved changes.
+    std::unique_ptr<recovery::Keeper> recovery_;
     // The printer chosen in the print and printer setup dialogs; it stays current for the run.
     print::CurrentPrinter printer_;
     std::unique_ptr<TAboutBox> about_;
