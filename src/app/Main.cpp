@@ -16,6 +16,7 @@
 #include "recipe/Childwin.h"
 #include "recipe/Documents.h"
 #include "recovery/Keeper.h"
+#include "recovery/RecoverWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -121,6 +122,7 @@ Tcategory& TMainForm::category()
 TMainForm::~TMainForm()
 {
     // FormDestroy: the commands are no longer looked at once the window is going away.
+    delete recoverWindow_; // before the recovery it works on
     disconnect(activeFormChange_);
     disconnect(documents_.get(), nullptr, this, nullptr);
     platform::hints::setLongHintHandler({});

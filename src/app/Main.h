@@ -43,7 +43,8 @@ class Places;
 } // namespace collection
 namespace recovery {
 class Keeper;
-}
+class RecoverWindow;
+} // namespace recovery
 
 class TMainForm : public QMainWindow, public options::ViewControl
 {
@@ -102,6 +103,10 @@ public:
     void importFiles(const QStringList& paths);
     // Shows the main window again if minimised, raises it and gives it the focus.
     void bringToFront();
+    // At the start: the window "Recover Unsaved Recipes" over the main window, when a program
+    // that is gone left recipes unsaved; nothing otherwise.
+    void offerRecovery();
+    recovery::RecoverWindow* recoverWindow() const;
 
     // The commands.
     void FileNewItemClick();
@@ -180,6 +185,7 @@ private:
     std::unique_ptr<collection::Places> places_;
     // The recovery files of the windows with unsaved changes.
     std::unique_ptr<recovery::Keeper> recovery_;
+    QPointer<recovery::RecoverWindow> recoverWindow_;
     // The printer chosen in the print and printer setup dialogs; it stays current for the run.
     print::CurrentPrinter printer_;
     std::unique_ptr<TAboutBox> about_;
