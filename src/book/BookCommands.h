@@ -1,7 +1,8 @@
 #pragma once
 // The commands of the book's list, on every recipe chosen in it (Ctrl and Shift choose several,
 // Ctrl+A all): Open (Enter), Move to Category..., Rename... (F2), Duplicate, Move to Trash
-// (Delete), Show in File Manager and Undo (Ctrl+Z), in the list's context menu and on its keys.
+// (Delete), Show in File Manager, Export Recipes..., Resolve Conflict... (on a recipe with a
+// conflict copy beside its file) and Undo (Ctrl+Z), in the list's context menu and on its keys.
 // Recipes dragged from the list onto a category of the category list, or onto "All recipes" for
 // the program directory itself, move there. The book's status line tells what each did.
 
@@ -22,6 +23,7 @@ class Collection;
 
 namespace book {
 
+class ConflictTable;
 class ResultsModel;
 
 class BookCommands : public QObject
@@ -35,6 +37,7 @@ public:
         QTreeWidget* categories;
         ResultsModel* model;
         QStatusBar* status;
+        const ConflictTable* conflicts;
     };
     // `folderRole` is the category list's role for a row's folder (no value for "All recipes";
     // rows without the role and that are not the first row take no recipes).
@@ -69,6 +72,7 @@ private:
     void showInFileManager();
     void undo();
     void exportChosen();
+    void resolveConflict();
     void addFolder();
     void removeFolder();
 
@@ -84,6 +88,7 @@ private:
     QList<QAction*> onChosen_; // the commands that need a chosen recipe
     QAction* undo_ = nullptr;
     QAction* removeFolder_ = nullptr;
+    QAction* resolve_ = nullptr;
 };
 
 } // namespace book
