@@ -51,6 +51,8 @@ BookCommands::BookCommands(Parts parts, int folderRole, const QString& programDi
                      &BookCommands::showInFileManager);
     onChosen_ << add("ExportChosen", QStringLiteral("Export Recipes..."), {},
                      &BookCommands::exportChosen);
+    onChosen_ << add("ShopChosen", QStringLiteral("Add to Shopping List"), {},
+                     &BookCommands::shopChosen);
     resolve_ = add("ResolveConflict", QStringLiteral("Resolve Conflict..."), {},
                    &BookCommands::resolveConflict);
     auto* line = new QAction(list);
@@ -226,6 +228,11 @@ void BookCommands::showInFileManager()
 void BookCommands::exportChosen()
 {
     emit exportWanted(chosen());
+}
+
+void BookCommands::shopChosen()
+{
+    emit shoppingWanted(chosen());
 }
 
 // The recipe's file and its oldest conflict copy side by side; the one the user keeps stays
