@@ -11,6 +11,11 @@ here=$(dirname "$0")
 source "$here/x_session.sh"
 
 [[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]] || fail "no session bus of the test's own: run in dbus-run-session"
+# The accessibility bus's socket in a folder of the test's own: by default it goes under the
+# user's home, where every other session of the same user (another test run side by side)
+# would take it over.
+mkdir -m 700 "$work.a11yrun"
+export XDG_RUNTIME_DIR="$work.a11yrun"
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work.a11y" 2>&1 &
 a11y_pid=$!
 trap 'kill $a11y_pid 2>/dev/null || true; cleanup' EXIT
@@ -32,23 +37,26 @@ fields=("$here/atspi_fields.py")
 expect_fields() {
     local got=
     for _ in $(seq 100); do
-        got=$("${fields[@]}" text "$title" 2>/dev/null || true)
+        got=$("${fields[@]}" text "$title" 2>"$work.walk" || true)
         [[ "$got" == "$1" ]] && return 0
         sleep 0.1
     done
     fail "the fields read:
 $got
 expected:
-$1"
+$1
+$(cat "$work.walk")"
 }
 expect_bar() {
     local got=
     for _ in $(seq 100); do
-        got=$("${fields[@]}" bar "$title" 2>/dev/null || true)
+        got=$("${fields[@]}" bar "$title" 2>"$work.walk" || true)
         [[ "$got" == "$1" ]] && return 0
         sleep 0.1
     done
-    fail "the bar over the recipe reads '$got', expected '$1'"
+    fail "the bar over the recipe reads '$got', expected '$1'; the fields read:
+$("${fields[@]}" text "$title" 2>&1)
+$(cat "$work.walk")"
 }
 
 printf '2001\0\0Tea\0\0Water\0\0Boil\0\0\0\0' >"$work/tea.txt"
