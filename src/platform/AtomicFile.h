@@ -28,6 +28,9 @@ class AtomicFile
 {
 public:
     explicit AtomicFile(const QString& path);
+    // A file made where none was gets `mode` (less the umask) instead of 0666 less the umask: for
+    // files that only their user may read.
+    AtomicFile(const QString& path, mode_t newFileMode);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -38,6 +41,8 @@ public:
     bool open();
     // These raise IoError with the system's text; the old file is kept.
     void write(QByteArrayView bytes);
+    // Puts what was written on disk, so that a commit after it has only the name left to give.
+    void sync();
     void commit();
     // After commit: what the file system says of the file now in the target's place (its inode,
     // size and times); none if it could not say.
@@ -63,6 +68,7 @@ private:
     int fd_ = -1;
     bool unnamed_ = false;
     std::optional<struct stat> committed_;
+    mode_t newFileMode_ = 0666;
 };
 
 } // namespace platform
