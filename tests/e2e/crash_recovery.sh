@@ -139,7 +139,12 @@ if ((offered == 1)); then
     wait_gone '^Recover Unsaved Recipes$'
     refocus "$main"
     xdotool key ctrl+s
+    # This start never read the file: Save asks before it writes over it.
+    wait_focused '^Confirm$' >/dev/null
     settle
+    xdotool key y
+    settle
+    refocus "$main"
     exit_from_menu
     expect_bytes "$recipe" "\\0\\0Tea\\0\\0Water\\0\\0${last}\\0\\0\\0\\0"
     look
