@@ -41,8 +41,13 @@ int Engine::size() const
 
 void Engine::spread(size_t parts, const std::function<void(size_t)>& work)
 {
+    spread(parts, work, roaring_bitmap_get_cardinality(live_.get()));
+}
+
+void Engine::spread(size_t parts, const std::function<void(size_t)>& work, uint64_t recipes)
+{
     // A small book is quicker searched on this thread than handed out.
-    if (parts <= 1 || roaring_bitmap_get_cardinality(live_.get()) < kSpreadFrom) {
+    if (parts <= 1 || recipes < kSpreadFrom) {
         for (size_t p = 0; p < parts; ++p)
             work(p);
         return;
