@@ -154,6 +154,12 @@ void AtomicFile::link()
     fail(EEXIST);
 }
 
+void AtomicFile::sync()
+{
+    if (::fsync(fd_) != 0)
+        fail(errno);
+}
+
 void AtomicFile::commit()
 {
     if (::fsync(fd_) != 0)

@@ -37,6 +37,8 @@ public:
     bool open();
     // These raise IoError with the system's text; the old file is kept.
     void write(QByteArrayView bytes);
+    // Puts what was written on disk, so that a commit after it has only the name left to give.
+    void sync();
     void commit();
 
     // For a file that must not replace any other: open() without looking at a file of the
