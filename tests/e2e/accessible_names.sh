@@ -3,7 +3,7 @@
 # through AT-SPI in an accessibility bus of the test's own (run inside dbus-run-session): each
 # must say it is a window, and no showing control that takes the focus may be without both an
 # accessible name and a label tied to it, or say it is a mere filler (atspi_walk.py).
-#   accessible_names.sh STAGE_DIR
+#   accessible_names.sh STAGE_DIR CONTACT_ADDRESS WEB_PAGE   (the about box's two links)
 set -euo pipefail
 here=$(dirname "$0")
 source "$here/x_session.sh"
@@ -107,6 +107,10 @@ settle
 xdotool key a
 wait_window '^About Marjolet$' >/dev/null
 check 'About Marjolet'
+# Its two links are links that take the focus, read by their addresses.
+links=$("${walk[@]}" names 'About Marjolet' link)
+[[ "$links" == "$2"$'\n'"$3" ]] || fail "the about box's links, as a screen reader finds them:
+$links"
 xdotool key Return
 wait_gone '^About Marjolet$'
 refocus "$main"
