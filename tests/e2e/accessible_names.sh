@@ -8,20 +8,7 @@ set -euo pipefail
 here=$(dirname "$0")
 source "$here/x_session.sh"
 
-[[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]] || fail "no session bus of the test's own: run in dbus-run-session"
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work.a11y" 2>&1 &
-a11y_pid=$!
-trap 'kill $a11y_pid 2>/dev/null || true; cleanup' EXIT
-# The launcher takes a moment to own its name on the session bus (longer on a loaded machine):
-# a screen reader, or the walker, that asks before then finds no accessibility bus at all.
-for _ in $(seq 100); do
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-        >/dev/null 2>&1 && break
-    sleep 0.1
-done
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-    >/dev/null 2>&1 || fail "the accessibility bus did not start: $(cat "$work.a11y")"
-
+start_accessibility_bus
 start_display
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
 start_program "$1"
