@@ -1,11 +1,13 @@
 #include "book/BookWindow.h"
 
 #include "book/BookCommands.h"
+#include "book/ListFocus.h"
 #include "book/LiveIndex.h"
 #include "book/ResultsModel.h"
 #include "category/CategoryOrder.h"
 #include "collection/Collection.h"
 #include "collection/Places.h"
+#include "platform/Heap.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,7 +25,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <malloc.h>
 
 namespace book {
 namespace {
@@ -67,6 +68,8 @@ BookWindow::BookWindow(const QString& programDir, std::function<void(const QStri
     Recipes->setSelectionMode(QAbstractItemView::SingleSelection);
     Recipes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Recipes->setAllColumnsShowFocus(true);
+    showFocus(Categories);
+    showFocus(Recipes);
     split->setStretchFactor(1, 1);
     split->setSizes({200, 520});
     layout->addWidget(split, 1);
@@ -91,6 +94,8 @@ BookWindow::BookWindow(const QString& programDir, std::function<void(const QStri
     StatusLine->addPermanentWidget(ConflictCount);
     ConflictCount->hide();
 
+    // The book's threads read and index the whole collection and free it all when it closes.
+    platform::heap::boundForThreads();
     live_ = std::make_unique<LiveIndex>(programDir);
     model_ = new ResultsModel(live_->index(), this);
     model_->setConflicts(&conflicts_);
@@ -158,11 +163,11 @@ BookWindow::BookWindow(const QString& programDir, std::function<void(const QStri
 BookWindow::~BookWindow()
 {
     // The list lets go of the index before the index goes, and the memory the book took goes
-    // back to the system: the allocator keeps freed room of the reading threads otherwise.
+    // back to the system.
     Recipes->setModel(nullptr);
     delete model_;
     live_.reset();
-    ::malloc_trim(0);
+    platform::heap::giveBack();
 }
 
 bool BookWindow::event(QEvent* event)
