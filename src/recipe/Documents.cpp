@@ -3,10 +3,12 @@
 #include "platform/AtomicFile.h"
 #include "platform/Dialogs.h"
 #include "platform/IoError.h"
+#include "platform/ProgramDir.h"
 #include "platform/RegularFile.h"
 #include "recipe/Arrange.h"
 #include "recipe/Childwin.h"
 #include "recipe/SaveName.h"
+#include "spelling/PersonalWords.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,7 +35,9 @@ const QString kCannotSave = QStringLiteral("An error occurred while saving.");
 
 } // namespace
 
-Documents::Documents(QMdiArea& area, platform::Dialogs& dialogs) : area_(area), dialogs_(dialogs)
+Documents::Documents(QMdiArea& area, platform::Dialogs& dialogs)
+    : area_(area), dialogs_(dialogs), speller_(spelling::Speller::installedFolders(),
+                                               spelling::personalWordsPath(platform::programDir()))
 {
     // Closing the active window activates the one used before it (the one behind it), as the
     // user expects, instead of the next one made.

@@ -11,6 +11,7 @@
 // with no such name.
 
 #include "recipe/RecipeFile.h"
+#include "spelling/Speller.h"
 
 #include <QList>
 #include <QObject>
@@ -40,6 +41,8 @@ public:
     Documents(QMdiArea& area, platform::Dialogs& dialogs);
 
     platform::Dialogs& dialogs() const { return dialogs_; }
+    // The spelling every recipe window checks its fields with.
+    spelling::Speller& speller() { return speller_; }
 
     // A new recipe window with that caption, active on return; none when ten are open.
     TMDIChild* NewRecipeWindow(const QString& caption);
@@ -106,6 +109,7 @@ private:
 
     QMdiArea& area_;
     platform::Dialogs& dialogs_;
+    spelling::Speller speller_;
     QList<TMDIChild*> windows_;    // creation order
     QList<TMDIChild*> activation_; // most recent first
 };

@@ -1,0 +1,244 @@
+// The recipe window's five fields check their spelling as they are typed into: unknown words
+// underlined, corrections and the spelling items in each field's context menu above its own
+// items, and nothing of it with no dictionary installed.
+
+#include "Fixture.h"
+#include "SpellingTests.h"
+
+#include "platform/FieldEdit.h"
+#include "platform/Memo.h"
+#include "spelling/MemoSpelling.h"
+#include "spelling/Speller.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTemporaryDir>
+
+using namespace spellingtest;
+
+namespace {
+
+QStringList texts(const QMenu& menu)
+{
+    QStringList out;
+    for (const QAction* a : menu.actions())
+        out << a->text();
+    return out;
+}
+
+// The menu a right click on the memo's character at `position` opens.
+QMenu* rightClick(QPlainTextEdit& memo, int position)
+{
+    QTextCursor c(memo.document());
+    c.setPosition(position);
+    const QPoint at = memo.cursorRect(c).center() + QPoint(1, 0);
+    QContextMenuEvent e(QContextMenuEvent::Mouse, at, memo.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(memo.viewport(), &e);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// The menu the keyboard's menu key opens on a field.
+QMenu* menuKey(QWidget& field)
+{
+    QContextMenuEvent e(QContextMenuEvent::Keyboard, QPoint(4, 4), field.mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(&field, &e);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+QAction* item(QMenu& menu, const QString& text)
+{
+    for (QAction* a : menu.actions()) {
+        if (a->text() == text)
+            return a;
+    }
+    return nullptr;
+}
+
+// The standard items of a field's menu, as the field makes them.
+QStringList standardItems(QWidget& field)
+{
+    std::unique_ptr<QMenu> menu;
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(&field))
+        menu.reset(memo->createStandardContextMenu());
+    else
+        menu.reset(qobject_cast<QLineEdit*>(&field)->createStandardContextMenu());
+    return texts(*menu);
+}
+
+bool checked(const TMDIChild& w)
+{
+    for (auto* s : w.findChildren<spelling::MemoSpelling*>()) {
+        if (s->pending())
+            return false;
+    }
+    return true;
+}
+
+struct SpellFixture
+{
+    QTemporaryDir dictionaries;
+    MainFixture m;
+    SpellFixture()
+    {
+        writeDictionary(dictionaries.path(), QStringLiteral("en_GB"), kEnglish);
+        m.form->documents().speller().setFolders({dictionaries.path()});
+        m.show();
+    }
+    TMDIChild* recipe(const recipe::RecipeFields& f)
+    {
+        TMDIChild* w = m.newRecipe(f);
+        // Every line checked, in slices on the event loop.
+        if (w && !QTest::qWaitFor([w] { return checked(*w); }))
+            return nullptr;
+        return w;
+    }
+};
+
+} // namespace
+
+class TestSpellFields : public QObject
+{
+    Q_OBJECT
+private slots:
+    void memosUnderlineUnknownWordsAndTheTypedLineAtOnce()
+    {
+        SpellFixture f;
+        TMDIChild* w = f.recipe({.ingredients = QStringLiteral("Tomatos\r\nsalt and watter, 250g"),
+                                 .directions = QStringLiteral("Boil the tea")});
+        QVERIFY(w);
+        using Lines = QList<QList<std::pair<int, int>>>;
+        QCOMPARE(underlines(*w->Memo1), Lines({{{0, 7}}, {{9, 6}}}));
+        QCOMPARE(underlines(*w->Memo2), Lines({{}}));
+        // The line typed in shows its unknown word as the key is let go, not a moment later.
+        w->Memo2->setFocus();
+        w->Memo2->moveCursor(QTextCursor::End);
+        QTest::keyClicks(w->Memo2, QStringLiteral(" in a pott"));
+        QCOMPARE(underlines(*w->Memo2), Lines({{{18, 4}}}));
+        QTest::keyClick(w->Memo2, Qt::Key_Backspace);
+        QCOMPARE(underlines(*w->Memo2), Lines({{}}));
+        // The underlines are formats of the view: the text is what was typed, to the letter.
+        QCOMPARE(w->Memo2->text(), QStringLiteral("Boil the tea in a pot"));
+        QCOMPARE(w->Memo1->text(), QStringLiteral("Tomatos\r\nsalt and watter, 250g"));
+    }
+
+    // One-line fields draw the red wave under their unknown word and nowhere else; their text,
+    // caret and undo are the field's own.
+    void fieldsUnderlineTheirUnknownWords()
+    {
+        SpellFixture f;
+        TMDIChild* w = f.recipe(
+            {.name = QStringLiteral("Green sallad"), .from = QStringLiteral("The pot of tea")});
+        QVERIFY(w);
+        const auto [left, right] = textColumns(*w->Edit2, 6, 12);
+        QTRY_VERIFY(!redColumns(*w->Edit2).isEmpty());
+        const QList<int> red = redColumns(*w->Edit2);
+        QVERIFY2(red.first() >= left && red.last() <= right,
+                 qPrintable(QStringLiteral("red from %1 to %2, the word from %3 to %4")
+                                .arg(red.first())
+                                .arg(red.last())
+                                .arg(left)
+                                .arg(right)));
+        QCOMPARE(redColumns(*w->Edit3), QList<int>());
+        QCOMPARE(w->Edit2->text(), QStringLiteral("Green sallad"));
+
+        // Typing the word right takes the wave away; Undo brings the word and its wave back.
+        w->Edit2->setFocus();
+        w->Edit2->setCursorPosition(10);
+        QTest::keyClick(w->Edit2, Qt::Key_Backspace);
+        QCOMPARE(w->Edit2->text(), QStringLiteral("Green salad"));
+        QCOMPARE(w->Edit2->cursorPosition(), 9);
+        QCOMPARE(redColumns(*w->Edit2), QList<int>());
+        w->Edit2->undo();
+        QCOMPARE(w->Edit2->text(), QStringLiteral("Green sallad"));
+        QVERIFY(!redColumns(*w->Edit2).isEmpty());
+    }
+
+    // A right click on an unknown word: its suggestions, "Add to Dictionary" and "Ignore"
+    // above the memo's own items, which stay as they are; a suggestion replaces the word as one
+    // undo step.
+    void memoMenuCorrectsTheWordUnderTheMouse()
+    {
+        SpellFixture f;
+        TMDIChild* w = f.recipe({.ingredients = QStringLiteral("2 cups of watter\r\nmint")});
+        QVERIFY(w);
+        w->Memo1->setFocus();
+        const QStringList standard = standardItems(*w->Memo1);
+        QMenu* menu = rightClick(*w->Memo1, 12);
+        QVERIFY(menu);
+        QStringList expected = {"water", "", "&Add to Dictionary", "&Ignore", "&Language", ""};
+        QCOMPARE(texts(*menu), expected + standard);
+        item(*menu, "water")->trigger();
+        menu->close();
+        QCOMPARE(w->Memo1->text(), QStringLiteral("2 cups of water\r\nmint"));
+        QTRY_COMPARE(underlines(*w->Memo1), (QList<QList<std::pair<int, int>>>{{}, {}}));
+        w->Memo1->undo();
+        QCOMPARE(w->Memo1->text(), QStringLiteral("2 cups of watter\r\nmint"));
+
+        // On a known word, only the language is offered above the memo's items.
+        menu = rightClick(*w->Memo1, 20);
+        QVERIFY(menu);
+        QCOMPARE(texts(*menu), QStringList({"&Language", ""}) + standard);
+        menu->close();
+    }
+
+    // The menu key on a field offers the word at the caret; Ignore takes the underline away in
+    // every window until the program ends, and writes nothing.
+    void fieldMenuIgnoresTheWordEverywhere()
+    {
+        SpellFixture f;
+        TMDIChild* first = f.recipe({.name = QStringLiteral("Tea sallad")});
+        TMDIChild* second = f.recipe({.ingredients = QStringLiteral("sallad leaves")});
+        QVERIFY(first && second);
+        QCOMPARE(underlines(*second->Memo1), (QList<QList<std::pair<int, int>>>{{{0, 6}}}));
+        f.m.form->documents().bringToFront(first);
+        first->Edit2->setFocus();
+        first->Edit2->setCursorPosition(6);
+        QVERIFY(!redColumns(*first->Edit2).isEmpty());
+        const QStringList standard = standardItems(*first->Edit2);
+        QMenu* menu = menuKey(*first->Edit2);
+        QVERIFY(menu);
+        QCOMPARE(texts(*menu), QStringList({"salad", "salt", "", "&Add to Dictionary", "&Ignore",
+                                            "&Language", ""}) +
+                                   standard);
+        item(*menu, "&Ignore")->trigger();
+        menu->close();
+        QCOMPARE(first->Edit2->text(), QStringLiteral("Tea sallad"));
+        QCOMPARE(redColumns(*first->Edit2), QList<int>());
+        QTRY_COMPARE(underlines(*second->Memo1), (QList<QList<std::pair<int, int>>>{{}}));
+        QVERIFY(!QFile::exists(f.m.dir.file("personal.dic")));
+    }
+
+    // With no dictionary installed nothing is underlined, and every menu is the field's own.
+    void noDictionaryNoUnderlinesAndTheFieldsOwnMenus()
+    {
+        QTemporaryDir none;
+        MainFixture m;
+        m.form->documents().speller().setFolders({none.path()});
+        m.show();
+        TMDIChild* w = m.newRecipe({.name = QStringLiteral("Sallad"),
+                                    .ingredients = QStringLiteral("watter\r\nxyzzy"),
+                                    .directions = QStringLiteral("Boyl")});
+        QVERIFY(w);
+        QVERIFY(checked(*w));
+        QTest::keyClicks(w->Memo2, QStringLiteral(" qwrt"));
+        using Lines = QList<QList<std::pair<int, int>>>;
+        QCOMPARE(underlines(*w->Memo1), Lines({{}, {}}));
+        QCOMPARE(underlines(*w->Memo2), Lines({{}}));
+        QCOMPARE(redColumns(*w->Edit2), QList<int>());
+        w->Memo1->setFocus();
+        const QStringList memoItems = standardItems(*w->Memo1);
+        QMenu* menu = rightClick(*w->Memo1, 2);
+        QVERIFY(menu);
+        QCOMPARE(texts(*menu), memoItems);
+        menu->close();
+        w->Edit2->setFocus();
+        const QStringList fieldItems = standardItems(*w->Edit2);
+        menu = menuKey(*w->Edit2);
+        QVERIFY(menu);
+        QCOMPARE(texts(*menu), fieldItems);
+        menu->close();
+    }
+};
+
+QTEST_MAIN(TestSpellFields)
+#include "test_spellfields.moc"
