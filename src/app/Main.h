@@ -128,6 +128,10 @@ public:
     void Replace1Click();
     void ScaleRecipe1Click();
     void AddToShoppingList1Click();
+    void ShowShoppingList1Click();
+    // Adds the ingredients of these recipe files to the shopping list; for the recipe book's
+    // selection.
+    void addRecipeFilesToShoppingList(const QStringList& paths);
     void WindowCascadeItemClick();
     void WindowTileItemClick();
     void WindowMinimizeItemClick();
@@ -160,6 +164,7 @@ private:
     void fillWindowList();
     void scaleRecipe(TMDIChild& window);
     kitchen::ShoppingWindow& shoppingList();
+    void showShoppingList();
     void run(void (TMainForm::*handler)());
     QAction* makeItem(QMenu* menu, const char* name, const QString& caption, const char* shortcut,
                       const QString& hint, void (TMainForm::*handler)(), bool popupTwin);

@@ -96,6 +96,8 @@ void TMainForm::RecipeBook1Click()
             *collection_, this);
         book_->setAttribute(Qt::WA_DeleteOnClose);
         connect(book_, &book::BookWindow::exportWanted, this, &TMainForm::exportRecipeFiles);
+        connect(book_, &book::BookWindow::shoppingWanted, this,
+                &TMainForm::addRecipeFilesToShoppingList);
     }
     book_->showInFront();
 }

@@ -1,5 +1,6 @@
 #include "app/Main.h"
 
+#include "interchange/ExportRecipe.h"
 #include "kitchen/Scale.h"
 #include "kitchen/ScaleDialog.h"
 #include "kitchen/ShoppingWindow.h"
@@ -14,7 +15,7 @@
 
 #include <QPointer>
 
-// The kitchen's commands on the active recipe window.
+// The kitchen's commands: on the active recipe window, and on the recipe book's selection.
 
 void TMainForm::ScaleRecipe1Click()
 {
@@ -56,8 +57,38 @@ void TMainForm::AddToShoppingList1Click()
     if (!w)
         return;
     const recipe::RecipeFields fields = w->fields();
+    shoppingList().add({kitchen::ListedRecipe{fields.name, fields.ingredients}});
+    showShoppingList();
+}
+
+void TMainForm::addRecipeFilesToShoppingList(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    // Read as Export reads the book's selection: from the files as they are now, not from the
+    // book's index or an open window.
+    const interchange::LoadedRecipes loaded =
+        interchange::loadRecipes(paths, platform::programDir());
+    std::vector<kitchen::ListedRecipe> recipes;
+    for (const interchange::ExportRecipe& r : loaded.recipes)
+        recipes.push_back({r.fields.name, r.fields.ingredients});
+    if (!recipes.empty()) {
+        shoppingList().add(recipes);
+        showShoppingList();
+    }
+    if (!loaded.problems.isEmpty())
+        dialogs_.error(QStringLiteral("Not added to the shopping list:\n") +
+                       loaded.problems.join(QLatin1Char('\n')));
+}
+
+void TMainForm::ShowShoppingList1Click()
+{
+    showShoppingList();
+}
+
+void TMainForm::showShoppingList()
+{
     kitchen::ShoppingWindow& list = shoppingList();
-    list.add({fields.name, fields.ingredients});
     list.show();
     list.raise();
     list.activateWindow();

@@ -57,6 +57,8 @@ std::vector<MenuTable> menuTables()
               "Bring in recipes from other recipe programs' files", &M::ImportRecipes1Click},
              {"ExportRecipes1", "ExportRecipes2", "&Export Recipes...", "",
               "Write recipes to a file that other recipe programs read", &M::ExportRecipes1Click},
+             {"ShowShoppingList1", "ShowShoppingList2", "S&hopping List...", "",
+              "Show the shopping list", &M::ShowShoppingList1Click},
              {"FileOpenItem", "Open1", "&Open...", "Ctrl+O", "Open an existing file",
               &M::FileOpenItemClick},
              {"FileCloseItem", "Close1", "&Close", "", "Close current file",

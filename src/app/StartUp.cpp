@@ -1,6 +1,7 @@
 #include "app/StartUp.h"
 
 #include "app/ProgramIcon.h"
+#include "platform/AccessibleRoles.h"
 #include "platform/FocusReturn.h"
 #include "platform/Help.h"
 #include "platform/Hints.h"
@@ -20,6 +21,7 @@ StartUp::StartUp(QApplication& application)
     platform::hints::install(application);
     platform::help::install(application);
     platform::installFocusReturn(application);
+    platform::installAccessibleRoles();
     main_ = std::make_unique<TMainForm>(dialogs_);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The program's start once its application object exists: the process-wide settings (the
-// application title, the desktop entry, the dialog font, the icon, the hints, the help), then the
-// main window with the dialogs it asks through. main() and the start-up benchmark both start
-// this way, so the benchmark times the program's own start.
+// application title, the desktop entry, the dialog font, the icon, the hints, the help, what a
+// screen reader is told the windows are), then the main window with the dialogs it asks through.
+// main() and the start-up benchmark both start this way, so the benchmark times the program's
+// own start.
 
 #include "app/Main.h"
 #include "platform/QtDialogs.h"

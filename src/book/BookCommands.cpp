@@ -49,6 +49,8 @@ BookCommands::BookCommands(Parts parts, int folderRole, const QString& programDi
                      &BookCommands::showInFileManager);
     onChosen_ << add("ExportChosen", QStringLiteral("Export Recipes..."), {},
                      &BookCommands::exportChosen);
+    onChosen_ << add("ShopChosen", QStringLiteral("Add to Shopping List"), {},
+                     &BookCommands::shopChosen);
     auto* line = new QAction(list);
     line->setSeparator(true);
     list->addAction(line);
@@ -219,6 +221,11 @@ void BookCommands::showInFileManager()
 void BookCommands::exportChosen()
 {
     emit exportWanted(chosen());
+}
+
+void BookCommands::shopChosen()
+{
+    emit shoppingWanted(chosen());
 }
 
 void BookCommands::undo()

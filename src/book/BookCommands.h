@@ -1,7 +1,8 @@
 #pragma once
 // The commands of the book's list, on every recipe chosen in it (Ctrl and Shift choose several,
 // Ctrl+A all): Open (Enter), Move to Category..., Rename... (F2), Duplicate, Move to Trash
-// (Delete), Show in File Manager and Undo (Ctrl+Z), in the list's context menu and on its keys.
+// (Delete), Show in File Manager, Export Recipes..., Add to Shopping List and Undo (Ctrl+Z), in
+// the list's context menu and on its keys.
 // Recipes dragged from the list onto a category of the category list, or onto "All recipes" for
 // the program directory itself, move there. The book's status line tells what each did.
 
@@ -52,6 +53,8 @@ public:
 signals:
     // Export Recipes... on the chosen recipes.
     void exportWanted(const QStringList& paths);
+    // Add to Shopping List on the chosen recipes.
+    void shoppingWanted(const QStringList& paths);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,6 +72,7 @@ private:
     void showInFileManager();
     void undo();
     void exportChosen();
+    void shopChosen();
     void addFolder();
     void removeFolder();
 

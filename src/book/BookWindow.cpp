@@ -95,6 +95,7 @@ BookWindow::BookWindow(const QString& programDir, std::function<void(const QStri
     commands_ = new BookCommands({Recipes, Categories, model_, StatusLine}, kFolderRole, programDir,
                                  files, open_);
     connect(commands_, &BookCommands::exportWanted, this, &BookWindow::exportWanted);
+    connect(commands_, &BookCommands::shoppingWanted, this, &BookWindow::shoppingWanted);
     if (collection::Places* places = files.places()) {
         const auto cover = [this, places] {
             QList<QByteArray> folders;

@@ -45,6 +45,8 @@ signals:
     void loaded();
     // Export Recipes... on the recipes chosen in the list.
     void exportWanted(const QStringList& paths);
+    // Add to Shopping List on the recipes chosen in the list.
+    void shoppingWanted(const QStringList& paths);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -73,9 +73,9 @@ ShoppingWindow::ShoppingWindow(const QString& filePath, Actions actions, QWidget
     refill();
 }
 
-void ShoppingWindow::add(const ListedRecipe& recipe)
+void ShoppingWindow::add(const std::vector<ListedRecipe>& recipes)
 {
-    state_.recipes.push_back(recipe);
+    state_.recipes.insert(state_.recipes.end(), recipes.begin(), recipes.end());
     keep();
     refill();
 }

@@ -30,7 +30,8 @@ public:
 
     ShoppingWindow(const QString& filePath, Actions actions, QWidget* parent = nullptr);
 
-    void add(const ListedRecipe& recipe);
+    // Adds the recipes at the end of the list, kept at once.
+    void add(const std::vector<ListedRecipe>& recipes);
     const ShoppingState& state() const { return state_; }
     QString plainText() const;
 

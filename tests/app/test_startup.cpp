@@ -229,17 +229,19 @@ private slots:
         for (QAction* a : m.form->item("File2")->menu()->actions())
             file << a->objectName();
         QCOMPARE(file,
-                 QStringList({"New1", "NewCategory2", "RecipeBook2", "ImportRecipes2", "ExportRecipes2", "Open1",
-                              "Close1", "Save1", "SaveAs1", "N6", "Print2", "PrintPreview2",
-                              "ExportPdf2", "PrinterSetup3", "N7", "Options1", "N8", "Exit1"}));
+                 QStringList({"New1", "NewCategory2", "RecipeBook2", "ImportRecipes2",
+                              "ExportRecipes2", "ShowShoppingList2", "Open1", "Close1", "Save1",
+                              "SaveAs1", "N6", "Print2", "PrintPreview2", "ExportPdf2",
+                              "PrinterSetup3", "N7", "Options1", "N8", "Exit1"}));
         QStringList mainFile;
         for (QAction* a : m.form->item("File1")->menu()->actions())
             mainFile << a->objectName();
-        QCOMPARE(mainFile,
-                 QStringList({"FileNewItem", "NewCategory1", "RecipeBook1", "ImportRecipes1", "ExportRecipes1",
-                              "FileOpenItem", "FileCloseItem", "FileSaveItem", "FileSaveAsItem",
-                              "N2", "Print1", "PrintPreview1", "ExportPdf1", "PrinterSetup1", "N3",
-                              "Option1", "N1", "FileExitItem"}));
+        QCOMPARE(
+            mainFile,
+            QStringList({"FileNewItem", "NewCategory1", "RecipeBook1", "ImportRecipes1",
+                         "ExportRecipes1", "ShowShoppingList1", "FileOpenItem", "FileCloseItem",
+                         "FileSaveItem", "FileSaveAsItem", "N2", "Print1", "PrintPreview1",
+                         "ExportPdf1", "PrinterSetup1", "N3", "Option1", "N1", "FileExitItem"}));
     }
 
     void viewSettingsAreReadLeniently_data()

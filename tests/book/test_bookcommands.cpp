@@ -143,9 +143,10 @@ private slots:
         for (QAction* a : book.recipes()->actions())
             menu << (a->isSeparator() ? QStringLiteral("-")
                                       : a->text() + '|' + a->shortcut().toString());
-        QCOMPARE(menu, QStringList({"Open|Return", "Move to Category...|", "Rename...|F2",
-                                    "Duplicate|", "Move to Trash|Del", "Show in File Manager|",
-                                    "Export Recipes...|", "-", "Undo|Ctrl+Z"}));
+        QCOMPARE(menu,
+                 QStringList({"Open|Return", "Move to Category...|", "Rename...|F2", "Duplicate|",
+                              "Move to Trash|Del", "Show in File Manager|", "Export Recipes...|",
+                              "Add to Shopping List|", "-", "Undo|Ctrl+Z"}));
         book.recipes()->setFocus();
         book.recipes()->clearSelection();
         book.recipes()->setCurrentIndex({});

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What a screen reader reads: each window of the program, opened with the keyboard, is walked
-# through AT-SPI in an accessibility bus of the test's own (run inside dbus-run-session), and no
-# showing control that takes the focus may be without both an accessible name and a label tied
-# to it (atspi_walk.py).
+# through AT-SPI in an accessibility bus of the test's own (run inside dbus-run-session): each
+# must say it is a window, and no showing control that takes the focus may be without both an
+# accessible name and a label tied to it, or say it is a mere filler (atspi_walk.py).
 #   accessible_names.sh STAGE_DIR
 set -euo pipefail
 here=$(dirname "$0")
@@ -29,9 +29,9 @@ main=$(wait_window '^Marjolet  Ver 0\.9b$')
 refocus "$main"
 
 walk=("$here/atspi_walk.py")
-nameless=0
+faults=0
 check() {
-    "${walk[@]}" check "$1" || nameless=1
+    "${walk[@]}" check "$1" || faults=1
 }
 
 check 'Marjolet  Ver 0.9b'
@@ -123,5 +123,5 @@ xdotool key F1
 wait_window '^Marjolet Help - ' >/dev/null
 check "$(xdotool getwindowname "$(wait_window '^Marjolet Help - ')")"
 
-((nameless == 0)) || fail "controls above have no accessible name"
-echo "every control that takes the focus has a name"
+((faults == 0)) || fail "the windows and controls above are not named or not what they say they are"
+echo "every window says it is one, and every control that takes the focus has a name and a role"

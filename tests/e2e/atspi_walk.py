@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """What a screen reader reads of the program's windows, through AT-SPI (pyatspi).
 
-  atspi_walk.py check TITLE   every showing control of the window TITLE that takes the focus
-                              has an accessible name or a label tied to it; prints each one
-                              that has neither, and ends with status 1 if there is one
+  atspi_walk.py check TITLE   the window TITLE says it is a window (a frame or a dialog), and
+                              every showing control of it that takes the focus has an
+                              accessible name or a label tied to it and says what kind of
+                              control it is; prints each fault, and ends with status 1 if there
+                              is one
   atspi_walk.py press TITLE NAME
                               presses the button NAME of the window TITLE, as a screen
                               reader's user would
@@ -57,20 +59,33 @@ def path_of(node):
     return " < ".join(parts)
 
 
+# What a window is to a screen reader. A top-level window that says it is a filler (or a panel)
+# is not announced as a window at all.
+WINDOW_ROLES = (pyatspi.ROLE_FRAME, pyatspi.ROLE_DIALOG)
+
+# Roles that tell a screen reader's user nothing of what a control is or does: a control that
+# takes the focus and says one of these is read as nothing.
+VAGUE_ROLES = (pyatspi.ROLE_FILLER, pyatspi.ROLE_PANEL, pyatspi.ROLE_UNKNOWN,
+               pyatspi.ROLE_INVALID, pyatspi.ROLE_REDUNDANT_OBJECT)
+
+
 def check(title):
     window = window_titled(title)
-    nameless = []
+    faults = []
+    if window.getRole() not in WINDOW_ROLES:
+        faults.append(f"the window is a {window.getRoleName()}, not a frame or a dialog")
     for node in descendants(window):
         states = node.getState()
         if not (states.contains(pyatspi.STATE_SHOWING) and
                 states.contains(pyatspi.STATE_FOCUSABLE)):
             continue
-        if node.name or labelled(node):
-            continue
-        nameless.append(path_of(node))
-    for node in nameless:
-        print(f"{title}: a {node} has neither a name nor a label")
-    return 1 if nameless else 0
+        if not (node.name or labelled(node)):
+            faults.append(f"a {path_of(node)} has neither a name nor a label")
+        if node.getRole() in VAGUE_ROLES:
+            faults.append(f"a {path_of(node)} takes the focus but does not say what it is")
+    for fault in faults:
+        print(f"{title}: {fault}")
+    return 1 if faults else 0
 
 
 def press(title, name):

@@ -1,15 +1,39 @@
-// Edit > Add to Shopping List, as a user works it: recipes added from their windows are merged
-// in the Shopping List window, ticks and the list survive a restart of the program, and Export
-// writes the list as plain UTF-8 text.
+// Add to Shopping List, as a user works it: recipes added from their windows, or chosen in the
+// recipe book, are merged in the Shopping List window, ticks and the list survive a restart of
+// the program, File > Shopping List... shows the list without adding to it, and Export writes
+// the list as plain UTF-8 text.
 
-#include "Fixture.h"
+#include "BookTests.h"
 
 #include "kitchen/ShoppingWindow.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 
 namespace {
+
+// Writes a recipe file with these ingredients as a save does.
+void saveIngredients(const QString& path, const QString& name, const QString& ingredients)
+{
+    platform::AtomicFile file(path);
+    QVERIFY(file.open());
+    file.write(recipe::recipeBytes({.name = name, .ingredients = ingredients}));
+    file.commit();
+}
+
+void fourRecipes(TestProgramDir& d)
+{
+    QDir().mkpath(d.file("Desserts"));
+    QDir().mkpath(d.file("Soups"));
+    saveIngredients(d.file("Desserts/tart.txt"), "Apple tart",
+                    "4 apples\r\n0.25 kg butter\r\n2 tbsp sugar");
+    saveIngredients(d.file("Soups/leek.txt"), "Leek soup",
+                    "Soup:\r\n2 leeks\r\n1 onion\r\n30 g butter\r\nsalt");
+    saveIngredients(d.file("onion.txt"), "Onion tart",
+                    "3 onions\r\n100 g butter\r\n1 tbsp sugar\r\n\r\nsalt");
+    saveIngredients(d.file("tea.txt"), "Tea", "2 tsp tea");
+}
 
 QStringList shownLines(QWidget* list)
 {
@@ -27,6 +51,11 @@ QWidget* shoppingWindow()
         if (w->objectName() == QLatin1String("ShoppingList") && w->isVisible())
             return w;
     return nullptr;
+}
+
+QString countLine(QWidget* list)
+{
+    return list->findChild<QLabel*>(QStringLiteral("Count"))->text();
 }
 
 } // namespace
@@ -100,6 +129,83 @@ private slots:
             form.close();
             QVERIFY(dialogs.unexpected.isEmpty());
         }
+    }
+
+    // Three recipes chosen in the book with a click and a Shift-click: their ingredients merge
+    // in the list, and the recipe left unchosen adds nothing.
+    void theBooksChoiceGoesOnTheList()
+    {
+        MainFixture m(fourRecipes);
+        m.show();
+        // With nothing added yet, File > Shopping List... shows the empty list.
+        m.trigger("ShowShoppingList1");
+        QWidget* list = shoppingWindow();
+        QVERIFY(list);
+        QVERIFY(shownLines(list).isEmpty());
+        QCOMPARE(countLine(list), QStringLiteral("No recipes added yet."));
+        list->close();
+
+        BookView book = openBook(m);
+        QVERIFY(book.window);
+        QCOMPARE(book.recipeRows(), QStringList({"Apple tart|Desserts|", "Leek soup|Soups|",
+                                                 "Onion tart||", "Tea||"}));
+        for (const auto& [row, keys] : {std::pair{0, Qt::KeyboardModifiers{}},
+                                        std::pair{2, Qt::KeyboardModifiers{Qt::ShiftModifier}}}) {
+            const QRect rect = book.recipes()->visualRect(book.recipes()->model()->index(row, 0));
+            QTest::mouseClick(book.recipes()->viewport(), Qt::LeftButton, keys, rect.center());
+        }
+        auto* add = book.recipes()->findChild<QAction*>(QStringLiteral("ShopChosen"));
+        QVERIFY(add);
+        QCOMPARE(add->text(), QStringLiteral("Add to Shopping List"));
+        QVERIFY(add->isEnabled());
+        add->trigger();
+
+        list = shoppingWindow();
+        QVERIFY(list);
+        const QStringList merged{"[ ] 4 apples  (Apple tart)",
+                                 "[ ] 380 g butter  (Apple tart, Leek soup, Onion tart)",
+                                 "[ ] 3 tbsp sugar  (Apple tart, Onion tart)",
+                                 "[ ] 2 leeks  (Leek soup)",
+                                 "[ ] 4 onions  (Leek soup, Onion tart)",
+                                 "[ ] salt  (Leek soup, Onion tart)"};
+        QCOMPARE(shownLines(list), merged);
+        QCOMPARE(countLine(list), QStringLiteral("6 lines from 3 recipes."));
+
+        // Closed and shown again from the menu, the list is as it was: nothing added twice.
+        list->close();
+        QTRY_VERIFY(!shoppingWindow());
+        m.trigger("ShowShoppingList1");
+        list = shoppingWindow();
+        QVERIFY(list);
+        QCOMPARE(shownLines(list), merged);
+        QVERIFY(m.dialogs.messages().isEmpty());
+    }
+
+    // A chosen recipe whose file has gone by the time the command runs: the others are added,
+    // and a box names the one that is not, with the system's reason.
+    void aRecipeThatCannotBeReadIsNamed()
+    {
+        MainFixture m(fourRecipes);
+        m.show();
+        BookView book = openBook(m);
+        QVERIFY(book.window);
+        book.recipes()->setFocus();
+        QTest::keyClick(book.recipes(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(book.recipes()->selectionModel()->selectedRows().size(), 4);
+        const QString gone = m.dir.file("Soups/leek.txt");
+        QVERIFY(QFile::remove(gone));
+        m.dialogs.answer(platform::Answer::Ok);
+        book.recipes()->findChild<QAction*>(QStringLiteral("ShopChosen"))->trigger();
+        QCOMPARE(m.dialogs.messages(),
+                 QStringList({"Error: Not added to the shopping list:\n" + gone +
+                              " could not be read: No such file or directory"}));
+        QWidget* list = shoppingWindow();
+        QVERIFY(list);
+        QCOMPARE(
+            shownLines(list),
+            QStringList({"[ ] 4 apples  (Apple tart)", "[ ] 350 g butter  (Apple tart, Onion tart)",
+                         "[ ] 3 tbsp sugar  (Apple tart, Onion tart)", "[ ] 3 onions  (Onion tart)",
+                         "[ ] salt  (Onion tart)", "[ ] 2 tsp tea  (Tea)"}));
     }
 };
 
