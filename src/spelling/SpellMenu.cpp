@@ -57,7 +57,7 @@ void addSpellingItems(QMenu& menu, Speller& speller, const MenuChoices& c)
         QObject::connect(a, &QAction::triggered, &menu,
                          [f = c.chooseLanguage, language] { f(language); });
     };
-    choice(QStringLiteral("Automatic (%1)").arg(Speller::displayName(c.language)), QString(),
+    choice(QStringLiteral("Automatic (%1)").arg(Speller::displayName(c.guessed)), QString(),
            c.automatic);
     languages->addSeparator();
     for (const QString& l : speller.languages())

@@ -17,6 +17,7 @@ struct MenuChoices
     QString unknownWord; // the unknown word at the place of the menu; empty when none
     QString language;    // the language in use
     bool automatic = true;
+    QString guessed; // the language the recipe's text is in, as far as it can be told
     std::function<void(const QString&)> replaceWith;
     // An empty language: follow the recipe's text.
     std::function<void(const QString&)> chooseLanguage;

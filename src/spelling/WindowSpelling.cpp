@@ -99,6 +99,13 @@ QStringList WindowSpelling::firstWords() const
     return words;
 }
 
+QString WindowSpelling::guessed() const
+{
+    if (automatic())
+        return language_;
+    return speller_ ? speller_->guess(firstWords()) : QString();
+}
+
 void WindowSpelling::guessNow()
 {
     guessLater_.stop();
@@ -144,7 +151,7 @@ bool WindowSpelling::fieldMenu(QLineEdit& field, QContextMenuEvent& event)
     const QString text = field.text();
     const int at = event.reason() == QContextMenuEvent::Mouse ? field.cursorPositionAt(event.pos())
                                                               : field.cursorPosition();
-    MenuChoices c{.language = language_, .automatic = automatic()};
+    MenuChoices c{.language = language_, .automatic = automatic(), .guessed = guessed()};
     if (const std::optional<WordSpan> w = wordAt(text, at)) {
         for (const WordSpan& u : fieldSpelling_[index]->unknownWords()) {
             if (u == *w)
@@ -174,7 +181,7 @@ bool WindowSpelling::memoMenu(QPlainTextEdit& memo, QContextMenuEvent& event)
                                   : memo.textCursor();
     const QTextBlock block = place.block();
     const QString text = block.text();
-    MenuChoices c{.language = language_, .automatic = automatic()};
+    MenuChoices c{.language = language_, .automatic = automatic(), .guessed = guessed()};
     if (const std::optional<WordSpan> w = wordAt(text, place.positionInBlock())) {
         for (const WordSpan& u : memoSpelling_[index]->unknownWords(text)) {
             if (u == *w)

@@ -46,6 +46,8 @@ protected:
 private:
     void use(const QString& language);
     QStringList firstWords() const;
+    // The language the text is in: the one in use while it follows the text.
+    QString guessed() const;
     bool fieldMenu(QLineEdit& field, QContextMenuEvent& event);
     bool memoMenu(QPlainTextEdit& memo, QContextMenuEvent& event);
 

@@ -208,6 +208,94 @@ private slots:
         QVERIFY(!QFile::exists(f.m.dir.file("personal.dic")));
     }
 
+    // The language follows the recipe's text until one is chosen in the Language submenu, which
+    // shows which is in use; "Automatic" follows the text again, and so does a window typed into.
+    void languageFollowsTheTextOrTheChoice()
+    {
+        SpellFixture f;
+        writeDictionary(f.dictionaries.path(), QStringLiteral("fr_FR"), kFrench);
+        f.m.form->documents().speller().setFolders({f.dictionaries.path()});
+        TMDIChild* w = f.recipe({.name = QStringLiteral("Salade verte"),
+                                 .ingredients = QStringLiteral("tomates\r\nsel et eau\r\nmint")});
+        QVERIFY(w);
+        using Lines = QList<QList<std::pair<int, int>>>;
+        QCOMPARE(underlines(*w->Memo1), Lines({{}, {}, {{0, 4}}}));
+        QCOMPARE(redColumns(*w->Edit2), QList<int>());
+
+        const auto languageMenu = [&](QMenu& menu) {
+            QMenu* sub = item(menu, "&Language")->menu();
+            QStringList out;
+            for (const QAction* a : sub->actions())
+                out << (a->isChecked() ? "* " : "  ") + a->text();
+            return std::pair{sub, out};
+        };
+        w->Memo1->setFocus();
+        QMenu* menu = rightClick(*w->Memo1, 22);
+        QVERIFY(menu);
+        auto [sub, shown] = languageMenu(*menu);
+        QCOMPARE(shown, QStringList({"* Automatic (French (France))", "  ",
+                                     "  English (United Kingdom)", "  French (France)"}));
+        item(*sub, "English (United Kingdom)")->trigger();
+        menu->close();
+        QTRY_COMPARE(underlines(*w->Memo1), Lines({{{0, 7}}, {{0, 3}, {4, 2}, {7, 3}}, {}}));
+        QVERIFY(!redColumns(*w->Edit2).isEmpty());
+
+        // A change of text does not change a language the user chose.
+        w->Memo1->setText(QStringLiteral("une tasse de thé"));
+        QTRY_COMPARE(underlines(*w->Memo1), Lines({{{0, 3}, {4, 5}, {10, 2}, {13, 3}}}));
+        menu = rightClick(*w->Memo1, 1);
+        QVERIFY(menu);
+        std::tie(sub, shown) = languageMenu(*menu);
+        QCOMPARE(shown, QStringList({"  Automatic (French (France))", "  ",
+                                     "* English (United Kingdom)", "  French (France)"}));
+        item(*sub, "Automatic (French (France))")->trigger();
+        menu->close();
+        QTRY_COMPARE(underlines(*w->Memo1), Lines({{}}));
+
+        // A new window typed into in English turns to English a moment after the typing.
+        TMDIChild* typed = f.recipe({});
+        QVERIFY(typed);
+        typed->Memo2->setFocus();
+        QTest::keyClicks(typed->Memo2, QStringLiteral("boil the water and the mint in a pot"));
+        QTRY_COMPARE(underlines(*typed->Memo2), Lines({{}}));
+    }
+
+    // Add to Dictionary writes the word to personal.dic beside mjl.ini and takes its underline
+    // away in every window; a file that cannot be written says why, and the word stays accepted
+    // until the program ends.
+    void addToDictionaryKeepsTheWord()
+    {
+        SpellFixture f;
+        TMDIChild* w = f.recipe({.ingredients = QStringLiteral("Marjolet tea")});
+        TMDIChild* other = f.recipe({.name = QStringLiteral("Marjolet mint")});
+        QVERIFY(w && other);
+        QVERIFY(!redColumns(*other->Edit2).isEmpty());
+        f.m.form->documents().bringToFront(w);
+        w->Memo1->setFocus();
+        QMenu* menu = rightClick(*w->Memo1, 3);
+        QVERIFY(menu);
+        item(*menu, "&Add to Dictionary")->trigger();
+        menu->close();
+        QCOMPARE(readBytes(f.m.dir.file("personal.dic")), QByteArray("\xEF\xBB\xBFMarjolet\r\n"));
+        QTRY_COMPARE(underlines(*w->Memo1), (QList<QList<std::pair<int, int>>>{{}}));
+        QCOMPARE(redColumns(*other->Edit2), QList<int>());
+        QCOMPARE(w->Memo1->text(), QStringLiteral("Marjolet tea"));
+
+        QVERIFY(QFile::remove(f.m.dir.file("personal.dic")));
+        QVERIFY(QDir().mkdir(f.m.dir.file("personal.dic")));
+        w->Memo1->setText(QStringLiteral("Sallad tea"));
+        QTRY_COMPARE(underlines(*w->Memo1), (QList<QList<std::pair<int, int>>>{{{0, 6}}}));
+        menu = rightClick(*w->Memo1, 3);
+        QVERIFY(menu);
+        f.m.dialogs.answer(platform::Answer::Ok);
+        item(*menu, "&Add to Dictionary")->trigger();
+        menu->close();
+        QCOMPARE(f.m.dialogs.messages(),
+                 QStringList({"Error: The word could not be added to the personal dictionary "
+                              "(Is a directory)."}));
+        QTRY_COMPARE(underlines(*w->Memo1), (QList<QList<std::pair<int, int>>>{{}}));
+    }
+
     // With no dictionary installed nothing is underlined, and every menu is the field's own.
     void noDictionaryNoUnderlinesAndTheFieldsOwnMenus()
     {
