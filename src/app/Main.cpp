@@ -15,6 +15,8 @@
 #include "print/PrintStyleFile.h"
 #include "recipe/Childwin.h"
 #include "recipe/Documents.h"
+#include "recovery/Keeper.h"
+#include "recovery/RecoverWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -74,6 +76,13 @@ TMainForm::TMainForm(platform::Dialogs& dialogs) : dialogs_(dialogs)
             &recipe::Documents::recipeRenamed);
     connect(documents_.get(), &recipe::Documents::told, StatusBar,
             [this](const QString& message) { StatusBar->showMessage(message); });
+    recovery_ = std::make_unique<recovery::Keeper>(*documents_, recovery::defaultFolderPath());
+    connect(recovery_.get(), &recovery::Keeper::trouble, StatusBar, [this](const QString& why) {
+        StatusBar->showMessage(QStringLiteral("Unsaved changes cannot be kept for recovery: ") +
+                               why);
+    });
+    if (!recovery_->folder().usable())
+        emit recovery_->trouble(recovery_->folder().why());
     buildMenus();
     buildToolbar();
     FormCreate();
@@ -113,6 +122,7 @@ Tcategory& TMainForm::category()
 TMainForm::~TMainForm()
 {
     // FormDestroy: the commands are no longer looked at once the window is going away.
+    delete recoverWindow_; // before the recovery it works on
     disconnect(activeFormChange_);
     disconnect(documents_.get(), nullptr, this, nullptr);
     platform::hints::setLongHintHandler({});

@@ -41,6 +41,10 @@ namespace collection {
 class Collection;
 class Places;
 } // namespace collection
+namespace recovery {
+class Keeper;
+class RecoverWindow;
+} // namespace recovery
 
 class TMainForm : public QMainWindow, public options::ViewControl
 {
@@ -58,6 +62,7 @@ public:
 
     recipe::Documents& documents() const { return *documents_; }
     collection::Collection& collection() const { return *collection_; }
+    recovery::Keeper& recovery() const { return *recovery_; }
     TMDIChild* activeRecipe() const;
     QMdiArea* mdiArea() const { return mdi_; }
 
@@ -98,6 +103,10 @@ public:
     void importFiles(const QStringList& paths);
     // Shows the main window again if minimised, raises it and gives it the focus.
     void bringToFront();
+    // At the start: the window "Recover Unsaved Recipes" over the main window, when a program
+    // that is gone left recipes unsaved; nothing otherwise.
+    void offerRecovery();
+    recovery::RecoverWindow* recoverWindow() const;
 
     // The commands.
     void FileNewItemClick();
@@ -174,6 +183,9 @@ private:
     std::unique_ptr<recipe::Documents> documents_;
     std::unique_ptr<collection::Collection> collection_;
     std::unique_ptr<collection::Places> places_;
+    // The recovery files of the windows with unsaved changes.
+    std::unique_ptr<recovery::Keeper> recovery_;
+    QPointer<recovery::RecoverWindow> recoverWindow_;
     // The printer chosen in the print and printer setup dialogs; it stays current for the run.
     print::CurrentPrinter printer_;
     std::unique_ptr<TAboutBox> about_;

@@ -7,6 +7,8 @@
 #include "platform/RegularFile.h"
 #include "recipe/Documents.h"
 #include "recipe/RecipeFile.h"
+#include "recovery/Keeper.h"
+#include "recovery/RecoverWindow.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -64,6 +66,25 @@ void TMainForm::bringToFront()
     show();
     raise();
     activateWindow();
+}
+
+void TMainForm::offerRecovery()
+{
+    QList<recovery::LeftOver> left = recovery_->folder().takeLeftOvers();
+    if (left.isEmpty()) {
+        recovery_->folder().release();
+        return;
+    }
+    recoverWindow_ = new recovery::RecoverWindow(*recovery_, std::move(left), dialogs_, this);
+    recoverWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    recoverWindow_->show();
+    recoverWindow_->raise();
+    recoverWindow_->activateWindow();
+}
+
+recovery::RecoverWindow* TMainForm::recoverWindow() const
+{
+    return recoverWindow_;
 }
 
 void TMainForm::openFiles(const QStringList& paths)

@@ -69,6 +69,8 @@ int main(int argc, char** argv)
                          if (!imports.isEmpty())
                              main.importFiles(imports);
                      });
+    // Offered once the window shows, over it, and before the files of the command line open.
+    QTimer::singleShot(0, &main, [&main] { main.offerRecovery(); });
     // Opened once the window shows, so their boxes come over it.
     if (!line.files.isEmpty())
         QTimer::singleShot(0, &main, [&main, files = line.files] { main.openFiles(files); });

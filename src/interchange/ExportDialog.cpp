@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -20,7 +21,8 @@ namespace interchange {
 
 ExportDialog::ExportDialog(platform::Dialogs& dialogs, std::function<PdfLook()> look,
                            QString programDir, QWidget* parent)
-    : QDialog(parent), dialogs_(dialogs), look_(std::move(look)), programDir_(std::move(programDir))
+    : QDialog(parent), dialogs_(dialogs), look_(std::move(look)),
+      programDir_(std::move(programDir)), job_(this)
 {
     setObjectName(QStringLiteral("ExportDialog"));
     setWindowTitle(exportTitle);
@@ -34,11 +36,11 @@ ExportDialog::ExportDialog(platform::Dialogs& dialogs, std::function<PdfLook()> 
     layout->addWidget(list_);
 
     auto* row = new QHBoxLayout;
-    auto* add = new QPushButton(QStringLiteral("&Add Recipes..."), this);
-    add->setObjectName(QStringLiteral("AddRecipes"));
+    add_ = new QPushButton(QStringLiteral("&Add Recipes..."), this);
+    add_->setObjectName(QStringLiteral("AddRecipes"));
     remove_ = new QPushButton(QStringLiteral("Re&move"), this);
     remove_->setObjectName(QStringLiteral("RemoveRecipes"));
-    row->addWidget(add);
+    row->addWidget(add_);
     row->addWidget(remove_);
     row->addStretch();
     layout->addLayout(row);
@@ -51,20 +53,31 @@ ExportDialog::ExportDialog(platform::Dialogs& dialogs, std::function<PdfLook()> 
     form->addRow(QStringLiteral("&Format:"), format_);
     layout->addLayout(form);
 
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("Progress"));
+    layout->addWidget(progress_);
+
     auto* buttons = new QDialogButtonBox(this);
     export_ = buttons->addButton(QStringLiteral("E&xport..."), QDialogButtonBox::AcceptRole);
     export_->setObjectName(QStringLiteral("ExportButton"));
-    buttons->addButton(QDialogButtonBox::Cancel);
+    cancel_ = buttons->addButton(QDialogButtonBox::Cancel);
+    cancel_->setObjectName(QStringLiteral("CancelButton"));
     layout->addWidget(buttons);
 
-    connect(add, &QPushButton::clicked, this, &ExportDialog::chooseFiles);
+    connect(add_, &QPushButton::clicked, this, &ExportDialog::chooseFiles);
     connect(remove_, &QPushButton::clicked, this, &ExportDialog::removeChosen);
     connect(list_, &QListWidget::itemSelectionChanged, this, &ExportDialog::updateButtons);
     // The export button asks for a file first; the dialog closes only once it is written.
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { exportChosen(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::rejected, this, &ExportDialog::reject);
+    connect(&job_, &ExportJob::progress, this, [this](int done, int total) {
+        progress_->setRange(0, total);
+        progress_->setValue(done);
+    });
+    connect(&job_, &ExportJob::readDone, this, &ExportDialog::read);
+    connect(&job_, &ExportJob::writeDone, this, &ExportDialog::written);
     resize(480, 360);
-    updateButtons();
+    setBusy(false);
 }
 
 QStringList ExportDialog::recipes() const
@@ -118,23 +131,45 @@ void ExportDialog::removeChosen()
 
 void ExportDialog::updateButtons()
 {
-    remove_->setEnabled(!list_->selectedItems().isEmpty());
-    export_->setEnabled(list_->count() > 0);
+    const bool busy = job_.busy();
+    remove_->setEnabled(!busy && !list_->selectedItems().isEmpty());
+    export_->setEnabled(!busy && list_->count() > 0);
 }
 
-bool ExportDialog::exportChosen()
+void ExportDialog::setBusy(bool busy)
+{
+    list_->setEnabled(!busy);
+    add_->setEnabled(!busy);
+    format_->setEnabled(!busy);
+    progress_->setVisible(busy);
+    if (busy) {
+        progress_->setRange(0, 0);
+        progress_->setValue(0);
+    }
+    updateButtons();
+}
+
+void ExportDialog::exportChosen()
 {
     const QStringList paths = recipes();
-    if (paths.isEmpty())
-        return false;
-    const ExportFormat chosen = format();
-    const FormatInfo info = formatInfo(chosen);
-    LoadedRecipes loaded = loadRecipes(paths, programDir_);
+    if (job_.busy() || paths.isEmpty())
+        return;
+    chosen_ = format();
+    job_.read(paths, programDir_);
+    setBusy(true);
+}
+
+void ExportDialog::read(const LoadedRecipes& loaded, bool cancelled)
+{
+    setBusy(false);
+    if (cancelled)
+        return end(false); // before a file was chosen: nothing to tell
     if (loaded.recipes.isEmpty()) {
         dialogs_.error(QStringLiteral("No recipe could be read:\n") +
                        loaded.problems.join(QLatin1Char('\n')));
-        return false;
+        return end(false);
     }
+    const FormatInfo info = formatInfo(chosen_);
     const QString proposal = loaded.recipes.size() == 1
                                  ? recipe::proposedName(loaded.recipes.first().fields.name)
                                  : QStringLiteral("Recipes");
@@ -142,20 +177,51 @@ bool ExportDialog::exportChosen()
         dialogs_.saveFile({exportTitle, info.filter, info.extension, QDir::currentPath(),
                            proposal + QLatin1Char('.') + info.extension});
     if (!path)
-        return false;
-    if (const auto failure = writeExport(*path, chosen, loaded.recipes, look_())) {
-        dialogs_.error(platform::couldNotWriteText(*path, *failure));
-        return false;
+        return end(false);
+    problems_ = loaded.problems;
+    job_.write(*path, chosen_, loaded.recipes, look_());
+    setBusy(true);
+}
+
+void ExportDialog::written(const ExportOutcome& outcome)
+{
+    setBusy(false);
+    if (!outcome.failure.isEmpty()) {
+        dialogs_.error(platform::couldNotWriteText(outcome.path, outcome.failure));
+        return end(false);
+    }
+    if (outcome.cancelled) {
+        dialogs_.information(QStringLiteral("The export was cancelled: nothing was written to %1.")
+                                 .arg(outcome.path));
+        return end(false);
     }
     QString summary =
-        loaded.recipes.size() == 1
-            ? QStringLiteral("1 recipe exported to %1.").arg(*path)
-            : QStringLiteral("%1 recipes exported to %2.").arg(loaded.recipes.size()).arg(*path);
-    if (!loaded.problems.isEmpty())
-        summary += QStringLiteral("\n\nNot exported:\n") + loaded.problems.join(QLatin1Char('\n'));
+        outcome.exported == 1
+            ? QStringLiteral("1 recipe exported to %1.").arg(outcome.path)
+            : QStringLiteral("%1 recipes exported to %2.").arg(outcome.exported).arg(outcome.path);
+    if (!problems_.isEmpty())
+        summary += QStringLiteral("\n\nNot exported:\n") + problems_.join(QLatin1Char('\n'));
     dialogs_.information(summary);
     accept();
-    return true;
+    end(true);
+}
+
+void ExportDialog::end(bool written)
+{
+    if (closeWhenDone_ && !written)
+        QDialog::reject();
+    closeWhenDone_ = false;
+    emit exportEnded(written);
+}
+
+void ExportDialog::reject()
+{
+    if (job_.busy()) {
+        closeWhenDone_ = true;
+        job_.cancel();
+        return;
+    }
+    QDialog::reject();
 }
 
 void exportRecipes(const QStringList& paths, platform::Dialogs& dialogs,

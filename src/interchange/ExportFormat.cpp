@@ -5,6 +5,7 @@
 #include "interchange/MealMasterWriter.h"
 #include "interchange/PdfBookWriter.h"
 #include "interchange/TextWriter.h"
+#include "platform/IoError.h"
 #include "platform/WholeFile.h"
 
 namespace interchange {
@@ -43,46 +44,64 @@ FormatInfo formatInfo(ExportFormat format)
     return {};
 }
 
+bool writeRecipesTo(platform::AtomicFile& file, ExportFormat format,
+                    const QList<ExportRecipe>& recipes, const PdfLook& look, const ExportStep& step)
+{
+    const qsizetype total = recipes.size();
+    if (format == ExportFormat::JsonLd || format == ExportFormat::Html) {
+        // Made whole, as one document: a single step.
+        const QByteArray whole =
+            format == ExportFormat::JsonLd ? jsonLdDocument(recipes) : htmlPage(recipes);
+        if (!step(total, total))
+            return false;
+        file.write(whole);
+        return true;
+    }
+    if (format == ExportFormat::Pdf) {
+        bool stopped = false;
+        const QByteArray whole =
+            pdfBook(recipes, look.style, look.page, [&](qsizetype done, qsizetype all) {
+                stopped = !step(done, all);
+                return !stopped;
+            });
+        if (stopped)
+            return false;
+        if (whole.isEmpty())
+            throw platform::IoError(QStringLiteral("the PDF could not be made"));
+        file.write(whole);
+        return true;
+    }
+    // A recipe at a time, so that a large export never holds its whole file.
+    QString text;
+    QByteArray bytes;
+    text.reserve(kChunk + 4096);
+    const auto flush = [&] {
+        bytes = text.toUtf8();
+        file.write(bytes);
+        text.resize(0);
+    };
+    for (qsizetype i = 0; i < total; ++i) {
+        if (format == ExportFormat::MealMaster) {
+            appendMealMasterRecipe(text, recipes[i]);
+        } else {
+            if (i > 0)
+                text += QString::fromUtf8(plainTextSeparator());
+            text += QString::fromUtf8(plainTextRecipe(recipes[i]));
+        }
+        if (text.size() >= kChunk)
+            flush();
+        if (!step(i + 1, total))
+            return false;
+    }
+    flush();
+    return true;
+}
+
 std::optional<QString> writeExport(const QString& path, ExportFormat format,
                                    const QList<ExportRecipe>& recipes, const PdfLook& look)
 {
-    QByteArray whole;
-    if (format == ExportFormat::JsonLd)
-        whole = jsonLdDocument(recipes);
-    else if (format == ExportFormat::Html)
-        whole = htmlPage(recipes);
-    else if (format == ExportFormat::Pdf) {
-        whole = pdfBook(recipes, look.style, look.page);
-        if (whole.isEmpty())
-            return QStringLiteral("the PDF could not be made");
-    }
-    return platform::writeWholeFile(path, [&](platform::AtomicFile& file) {
-        if (format != ExportFormat::MealMaster && format != ExportFormat::Text) {
-            file.write(whole);
-            return;
-        }
-        // A recipe at a time, so that a large export never holds its whole file.
-        QString text;
-        QByteArray bytes;
-        text.reserve(kChunk + 4096);
-        const auto flush = [&] {
-            bytes = text.toUtf8();
-            file.write(bytes);
-            text.resize(0);
-        };
-        for (qsizetype i = 0; i < recipes.size(); ++i) {
-            if (format == ExportFormat::MealMaster) {
-                appendMealMasterRecipe(text, recipes[i]);
-            } else {
-                if (i > 0)
-                    text += QString::fromUtf8(plainTextSeparator());
-                text += QString::fromUtf8(plainTextRecipe(recipes[i]));
-            }
-            if (text.size() >= kChunk)
-                flush();
-        }
-        flush();
-    });
+    return platform::writeWholeFile(
+        path, [&](platform::AtomicFile& file) { writeRecipesTo(file, format, recipes, look); });
 }
 
 } // namespace interchange

@@ -14,39 +14,42 @@ constexpr qint64 kMostRecipeBytes = 64ll * 1024 * 1024;
 
 } // namespace
 
+void loadRecipe(const QString& path, const QString& home, LoadedRecipes& into)
+{
+    QFile file(path);
+    const QFileInfo info(path);
+    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+        into.problems << QStringLiteral("%1 could not be read: %2")
+                             .arg(path, info.isDir() ? QStringLiteral("it is a folder")
+                                                     : file.errorString());
+        return;
+    }
+    if (file.size() > kMostRecipeBytes) {
+        into.problems << QStringLiteral("%1 is too large to be a recipe file.").arg(path);
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        into.problems << QStringLiteral("%1 could not be read: %2").arg(path, file.errorString());
+        return;
+    }
+    ExportRecipe recipe;
+    if (recipe::parseRecipe(bytes, recipe.fields) != recipe::ReadOutcome::Loaded) {
+        into.problems << QStringLiteral("%1 is not a recipe file.").arg(path);
+        return;
+    }
+    const QFileInfo folder(info.canonicalPath());
+    if (!home.isEmpty() && folder.canonicalPath() == home && folder.canonicalFilePath() != home)
+        recipe.category = folder.fileName();
+    into.recipes << recipe;
+}
+
 LoadedRecipes loadRecipes(const QStringList& paths, const QString& programDir)
 {
     LoadedRecipes out;
     const QString home = QDir(programDir).canonicalPath();
-    for (const QString& path : paths) {
-        QFile file(path);
-        const QFileInfo info(path);
-        if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
-            out.problems << QStringLiteral("%1 could not be read: %2")
-                                .arg(path, info.isDir() ? QStringLiteral("it is a folder")
-                                                        : file.errorString());
-            continue;
-        }
-        if (file.size() > kMostRecipeBytes) {
-            out.problems << QStringLiteral("%1 is too large to be a recipe file.").arg(path);
-            continue;
-        }
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            out.problems
-                << QStringLiteral("%1 could not be read: %2").arg(path, file.errorString());
-            continue;
-        }
-        ExportRecipe recipe;
-        if (recipe::parseRecipe(bytes, recipe.fields) != recipe::ReadOutcome::Loaded) {
-            out.problems << QStringLiteral("%1 is not a recipe file.").arg(path);
-            continue;
-        }
-        const QFileInfo folder(info.canonicalPath());
-        if (!home.isEmpty() && folder.canonicalPath() == home && folder.canonicalFilePath() != home)
-            recipe.category = folder.fileName();
-        out.recipes << recipe;
-    }
+    for (const QString& path : paths)
+        loadRecipe(path, home, out);
     return out;
 }
 

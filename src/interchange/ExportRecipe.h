@@ -26,6 +26,9 @@ struct LoadedRecipes
 
 // Reads each recipe file; `programDir` tells which folders are categories.
 LoadedRecipes loadRecipes(const QStringList& paths, const QString& programDir);
+// Reads one of them into `into`: the recipe, or the sentence saying why it could not be read.
+// `home` is the program directory's canonical path.
+void loadRecipe(const QString& path, const QString& home, LoadedRecipes& into);
 
 // The lines of a memo text, whatever breaks them (CR LF, LF or CR).
 QStringList linesOf(const QString& text);

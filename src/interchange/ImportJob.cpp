@@ -9,11 +9,8 @@
 namespace interchange {
 namespace {
 
-// A batch goes back when it holds this many recipes or is this old.
+// A batch goes back when it holds this many recipes, or once it is ProgressPace::kMs old.
 constexpr qsizetype kBatch = 500;
-constexpr qint64 kBatchMs = 100;
-// Writing tells its progress this often too, so that Cancel is seen soon however fast files go.
-constexpr int kProgressEvery = 64;
 // The most skipped recipes the summary names one by one.
 constexpr qsizetype kNamed = 20;
 
@@ -24,28 +21,7 @@ QString recipes(int n)
 
 } // namespace
 
-ImportJob::ImportJob(QObject* parent) : QObject(parent)
-{
-    pool_.setMaxThreadCount(1);
-}
-
-ImportJob::~ImportJob()
-{
-    cancel_ = true;
-    pool_.waitForDone();
-}
-
-void ImportJob::post(std::function<void()> call)
-{
-    QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
-}
-
-void ImportJob::start(std::function<void()> work)
-{
-    cancel_ = false;
-    busy_ = true;
-    pool_.start(std::move(work));
-}
+ImportJob::ImportJob(QObject* parent) : QObject(parent) {}
 
 void ImportJob::read(const QStringList& paths)
 {
@@ -63,27 +39,27 @@ void ImportJob::readPage(const QByteArray& page, const QString& address)
 void ImportJob::readEach(const QStringList& sources,
                          std::function<ReadSummary(const QString&, const RecipeSink&)> reader)
 {
-    start([this, sources, reader] {
-        // On the pool's thread.
+    thread_.start([this, sources, reader] {
+        // On the worker thread.
         QList<FoundRecipe> batch;
         QElapsedTimer age;
         age.start();
         const auto flush = [&] {
             if (!batch.isEmpty())
-                post([this, b = std::move(batch)] { emit found(b); });
+                thread_.post([this, b = std::move(batch)] { emit found(b); });
             batch.clear();
             age.restart();
         };
         for (const QString& path : sources) {
-            if (cancel_)
+            if (thread_.cancelled())
                 break;
             const QString name =
                 path.contains(QLatin1String("://")) ? path : QFileInfo(path).fileName();
             const ReadSummary s = reader(path, [&](ImportedRecipe&& r) {
                 batch.append({std::move(r), name});
-                if (batch.size() >= kBatch || age.elapsed() >= kBatchMs)
+                if (batch.size() >= kBatch || age.elapsed() >= ProgressPace::kMs)
                     flush();
-                return !cancel_.load();
+                return !thread_.cancelled();
             });
             flush();
             QStringList problems;
@@ -92,28 +68,24 @@ void ImportJob::readEach(const QStringList& sources,
             for (const ReadProblem& p : s.skipped)
                 problems << name + QStringLiteral(": ") + p.text;
             for (const QString& p : problems)
-                post([this, p] { emit problem(p); });
+                thread_.post([this, p] { emit problem(p); });
         }
-        const bool cancelled = cancel_;
-        post([this, cancelled] {
-            busy_ = false;
-            emit readDone(cancelled);
-        });
+        const bool cancelled = thread_.cancelled();
+        thread_.finish([this, cancelled] { emit readDone(cancelled); });
     });
 }
 
 void ImportJob::write(QList<FoundRecipe> recipes, const QString& programDir,
                       const ImportPlace& place)
 {
-    start([this, recipes = std::move(recipes), programDir, place] {
-        // On the pool's thread.
+    thread_.start([this, recipes = std::move(recipes), programDir, place] {
+        // On the worker thread.
         ImportFiles files(programDir, place);
         ImportOutcome outcome;
         outcome.total = int(recipes.size());
-        QElapsedTimer age;
-        age.start();
+        ProgressPace pace;
         for (const FoundRecipe& r : recipes) {
-            if (cancel_) {
+            if (thread_.cancelled()) {
                 outcome.cancelled = true;
                 break;
             }
@@ -125,15 +97,13 @@ void ImportJob::write(QList<FoundRecipe> recipes, const QString& programDir,
                 break;
             }
             ++outcome.imported;
-            if (outcome.imported % kProgressEvery == 0 || age.elapsed() >= kBatchMs) {
-                age.restart();
-                post([this, done = outcome.imported, total = outcome.total] {
+            if (pace.due(outcome.imported)) {
+                thread_.post([this, done = outcome.imported, total = outcome.total] {
                     emit progress(done, total);
                 });
             }
         }
-        post([this, outcome] {
-            busy_ = false;
+        thread_.finish([this, outcome] {
             emit progress(outcome.imported, outcome.total);
             emit writeDone(outcome);
         });

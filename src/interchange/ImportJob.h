@@ -7,13 +7,12 @@
 
 #include "interchange/ImportFiles.h"
 #include "interchange/ImportedRecipe.h"
+#include "interchange/JobThread.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QThreadPool>
-#include <atomic>
 
 namespace interchange {
 
@@ -38,7 +37,6 @@ class ImportJob : public QObject
     Q_OBJECT
 public:
     explicit ImportJob(QObject* parent = nullptr);
-    ~ImportJob() override; // cancels and waits for the thread
 
     // Reads the files one after another; found, problem and readDone follow.
     void read(const QStringList& paths);
@@ -46,8 +44,8 @@ public:
     void readPage(const QByteArray& page, const QString& address);
     // Writes the recipes; progress and writeDone follow.
     void write(QList<FoundRecipe> recipes, const QString& programDir, const ImportPlace& place);
-    void cancel() { cancel_ = true; }
-    bool busy() const { return busy_; }
+    void cancel() { thread_.cancel(); }
+    bool busy() const { return thread_.busy(); }
 
 signals:
     // All of these are emitted on the thread that made the job.
@@ -62,13 +60,8 @@ private:
     // Reads each source with `reader` on the pool's thread.
     void readEach(const QStringList& sources,
                   std::function<ReadSummary(const QString&, const RecipeSink&)> reader);
-    void start(std::function<void()> work);
-    // Hands `call` to the job's own thread.
-    void post(std::function<void()> call);
 
-    QThreadPool pool_;
-    std::atomic<bool> cancel_{false};
-    bool busy_ = false;
+    JobThread thread_{this};
 };
 
 // What the summary box says after writing: how many were imported, and why any were not.

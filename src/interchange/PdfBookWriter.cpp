@@ -126,10 +126,16 @@ int writeContents(TextDevice& device, BookSurface& surface, const QList<ExportRe
     return surface.currentPage() + 1;
 }
 
+// Thrown when the step told the writer to stop.
+struct Stopped
+{
+};
+
 // Each recipe from a new page; the page each begins on, counting from the first page written.
+// The steps of this pass count on from `stepsBefore`.
 QList<int> writeRecipes(TextDevice& device, BookSurface& surface,
                         const QList<ExportRecipe>& recipes, const print::PrintStyle& style,
-                        bool fromNewPage)
+                        bool fromNewPage, const ExportStep& step, qsizetype stepsBefore)
 {
     QList<int> starts;
     for (qsizetype i = 0; i < recipes.size(); ++i) {
@@ -137,6 +143,8 @@ QList<int> writeRecipes(TextDevice& device, BookSurface& surface,
             device.write(QStringLiteral("\f"));
         starts << surface.currentPage();
         print::writeRecipe(device, recipes[i].fields, style);
+        if (!step(stepsBefore + i + 1, 2 * recipes.size()))
+            throw Stopped{};
     }
     return starts;
 }
@@ -160,7 +168,7 @@ bool measure(const print::PdfPage& page, const print::PrintStyle& style, Write w
 } // namespace
 
 QByteArray pdfBook(const QList<ExportRecipe>& recipes, const print::PrintStyle& style,
-                   const print::PdfPage& page)
+                   const print::PdfPage& page, const ExportStep& step)
 {
     const QString title =
         recipes.size() == 1 ? recipes.first().fields.name : QStringLiteral("Recipes");
@@ -169,7 +177,7 @@ QByteArray pdfBook(const QList<ExportRecipe>& recipes, const print::PrintStyle& 
         // on the contents before them.
         QList<int> offsets;
         if (!measure(page, style, [&](TextDevice& device, BookSurface& surface) {
-                offsets = writeRecipes(device, surface, recipes, style, false);
+                offsets = writeRecipes(device, surface, recipes, style, false, step, 0);
             }))
             return {};
         // The contents' length, measured until the page numbers it names leave it as long.
@@ -201,12 +209,14 @@ QByteArray pdfBook(const QList<ExportRecipe>& recipes, const print::PrintStyle& 
             if (!device.open())
                 return {};
             writeContents(device, surface, recipes, style, layout.starts, layout.links);
-            writeRecipes(device, surface, recipes, style, true);
+            writeRecipes(device, surface, recipes, style, true, step, recipes.size());
             if (!device.close())
                 return {};
         }
         return withLinks(pdf, layout.links, page);
     } catch (const platform::textdevice::DeviceError&) {
+        return {};
+    } catch (const Stopped&) {
         return {};
     }
 }

@@ -5,6 +5,7 @@
 // and title style, every page numbered at its foot.
 
 #include "interchange/ExportRecipe.h"
+#include "interchange/ExportStep.h"
 #include "print/PrintStyle.h"
 #include "print/RecipePdf.h"
 
@@ -14,8 +15,9 @@ namespace interchange {
 
 inline const QString contentsTitle = QStringLiteral("Contents");
 
-// The PDF; empty if the writer could not begin a page.
+// The PDF; empty if the writer could not begin a page, or `step` stopped it. Each recipe is
+// laid out twice (measured, so that the contents can name its page, then written): two steps.
 QByteArray pdfBook(const QList<ExportRecipe>& recipes, const print::PrintStyle& style,
-                   const print::PdfPage& page);
+                   const print::PdfPage& page, const ExportStep& step = everyStep);
 
 } // namespace interchange

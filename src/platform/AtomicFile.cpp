@@ -85,6 +85,11 @@ AtomicFile::AtomicFile(const QString& path)
     target_ = QFile::encodeName(real);
 }
 
+AtomicFile::AtomicFile(const QString& path, mode_t newFileMode) : AtomicFile(path)
+{
+    newFileMode_ = newFileMode;
+}
+
 AtomicFile::~AtomicFile()
 {
     discard();
@@ -104,12 +109,12 @@ bool AtomicFile::open()
     if (exists && !mayReplace(target_, st))
         return false;
     // The new file keeps the old one's permissions, or gets those of a newly made file.
-    return openTemporary(exists ? (st.st_mode & 07777) : (0666 & ~currentUmask()));
+    return openTemporary(exists ? (st.st_mode & 07777) : (newFileMode_ & ~currentUmask()));
 }
 
 bool AtomicFile::openNew()
 {
-    return openTemporary(0666 & ~currentUmask());
+    return openTemporary(newFileMode_ & ~currentUmask());
 }
 
 bool AtomicFile::openTemporary(mode_t mode)
@@ -160,6 +165,12 @@ void AtomicFile::link()
             fail(errno);
     }
     fail(EEXIST);
+}
+
+void AtomicFile::sync()
+{
+    if (::fsync(fd_) != 0)
+        fail(errno);
 }
 
 void AtomicFile::commit()

@@ -27,6 +27,9 @@ class AtomicFile
 {
 public:
     explicit AtomicFile(const QString& path);
+    // A file made where none was gets `mode` (less the umask) instead of 0666 less the umask: for
+    // files that only their user may read.
+    AtomicFile(const QString& path, mode_t newFileMode);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -37,6 +40,8 @@ public:
     bool open();
     // These raise IoError with the system's text; the old file is kept.
     void write(QByteArrayView bytes);
+    // Puts what was written on disk, so that a commit after it has only the name left to give.
+    void sync();
     void commit();
 
     // For a file that must not replace any other: open() without looking at a file of the
@@ -58,6 +63,7 @@ private:
     QByteArray temp_; // the temporary's name, once it has one
     int fd_ = -1;
     bool unnamed_ = false;
+    mode_t newFileMode_ = 0666;
 };
 
 } // namespace platform

@@ -7,10 +7,8 @@
 
 namespace platform {
 
-std::optional<QString> writeWholeFile(const QString& path,
-                                      const std::function<void(AtomicFile&)>& write)
+std::optional<QString> openWholeFile(AtomicFile& file, const QString& path)
 {
-    AtomicFile file(path);
     errno = 0;
     if (!file.open()) {
         // A folder of that name, or a file that may not be written, is refused before any
@@ -20,6 +18,15 @@ std::optional<QString> writeWholeFile(const QString& path,
             error = QFileInfo(path).isDir() ? EISDIR : EACCES;
         return systemText(error);
     }
+    return std::nullopt;
+}
+
+std::optional<QString> writeWholeFile(const QString& path,
+                                      const std::function<void(AtomicFile&)>& write)
+{
+    AtomicFile file(path);
+    if (const auto failure = openWholeFile(file, path))
+        return failure;
     try {
         write(file);
         file.commit();

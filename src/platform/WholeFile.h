@@ -11,6 +11,9 @@
 
 namespace platform {
 
+// Opens `file`, made for `path`. The system's text when it cannot be made there, or none.
+std::optional<QString> openWholeFile(AtomicFile& file, const QString& path);
+
 // `write` hands the file its bytes, piece by piece. The system's text for what failed (the file
 // could not be made there, a write ran out of room), or none once the file is in place.
 std::optional<QString> writeWholeFile(const QString& path,

@@ -33,6 +33,10 @@ TMDIChild::TMDIChild(recipe::Documents& documents) : documents_(documents)
         e->setPassSelectAll(true);
     for (platform::Memo* m : {Memo1, Memo2})
         m->setPassSelectAll(true);
+    for (platform::FieldEdit* e : {Edit1, Edit2, Edit3})
+        connect(e, &QLineEdit::textChanged, this, &TMDIChild::edited);
+    for (platform::Memo* m : {Memo1, Memo2})
+        connect(m, &QPlainTextEdit::textChanged, this, &TMDIChild::edited);
     spelling_ = new spelling::WindowSpelling(
         this, documents.speller(), {Edit1, Edit2, Edit3}, {Memo1, Memo2},
         [this](const QString& text) { documents_.dialogs().systemError(text); });
@@ -124,4 +128,5 @@ void TMDIChild::rememberFields()
     Edit33 = Edit3->text();
     Memo11 = Memo1->text();
     Memo22 = Memo2->text();
+    emit remembered();
 }

@@ -58,6 +58,10 @@ public:
 signals:
     // The window has accepted its close and is going away.
     void closed(TMDIChild* window);
+    // A field's text changed: typed, pasted, replaced, or put there by a command or a load.
+    void edited();
+    // The saved copies were set from the fields: the recipe was loaded or saved.
+    void remembered();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

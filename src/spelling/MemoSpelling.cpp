@@ -70,7 +70,8 @@ void MemoSpelling::invalidate()
     } else {
         // No dictionary any more: every underline goes.
         next_ = -1;
-        rehighlight();
+        for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
+            show(b, {});
     }
 }
 
@@ -141,19 +142,28 @@ bool MemoSpelling::refresh(QTextBlock block)
     found->stamp = stamp();
     found->textHash = hash;
     found->unknown = std::move(unknown);
-    // A line whose underlines stay as they are is not laid out again.
-    if (found->unknown != found->shown && block.layout()->preeditAreaText().isEmpty()) {
-        // The line's formats are set as the highlighter itself sets them, and the line laid out
-        // again. Asking the highlighter to do it would tell everyone who watches the memo that
-        // its text changed, for each line checked.
-        QList<QTextLayout::FormatRange> formats;
-        for (const WordSpan& w : found->unknown)
-            formats.append({w.start, w.length, mistake_});
-        block.layout()->setFormats(formats);
-        document()->markContentsDirty(block.position(), block.length());
-        found->shown = found->unknown;
-    }
+    show(block, found->unknown);
     return true;
+}
+
+void MemoSpelling::show(QTextBlock block, const QList<WordSpan>& unknown)
+{
+    LineFindings* found = findingsOf(block);
+    const QList<WordSpan> shown = found ? found->shown : QList<WordSpan>();
+    // A line whose underlines stay as they are is not laid out again, nor one an input method
+    // is composing in (its own formats are there; the line is checked again once it commits).
+    if (unknown == shown || !block.layout()->preeditAreaText().isEmpty())
+        return;
+    // The line's formats are set as the highlighter itself sets them, and the line laid out
+    // again. Asking the highlighter to do it would tell everyone who watches the memo that its
+    // text changed (the recovery of unsaved recipes among them), for each line checked.
+    QList<QTextLayout::FormatRange> formats;
+    for (const WordSpan& w : unknown)
+        formats.append({w.start, w.length, mistake_});
+    block.layout()->setFormats(formats);
+    document()->markContentsDirty(block.position(), block.length());
+    if (found)
+        found->shown = unknown;
 }
 
 void MemoSpelling::checkSome()

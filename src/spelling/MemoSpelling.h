@@ -47,6 +47,8 @@ private:
     void checkSome();
     // Checks the line when its findings are out of date; true when it was checked.
     bool refresh(QTextBlock block);
+    // Underlines these words of the line, and nothing else.
+    void show(QTextBlock block, const QList<WordSpan>& unknown);
     quint64 stamp() const;
 
     QPlainTextEdit& memo_;

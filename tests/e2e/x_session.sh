@@ -83,12 +83,13 @@ frame_top() {
         END { print root ? a : a - r }'
 }
 
+# start_program STAGE [ARGUMENT...]: the arguments go to the program.
 start_program() {
     local stage=$1
     cp "$stage/marjolet" "$stage/mjl.hlp" "$work/"
     unset QT_QPA_PLATFORM
     # A runtime folder of its own, so the program never hands over to one the user runs.
-    mkdir -m 700 "$work.run"
+    mkdir -p -m 700 "$work.run"
     # Run by root, the program would write its application path entry into the machine's
     # /usr/local/share/applications: there it sees an empty folder of its own instead.
     local private=()
@@ -96,7 +97,10 @@ start_program() {
         private=(unshare --mount --propagation private
             sh -c 'mount -t tmpfs -o mode=0755 marjolet-e2e /usr/local/share; exec "$0"')
     fi
-    (cd / && XDG_RUNTIME_DIR="$work.run" exec "${private[@]}" "$work/marjolet") >"$work.log" 2>&1 &
+    # And a state folder of its own: the recovery files of a program the test ends stay there.
+    mkdir -p -m 700 "$work.state"
+    (cd / && XDG_RUNTIME_DIR="$work.run" XDG_STATE_HOME="$work.state" exec "${private[@]}" \
+        "$work/marjolet" "${@:2}") >"$work.log" 2>&1 &
     app_pid=$!
 }
 

@@ -25,6 +25,8 @@ int main(int argc, char** argv)
     const QString recipe = QFile::decodeName(argv[1]);
     platform::setProgramDirForTesting(QFile::decodeName(argv[2]));
     platform::setApplicationsDirForTesting(QFile::decodeName(argv[2]));
+    // Recovery files, if a box brings one about, stay in the test's folder too.
+    qputenv("XDG_STATE_HOME", QByteArray(argv[2]) + "/state");
 
     ScriptedDialogs dialogs;
     TMainForm form(dialogs);

@@ -6,6 +6,7 @@
 #include "TestEnv.h"
 
 #include "interchange/ExportDialog.h"
+#include "interchange/ExportJob.h"
 #include "interchange/JsonLdWriter.h"
 #include "interchange/MealMasterWriter.h"
 #include "recipe/RecipeFile.h"
@@ -19,6 +20,8 @@
 using namespace exporttests;
 using interchange::ExportFormat;
 
+Q_DECLARE_METATYPE(interchange::ExportFormat)
+
 namespace {
 
 QString writeRecipe(const QString& path, const recipe::RecipeFields& fields)
@@ -31,6 +34,47 @@ QString writeRecipe(const QString& path, const recipe::RecipeFields& fields)
 interchange::PdfLook look()
 {
     return {};
+}
+
+// Presses Export and waits for the export to end: true once the file is written.
+bool exportAndWait(interchange::ExportDialog& dialog)
+{
+    QSignalSpy ended(&dialog, &interchange::ExportDialog::exportEnded);
+    dialog.exportChosen();
+    if (!ended.wait(60000))
+        return false;
+    return ended.first().first().toBool();
+}
+
+// A thousand recipes in the category "Soups", and their files in the order listed.
+struct Thousand
+{
+    QStringList paths;
+    QList<interchange::ExportRecipe> recipes;
+};
+
+Thousand thousandRecipes(const TestProgramDir& dir)
+{
+    Thousand out;
+    for (int i = 0; i < 1000; ++i) {
+        interchange::ExportRecipe r;
+        r.fields.name = QStringLiteral("Soup %1").arg(i, 4, 10, QLatin1Char('0'));
+        r.fields.ingredients = QStringLiteral("%1 carrots\r\nWater").arg(i);
+        r.fields.directions = QStringLiteral("Simmer for %1 minutes.").arg(i % 90 + 10);
+        r.category = QStringLiteral("Soups");
+        out.paths << writeRecipe(dir.file("Soups/" + r.fields.name + ".txt"), r.fields);
+        out.recipes << r;
+    }
+    return out;
+}
+
+// Every name in a folder, hidden ones too.
+QStringList everythingIn(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    names.sort();
+    return names;
 }
 
 } // namespace
@@ -99,7 +143,7 @@ private slots:
         const QString out = dir.file("all.mmf");
         dialogs.answerSave(out);
         dialogs.answer(platform::Answer::Ok);
-        QVERIFY(dialog.exportChosen());
+        QVERIFY(exportAndWait(dialog));
         const platform::FileDialogSpec saveDialog = dialogs.shown.at(0).file;
         QCOMPARE(saveDialog.title, QStringLiteral("Export Recipes"));
         QCOMPARE(saveDialog.fileName, QStringLiteral("Recipes.mmf"));
@@ -126,20 +170,20 @@ private slots:
         dialog.setFormat(ExportFormat::JsonLd);
 
         dialogs.answerSave(std::nullopt);
-        QVERIFY(!dialog.exportChosen());
+        QVERIFY(!exportAndWait(dialog));
         QCOMPARE(dialogs.shown.at(0).file.fileName, QStringLiteral("Pancakes.json"));
         QCOMPARE(QDir(dir.path()).entryList({"*.json"}), QStringList());
 
         const QString missing = dir.file("no folder/x.json");
         dialogs.answerSave(missing);
         dialogs.answer(platform::Answer::Ok);
-        QVERIFY(!dialog.exportChosen());
+        QVERIFY(!exportAndWait(dialog));
 
         const QString out = dir.file("x.json");
         writeBytes(out, "old");
         dialogs.answerSave(out);
         dialogs.answer(platform::Answer::Ok);
-        QVERIFY(dialog.exportChosen());
+        QVERIFY(exportAndWait(dialog));
         QCOMPARE(dialogs.messages(),
                  QStringList({"Error: Could not write " + missing + ": No such file or directory",
                               "Information: 1 recipe exported to " + out + ".\n\nNot exported:\n" +
@@ -147,6 +191,91 @@ private slots:
         interchange::ExportRecipe expected = pancakes();
         expected.category.clear();
         QCOMPARE(readBytes(out), interchange::jsonLdDocument({expected}));
+    }
+
+    // Cancel pressed halfway through reading the files or writing the file: no file is left,
+    // whole or in part, and the file that was there stays as it was.
+    void aCancelledExportLeavesNoFile_data()
+    {
+        QTest::addColumn<ExportFormat>("format");
+        QTest::addColumn<bool>("whileWriting");
+        QTest::newRow("reading") << ExportFormat::MealMaster << false;
+        QTest::newRow("MealMaster") << ExportFormat::MealMaster << true;
+        QTest::newRow("text") << ExportFormat::Text << true;
+        QTest::newRow("PDF") << ExportFormat::Pdf << true;
+    }
+    void aCancelledExportLeavesNoFile()
+    {
+        QFETCH(ExportFormat, format);
+        QFETCH(bool, whileWriting);
+        TestProgramDir dir;
+        const Thousand thousand = thousandRecipes(dir);
+        QTemporaryDir folder;
+        const QString out = folder.filePath("Recipes." + interchange::formatInfo(format).extension);
+        writeBytes(out, "what was there before\n");
+        writeBytes(folder.filePath("notes.txt"), "notes\n");
+        if (whileWriting) {
+            dialogs.answerSave(out);
+            dialogs.answer(platform::Answer::Ok);
+        }
+        interchange::ExportDialog dialog(dialogs, look, dir.path());
+        dialog.addRecipes(thousand.paths);
+        dialog.setFormat(format);
+        auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("CancelButton"));
+        auto* job = dialog.findChild<interchange::ExportJob*>();
+        QVERIFY(job);
+        int cancelledAt = -1;
+        int steps = 0;
+        // Cancel as the bar passes half way, as a user would press it.
+        connect(job, &interchange::ExportJob::progress, cancel, [&](int done, int total) {
+            const bool writing = !dialogs.shown.isEmpty();
+            if (cancelledAt < 0 && writing == whileWriting && 2 * done >= total) {
+                cancelledAt = done;
+                steps = total;
+                cancel->click();
+            }
+        });
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        dialog.exportChosen();
+        QVERIFY(finished.wait(120000));
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY2(cancelledAt >= 0, "no progress was shown");
+        QVERIFY2(cancelledAt < steps, qPrintable(QString::number(cancelledAt)));
+        QCOMPARE(dialogs.messages(),
+                 whileWriting ? QStringList({"Information: The export was cancelled: nothing was "
+                                             "written to " +
+                                             out + "."})
+                              : QStringList());
+        QCOMPARE(
+            everythingIn(folder.path()),
+            QStringList({"Recipes." + interchange::formatInfo(format).extension, "notes.txt"}));
+        QCOMPARE(readBytes(out), QByteArray("what was there before\n"));
+        QCOMPARE(readBytes(folder.filePath("notes.txt")), QByteArray("notes\n"));
+    }
+
+    // The same thousand recipes exported to the end: every one, in order, and nothing else.
+    void aFullExportHoldsEveryRecipe()
+    {
+        TestProgramDir dir;
+        const Thousand thousand = thousandRecipes(dir);
+        QTemporaryDir folder;
+        const QString out = folder.filePath("Recipes.mmf");
+        writeBytes(out, "what was there before\n");
+        dialogs.answerSave(out);
+        dialogs.answer(platform::Answer::Ok);
+        interchange::ExportDialog dialog(dialogs, look, dir.path());
+        dialog.addRecipes(thousand.paths);
+        QSignalSpy progress(dialog.findChild<interchange::ExportJob*>(),
+                            &interchange::ExportJob::progress);
+        QVERIFY(exportAndWait(dialog));
+        QCOMPARE(dialogs.messages(),
+                 QStringList({"Information: 1000 recipes exported to " + out + "."}));
+        QByteArray expected;
+        for (const interchange::ExportRecipe& r : thousand.recipes)
+            expected += interchange::mealMasterRecipe(r);
+        QCOMPARE(readBytes(out), expected);
+        QCOMPARE(everythingIn(folder.path()), QStringList({"Recipes.mmf"}));
+        QVERIFY(!progress.isEmpty());
     }
 
     void nothingReadable()
@@ -157,7 +286,7 @@ private slots:
         interchange::ExportDialog dialog(dialogs, look, dir.path());
         dialog.addRecipes({junk});
         dialogs.answer(platform::Answer::Ok);
-        QVERIFY(!dialog.exportChosen());
+        QVERIFY(!exportAndWait(dialog));
         QCOMPARE(dialogs.messages(), QStringList({"Error: No recipe could be read:\n" + junk +
                                                   " is not a recipe file."}));
     }

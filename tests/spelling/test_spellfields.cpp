@@ -9,6 +9,7 @@
 #include "platform/Memo.h"
 #include "spelling/MemoSpelling.h"
 #include "spelling/Speller.h"
+#include "spelling/WindowSpelling.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -294,6 +295,34 @@ private slots:
                  QStringList({"Error: The word could not be added to the personal dictionary "
                               "(Is a directory)."}));
         QTRY_COMPARE(underlines(*w->Memo1), (QList<QList<std::pair<int, int>>>{{}}));
+    }
+
+    // Checking is no edit: while the lines of a long recipe are checked, a word is ignored or
+    // the language changes, the window hears of no change to its text (nor does the recovery of
+    // unsaved recipes, which listens), and Undo has nothing to take back.
+    void checkingIsNoEdit()
+    {
+        SpellFixture f;
+        writeDictionary(f.dictionaries.path(), QStringLiteral("fr_FR"), kFrench);
+        f.m.form->documents().speller().setFolders({f.dictionaries.path()});
+        QStringList lines;
+        for (int i = 0; i < 3000; ++i)
+            lines << QStringLiteral("boil the watter %1 and the tomatos").arg(i);
+        TMDIChild* w = f.m.newRecipe(
+            {.name = QStringLiteral("Sallad"), .directions = lines.join(QStringLiteral("\r\n"))});
+        QVERIFY(w);
+        QSignalSpy edited(w, &TMDIChild::edited);
+        QTRY_VERIFY(checked(*w));
+        QCOMPARE(underlines(*w->Memo2).last(), (QList<std::pair<int, int>>{{9, 6}, {29, 7}}));
+        f.m.form->documents().speller().ignore(QStringLiteral("watter"));
+        QTRY_VERIFY(checked(*w));
+        QCOMPARE(underlines(*w->Memo2).last(), (QList<std::pair<int, int>>{{29, 7}}));
+        w->findChild<spelling::WindowSpelling*>()->choose(QStringLiteral("fr_FR"));
+        QTRY_VERIFY(checked(*w));
+        QCOMPARE(underlines(*w->Memo2).first().size(), 5); // all but the word ignored
+        QCOMPARE(edited.size(), 0);
+        QVERIFY(!w->Memo2->document()->isUndoAvailable());
+        QVERIFY(!w->Edit2->isUndoAvailable());
     }
 
     // With no dictionary installed nothing is underlined, and every menu is the field's own.

@@ -24,6 +24,8 @@ TestProgramDir::TestProgramDir()
     platform::setApplicationsDirForTesting(apps_.path());
     // The user's cache (the recipe book's index) is the test's own too.
     qputenv("XDG_CACHE_HOME", QFile::encodeName(cache_.path()));
+    // And so are the recovery files of its windows.
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state_.path()));
     QDir::setCurrent(dir_.path());
 }
 
@@ -32,6 +34,7 @@ TestProgramDir::~TestProgramDir()
     QDir::setCurrent(QDir::tempPath());
     platform::setProgramDirForTesting({});
     qunsetenv("XDG_CACHE_HOME");
+    qunsetenv("XDG_STATE_HOME");
 }
 
 QByteArray readBytes(const QString& path)

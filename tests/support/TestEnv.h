@@ -9,8 +9,9 @@
 #include <functional>
 #include <memory>
 
-// A fresh program directory, a fresh applications folder for the desktop entry and a fresh
-// cache folder ($XDG_CACHE_HOME), all temporary; the process's current directory starts there.
+// A fresh program directory, a fresh applications folder for the desktop entry, a fresh cache
+// folder ($XDG_CACHE_HOME) and a fresh state folder ($XDG_STATE_HOME, where recovery files go),
+// all temporary; the process's current directory starts there.
 class TestProgramDir
 {
 public:
@@ -20,11 +21,13 @@ public:
     QString file(const QString& name) const { return dir_.path() + QLatin1Char('/') + name; }
     QString applications() const { return apps_.path(); }
     QString cache() const { return cache_.path(); }
+    QString state() const { return state_.path(); }
 
 private:
     QTemporaryDir dir_;
     QTemporaryDir apps_;
     QTemporaryDir cache_;
+    QTemporaryDir state_;
 };
 
 QByteArray readBytes(const QString& path);
