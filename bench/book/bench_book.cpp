@@ -8,7 +8,9 @@
 //    words over the same folded texts; and the whole keystroke in the window (search and list);
 //  - the book's memory against the size of the recipes' text, at 10,000 (resident) and at
 //    100,000 with the index present (anonymous resident: the page cache is not the book's), and
-//    what is left once the book has been opened and closed five times, against 10 MB;
+//    the anonymous resident memory left once the book has been opened and closed five times,
+//    against 10 MB (the pages of the libraries' code that the first opening brought in are
+//    shared with every program using them, and the system drops them when it needs room);
 //  - the index file against the text's size;
 //  - the first opening on 100,000 recipes against the 10,000 case (linear: 10 times).
 
@@ -257,8 +259,12 @@ int main(int argc, char** argv)
     }
     std::printf("BENCH book: memory KiB vs text KiB|%lld|%lld|-\n", (long long)memory[0],
                 (long long)(textBytes / 1024));
-    std::printf("BENCH book: memory KiB after five openings and closings vs 10 MB|%lld|10240|-\n",
-                (long long)memory[1]);
+    std::printf("BENCH book: anonymous memory KiB after five openings and closings at 10,000 vs "
+                "10 MB|%lld|10240|-\n",
+                (long long)memory[3]);
+    std::fprintf(stderr,
+                 "book: resident memory after five openings and closings at 10,000: %lld KiB\n",
+                 (long long)memory[1]);
     const double open10k = first10k.first.best;
 
     // One keystroke: two words, accents folded.

@@ -1,9 +1,11 @@
 #include "book/BookCommands.h"
 
+#include "book/ConflictTable.h"
 #include "book/Index.h"
 #include "book/ResultsModel.h"
 #include "collection/Collection.h"
 #include "collection/Places.h"
+#include "conflicts/ConflictDialog.h"
 #include "platform/Dialogs.h"
 
 #include <QAction>
@@ -51,6 +53,8 @@ BookCommands::BookCommands(Parts parts, int folderRole, const QString& programDi
                      &BookCommands::exportChosen);
     onChosen_ << add("ShopChosen", QStringLiteral("Add to Shopping List"), {},
                      &BookCommands::shopChosen);
+    resolve_ = add("ResolveConflict", QStringLiteral("Resolve Conflict..."), {},
+                   &BookCommands::resolveConflict);
     auto* line = new QAction(list);
     line->setSeparator(true);
     list->addAction(line);
@@ -106,6 +110,9 @@ void BookCommands::updateActions()
     for (QAction* a : onChosen_)
         a->setEnabled(any);
     undo_->setEnabled(files_.canUndo());
+    resolve_->setEnabled(
+        !parts_.conflicts->copiesOf(parts_.model->idAt(parts_.recipes->currentIndex().row()))
+             .empty());
     const QTreeWidgetItem* row = parts_.categories->currentItem();
     const QByteArray folder = row ? row->data(0, folderRole_).toByteArray() : QByteArray();
     removeFolder_->setEnabled(files_.places() && folder.size() > 1 && folder.startsWith('/'));
@@ -226,6 +233,24 @@ void BookCommands::exportChosen()
 void BookCommands::shopChosen()
 {
     emit shoppingWanted(chosen());
+}
+
+// The recipe's file and its oldest conflict copy side by side; the one the user keeps stays
+// under the file's name, the other goes to the trash.
+void BookCommands::resolveConflict()
+{
+    const int id = parts_.model->idAt(parts_.recipes->currentIndex().row());
+    const std::vector<int> copies = parts_.conflicts->copiesOf(id);
+    if (copies.empty())
+        return;
+    const Index& index = parts_.model->bookIndex();
+    const QString original = index.recipe(id).path;
+    const QString copy = index.recipe(copies.front()).path;
+    auto* dialog = new conflicts::ConflictDialog(original, copy, parts_.recipes->window());
+    connect(dialog, &conflicts::ConflictDialog::keep, this, [this, original, copy](bool keepCopy) {
+        tell(files_.keepOne(original, copy, keepCopy));
+    });
+    dialog->open();
 }
 
 void BookCommands::undo()

@@ -1,8 +1,9 @@
 #pragma once
 // The commands of the book's list, on every recipe chosen in it (Ctrl and Shift choose several,
 // Ctrl+A all): Open (Enter), Move to Category..., Rename... (F2), Duplicate, Move to Trash
-// (Delete), Show in File Manager, Export Recipes..., Add to Shopping List and Undo (Ctrl+Z), in
-// the list's context menu and on its keys.
+// (Delete), Show in File Manager, Export Recipes..., Add to Shopping List, Resolve Conflict...
+// (on a recipe with a conflict copy beside its file) and Undo (Ctrl+Z), in the list's context
+// menu and on its keys.
 // Recipes dragged from the list onto a category of the category list, or onto "All recipes" for
 // the program directory itself, move there. The book's status line tells what each did.
 
@@ -23,6 +24,7 @@ class Collection;
 
 namespace book {
 
+class ConflictTable;
 class ResultsModel;
 
 class BookCommands : public QObject
@@ -36,6 +38,7 @@ public:
         QTreeWidget* categories;
         ResultsModel* model;
         QStatusBar* status;
+        const ConflictTable* conflicts;
     };
     // `folderRole` is the category list's role for a row's folder (no value for "All recipes";
     // rows without the role and that are not the first row take no recipes).
@@ -73,6 +76,7 @@ private:
     void undo();
     void exportChosen();
     void shopChosen();
+    void resolveConflict();
     void addFolder();
     void removeFolder();
 
@@ -88,6 +92,7 @@ private:
     QList<QAction*> onChosen_; // the commands that need a chosen recipe
     QAction* undo_ = nullptr;
     QAction* removeFolder_ = nullptr;
+    QAction* resolve_ = nullptr;
 };
 
 } // namespace book

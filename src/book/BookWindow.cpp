@@ -6,6 +6,7 @@
 #include "category/CategoryOrder.h"
 #include "collection/Collection.h"
 #include "collection/Places.h"
+#include "platform/Heap.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,7 +24,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <malloc.h>
 
 namespace book {
 namespace {
@@ -86,14 +86,21 @@ BookWindow::BookWindow(const QString& programDir, std::function<void(const QStri
     StatusLine->setObjectName(QStringLiteral("StatusLine"));
     StatusLine->setSizeGripEnabled(false);
     layout->addWidget(StatusLine);
+    ConflictCount = new QLabel(StatusLine);
+    ConflictCount->setObjectName(QStringLiteral("ConflictCount"));
+    StatusLine->addPermanentWidget(ConflictCount);
+    ConflictCount->hide();
 
+    // The book's threads read and index the whole collection and free it all when it closes.
+    platform::heap::boundForThreads();
     live_ = std::make_unique<LiveIndex>(programDir);
     model_ = new ResultsModel(live_->index(), this);
+    model_->setConflicts(&conflicts_);
     Recipes->setModel(model_);
     Recipes->header()->resizeSection(0, 280);
     Recipes->header()->resizeSection(1, 130);
-    commands_ = new BookCommands({Recipes, Categories, model_, StatusLine}, kFolderRole, programDir,
-                                 files, open_);
+    commands_ = new BookCommands({Recipes, Categories, model_, StatusLine, &conflicts_},
+                                 kFolderRole, programDir, files, open_);
     connect(commands_, &BookCommands::exportWanted, this, &BookWindow::exportWanted);
     connect(commands_, &BookCommands::shoppingWanted, this, &BookWindow::shoppingWanted);
     if (collection::Places* places = files.places()) {
@@ -132,6 +139,8 @@ BookWindow::BookWindow(const QString& programDir, std::function<void(const QStri
         }
         QElapsedTimer cost;
         cost.start();
+        conflicts_.rebuild(live_->index());
+        showConflicts();
         fillCategories();
         refresh();
         refreshCost_ = cost.nsecsElapsed();
@@ -151,11 +160,11 @@ BookWindow::BookWindow(const QString& programDir, std::function<void(const QStri
 BookWindow::~BookWindow()
 {
     // The list lets go of the index before the index goes, and the memory the book took goes
-    // back to the system: the allocator keeps freed room of the reading threads otherwise.
+    // back to the system.
     Recipes->setModel(nullptr);
     delete model_;
     live_.reset();
-    ::malloc_trim(0);
+    platform::heap::giveBack();
 }
 
 bool BookWindow::event(QEvent* event)
@@ -190,6 +199,14 @@ void BookWindow::showNotice()
     }
     Notice->setText(lines.join(QLatin1Char('\n')));
     Notice->setVisible(!lines.isEmpty());
+}
+
+void BookWindow::showConflicts()
+{
+    const int n = conflicts_.count();
+    ConflictCount->setText(n == 1 ? QStringLiteral("1 conflict")
+                                  : QStringLiteral("%1 conflicts").arg(n));
+    ConflictCount->setVisible(n > 0);
 }
 
 bool BookWindow::loading() const
@@ -304,7 +321,8 @@ void BookWindow::refresh()
     if (chosen.kind != Chosen::Kind::Gone) {
         const std::optional<int> folder =
             chosen.kind == Chosen::Kind::Folder ? std::optional(chosen.folder) : std::nullopt;
-        ids = live_->index().search(parseQuery(SearchField->text()), folder);
+        // A conflict copy is found in its file's row.
+        ids = conflicts_.fold(live_->index().search(parseQuery(SearchField->text()), folder));
     }
     model_->setResults(std::move(ids));
     // The recipe that was chosen stays chosen; else the best match is.

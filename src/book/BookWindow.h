@@ -3,6 +3,8 @@
 // the recipes that match what is typed, narrowed at every keystroke. Not modal; it lives beside
 // the recipe windows until closed, and closing it stops its work.
 
+#include "book/ConflictTable.h"
+
 #include <QElapsedTimer>
 #include <QWidget>
 #include <functional>
@@ -63,6 +65,7 @@ private:
 
     void refresh();
     void showNotice();
+    void showConflicts();
     void fillCategories();
     void placeBelowMenus();
     void showProgress();
@@ -76,9 +79,11 @@ private:
     QTreeView* Recipes = nullptr;
     QProgressBar* Progress = nullptr;
     QStatusBar* StatusLine = nullptr;
+    QLabel* ConflictCount = nullptr; // in the status line, while there are conflicts
     BookCommands* commands_ = nullptr;
     QLabel* Notice = nullptr; // what the book cannot do: folders not followed, recipes left out
     ResultsModel* model_ = nullptr;
+    ConflictTable conflicts_;
     QElapsedTimer sinceRefresh_;
     qint64 refreshCost_ = 0; // nanoseconds the last making of the lists took
 };

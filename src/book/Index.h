@@ -63,6 +63,11 @@ public:
 
     int size() const { return store_.size(); }
     const Recipe& recipe(int id) const { return store_.recipe(id); }
+    // The id of the recipe of that file, if the book holds one.
+    std::optional<int> idOf(const QByteArray& folder, const QByteArray& fileName) const
+    {
+        return store_.find(fileKey(folder, fileName));
+    }
     // Whether `id` is still a recipe (a list may hold one that has just been removed).
     bool has(int id) const { return store_.has(id); }
 

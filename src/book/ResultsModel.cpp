@@ -1,9 +1,12 @@
 #include "book/ResultsModel.h"
 
+#include "book/ConflictTable.h"
 #include "book/Index.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QMimeData>
+#include <QStyle>
 #include <QUrl>
 
 namespace book {
@@ -24,6 +27,11 @@ const Recipe* ResultsModel::recipeAt(int row) const
     if (row < 0 || size_t(row) >= ids_.size() || !index_.has(ids_[size_t(row)]))
         return nullptr;
     return &index_.recipe(ids_[size_t(row)]);
+}
+
+int ResultsModel::idAt(int row) const
+{
+    return recipeAt(row) ? ids_[size_t(row)] : -1;
 }
 
 int ResultsModel::rowOf(const QString& path) const
@@ -47,16 +55,21 @@ int ResultsModel::columnCount(const QModelIndex& parent) const
 
 QVariant ResultsModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+    const bool mark = role == Qt::DecorationRole && index.column() == 0;
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole && !mark)
         return {};
     const Recipe* r = recipeAt(index.row());
     if (!r)
         return {};
+    const bool conflict = conflicts_ && !conflicts_->copiesOf(idAt(index.row())).empty();
+    if (mark)
+        return conflict ? QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)
+                        : QVariant();
     if (role == Qt::ToolTipRole)
         return r->path;
     switch (index.column()) {
     case 0:
-        return r->name;
+        return conflict ? QStringLiteral("%1 (conflict)").arg(r->name) : r->name;
     case 1:
         if (r->folder.startsWith('/')) {
             // A folder from elsewhere, or the recipes kept anywhere: the name the list shows.

@@ -6,6 +6,7 @@
 
 namespace book {
 
+class ConflictTable;
 class Index;
 struct Recipe;
 
@@ -16,8 +17,14 @@ public:
     explicit ResultsModel(const Index& index, QObject* parent = nullptr);
 
     void setResults(std::vector<int> ids);
+    // The pairs of recipes and conflict copies: a recipe with copies shows a mark and the word
+    // "conflict" in its row.
+    void setConflicts(const ConflictTable* conflicts) { conflicts_ = conflicts; }
     // The recipe of a row, or none (out of range, or removed since the list was made).
     const Recipe* recipeAt(int row) const;
+    const Index& bookIndex() const { return index_; }
+    // The id of the recipe of a row, or -1.
+    int idAt(int row) const;
     // The row of the recipe at `path`, or -1.
     int rowOf(const QString& path) const;
 
@@ -36,6 +43,7 @@ public:
 
 private:
     const Index& index_;
+    const ConflictTable* conflicts_ = nullptr;
     std::vector<int> ids_;
 };
 

@@ -199,7 +199,7 @@ QString Collection::undo()
     int deleted = 0;
     // The newest file first, so that names freed by a later step are there for an earlier one.
     for (auto step = last->steps.rbegin(); step != last->steps.rend(); ++step) {
-        switch (last->kind) {
+        switch (step->kind.value_or(last->kind)) {
         case Kind::Move:
         case Kind::Rename: {
             const Placed back = moveInto(step->to, folderOf(step->from), fileNameOf(step->from));
@@ -240,6 +240,8 @@ QString Collection::undo()
             ++done;
             break;
         }
+        case Kind::KeepOne:
+            break; // each of its steps says what it did
         }
     }
     failures -= deleted; // a copy deleted for good is undone all the same
@@ -256,6 +258,9 @@ QString Collection::undo()
     case Kind::Trash:
         return summary(QStringLiteral("Undo: %1 back from the trash.").arg(recipes(done)), failures,
                        QStringLiteral("put back"));
+    case Kind::KeepOne:
+        return failures ? summary({}, failures, QStringLiteral("put back"))
+                        : QStringLiteral("Undo: both versions are back.");
     }
     return {};
 }

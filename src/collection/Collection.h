@@ -37,6 +37,10 @@ public:
     // Each file to the desktop's trash; where none can be had, deleted for good once the user
     // agrees.
     QString trash(const QStringList& paths);
+    // Of a recipe's file `original` and a conflict copy beside it, keeps one under the name of
+    // `original` (the copy when `keepCopy`) and puts the other in the trash; one command for
+    // Undo. Nothing is changed when the other cannot go to the trash.
+    QString keepOne(const QString& original, const QString& copy, bool keepCopy);
     // Reverses the newest command not yet undone.
     QString undo();
     bool canUndo() const { return !journal_.empty(); }

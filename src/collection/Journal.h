@@ -8,7 +8,9 @@
 
 namespace collection {
 
-enum class Kind { Move, Rename, Duplicate, Trash };
+// KeepOne: one version of a recipe kept and the other to the trash (a file to the trash, and
+// the kept copy, when it was not the file itself, moved under the file's name).
+enum class Kind { Move, Rename, Duplicate, Trash, KeepOne };
 
 // One file of a command: where it was and where it went (for a duplicate, the copy; for the
 // trash, its place in the trash).
@@ -17,6 +19,7 @@ struct Step
     QString from;
     QString to;
     std::optional<QString> recipeName; // a rename that changed the recipe's name: the old one
+    std::optional<Kind> kind;          // what this step did, where it is not its command's kind
 };
 
 struct Entry

@@ -1,6 +1,8 @@
 #include "interchange/ExportDialog.h"
 
 #include "platform/Dialogs.h"
+#include "platform/Help.h"
+#include "platform/ProgramDir.h"
 #include "platform/WholeFile.h"
 #include "recipe/SaveName.h"
 
@@ -26,6 +28,7 @@ ExportDialog::ExportDialog(platform::Dialogs& dialogs, std::function<PdfLook()> 
 {
     setObjectName(QStringLiteral("ExportDialog"));
     setWindowTitle(exportTitle);
+    platform::help::setContext(this, platform::help::Context::Interchange, platform::helpFile());
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(QStringLiteral("&Recipes to export:"), this);
     layout->addWidget(label);

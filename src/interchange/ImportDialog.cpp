@@ -2,6 +2,8 @@
 
 #include "category/CategoryFs.h"
 #include "platform/Dialogs.h"
+#include "platform/Help.h"
+#include "platform/ProgramDir.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -62,6 +64,7 @@ ImportDialog::ImportDialog(platform::Dialogs& dialogs, QString programDir, QWidg
 {
     setObjectName(QStringLiteral("ImportDialog"));
     setWindowTitle(kTitle);
+    platform::help::setContext(this, platform::help::Context::Interchange, platform::helpFile());
     auto* layout = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;

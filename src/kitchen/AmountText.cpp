@@ -1,5 +1,7 @@
 #include "kitchen/AmountText.h"
 
+#include <QHash>
+
 #include <cstring>
 
 namespace kitchen {
@@ -81,12 +83,21 @@ bool smallMetric(const Unit* unit)
 
 // Unit words that change with the amount: one and many in English and the Romance and Germanic
 // languages; in Polish and Russian one, a few (2-4, and any fraction) and many.
-} // namespace
-
-QString unitWordFor(const QString& unitText, Amount value)
+struct UnitWords
 {
-    if (unitText.isEmpty())
-        return unitText;
+    const char16_t* const* forms;
+    int count;
+};
+
+// Every form of those words, case folded, to all the forms of its word; and the shortest form.
+struct UnitWordTable
+{
+    QHash<QString, UnitWords> byForm;
+    qsizetype shortest = 0;
+};
+
+const UnitWordTable& unitWords()
+{
     static constexpr const char16_t* kTwoForms[][2] = {
         {u"cup", u"cups"},
         {u"teaspoon", u"teaspoons"},
@@ -120,32 +131,53 @@ QString unitWordFor(const QString& unitText, Amount value)
         {u"szklanka", u"szklanki", u"szklanek"}, {u"ząbek", u"ząbki", u"ząbków"},
         {u"стакан", u"стакана", u"стаканов"},    {u"зубчик", u"зубчика", u"зубчиков"},
     };
-    const auto sameCase = [&](QStringView word) {
-        QString w = word.toString();
-        if (unitText.front().isUpper())
-            w[0] = w[0].toUpper();
-        return w;
-    };
-    const bool many = less(Amount{1, 1}, value);
-    for (const auto& forms : kTwoForms) {
-        for (const char16_t* form : forms)
-            if (unitText.compare(QStringView(form), Qt::CaseInsensitive) == 0)
-                return sameCase(forms[many ? 1 : 0]);
-    }
+    static const UnitWordTable table = [] {
+        UnitWordTable t;
+        const auto add = [&t](const char16_t* const* forms, int count) {
+            for (int i = 0; i < count; ++i) {
+                const QString key = QString::fromUtf16(forms[i]).toCaseFolded();
+                if (!t.byForm.contains(key))
+                    t.byForm.insert(key, UnitWords{forms, count});
+                if (t.shortest == 0 || key.size() < t.shortest)
+                    t.shortest = key.size();
+            }
+        };
+        for (const auto& forms : kTwoForms)
+            add(forms, 2);
+        for (const auto& forms : kThreeForms)
+            add(forms, 3);
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
+QString unitWordFor(const QString& unitText, Amount value)
+{
+    if (unitText.isEmpty())
+        return unitText;
+    // Abbreviations ("g", "ml", "EL") are shorter than any such word: no look-up for them.
+    const UnitWordTable& words = unitWords();
+    if (unitText.size() < words.shortest)
+        return unitText;
+    const auto found = words.byForm.constFind(unitText.toCaseFolded());
+    if (found == words.byForm.cend())
+        return unitText;
     int which = 1;
-    if (value.isWhole()) {
+    if (found->count == 2) {
+        which = less(Amount{1, 1}, value) ? 1 : 0;
+    } else if (value.isWhole()) {
         const std::int64_t n = value.num % 100;
         if (n % 10 == 1 && n != 11)
             which = 0;
         else if (n % 10 < 2 || n % 10 > 4 || (n >= 12 && n <= 14))
             which = 2;
     }
-    for (const auto& forms : kThreeForms) {
-        for (const char16_t* form : forms)
-            if (unitText.compare(QStringView(form), Qt::CaseInsensitive) == 0)
-                return sameCase(forms[which]);
-    }
-    return unitText;
+    QString word = QString::fromUtf16(found->forms[which]);
+    if (unitText.front().isUpper())
+        word[0] = word[0].toUpper();
+    return word;
 }
 
 QString amountText(Amount value, Style style, const Unit* unit)

@@ -150,7 +150,11 @@ std::optional<Number> number(QStringView s, qsizetype i)
 // The range's second half after `at`: "-3", " - 3", "–3", " to 3"; its separator's text.
 std::optional<std::pair<Number, QString>> rangeEnd(QStringView s, qsizetype at)
 {
-    for (const QStringView sep : {u"-", u" - ", u"–", u" – ", u" to ", u"-to-"}) {
+    static constexpr QStringView kSeparators[] = {u"-", u" - ", u"–", u" – ", u" to ", u"-to-"};
+    // Each separator begins with one of these.
+    if (at >= s.size() || (s[at] != u'-' && s[at] != u'–' && s[at] != u' '))
+        return std::nullopt;
+    for (const QStringView sep : kSeparators) {
         if (s.sliced(at).startsWith(sep)) {
             if (auto n = number(s, at + sep.size()))
                 return std::pair{*n, sep.toString()};

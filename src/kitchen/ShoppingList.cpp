@@ -4,6 +4,7 @@
 #include "kitchen/IngredientLine.h"
 
 #include <QHash>
+#include <QStringBuilder>
 #include <algorithm>
 #include <optional>
 
@@ -15,10 +16,12 @@ namespace {
 // case, and an English plural's ending, so "Onions" and "onion" are one ingredient.
 QString nameKey(QStringView rest)
 {
-    QString key = rest.trimmed().toString().toLower();
-    for (const QStringView lead : {u"of ", u"- "})
-        if (key.startsWith(lead))
-            key = key.sliced(lead.size()).trimmed();
+    QStringView name = rest.trimmed();
+    static constexpr QStringView kLeads[] = {u"of ", u"- "};
+    for (const QStringView lead : kLeads)
+        if (name.startsWith(lead, Qt::CaseInsensitive))
+            name = name.sliced(lead.size()).trimmed();
+    QString key = name.toString().toLower();
     if (key.endsWith(u"oes") || key.endsWith(u"ches") || key.endsWith(u"shes"))
         key.chop(2);
     else if (key.endsWith(u's') && !key.endsWith(u"ss"))
@@ -38,16 +41,18 @@ struct Entry
     QString text;   // for a line that is not merged
     QString key;
     QStringList recipes;
+    quint32 lastName = ~quint32(0); // the number of the last recipe name it took
 };
 
 // The ingredient's measure as the list merges it: a unit's measure, or a plain count.
-QString measureKey(const Unit* unit)
+QLatin1StringView measureKey(const Unit* unit)
 {
     if (!unit)
-        return QStringLiteral("count");
+        return QLatin1StringView("count");
     if (unit->measure == Measure::Piece)
-        return QString::fromLatin1(unit->id);
-    return unit->measure == Measure::Volume ? QStringLiteral("volume") : QStringLiteral("mass");
+        return QLatin1StringView(unit->id);
+    return unit->measure == Measure::Volume ? QLatin1StringView("volume")
+                                            : QLatin1StringView("mass");
 }
 
 std::optional<Amount> inBase(Amount a, const Unit* unit)
@@ -93,20 +98,36 @@ std::vector<ShoppingLine> shoppingLines(const std::vector<ListedRecipe>& recipes
 {
     std::vector<Entry> entries;
     QHash<QString, size_t> byKey;
+    // Each line names a recipe once, however many of its lines or of recipes of that name it
+    // adds up. Names are numbered as they first come; a line knows the last name it took, and
+    // only a name that came before, in an earlier recipe, has to be looked for among its names.
+    QHash<QString, quint32> nameNumbers;
     for (const ListedRecipe& recipe : recipes) {
+        auto number = nameNumbers.constFind(recipe.name);
+        const bool nameCameBefore = number != nameNumbers.cend();
+        if (!nameCameBefore)
+            number = nameNumbers.insert(recipe.name, quint32(nameNumbers.size()));
+        const auto nameOnce = [&, n = *number](Entry& e) {
+            if (e.lastName == n)
+                return;
+            e.lastName = n;
+            if (!nameCameBefore || !e.recipes.contains(recipe.name))
+                e.recipes << recipe.name;
+        };
         for (const QString& raw : recipe.ingredients.split(QStringLiteral("\r\n"))) {
             const QString line = raw.trimmed();
             if (line.isEmpty() || line.endsWith(u':'))
                 continue;
             const std::vector<Found> found = readLine(line);
             std::optional<Amount> base;
-            QString name, key;
+            QStringView name;
+            QString key;
             if (found.size() == 1 && !found.front().quantity.high && !found.front().columns) {
                 const Found& f = found.front();
                 const qsizetype restFrom = f.unitEnd >= 0 ? f.unitEnd : f.amountEnd;
-                name = line.sliced(restFrom).trimmed();
+                name = QStringView(line).sliced(restFrom).trimmed();
                 base = inBase(f.quantity.low, f.unit);
-                key = measureKey(f.unit) + u'|' + nameKey(name);
+                key = measureKey(f.unit) % u'|' % nameKey(name);
             }
             if (!base || name.isEmpty()) {
                 // Kept as written: one line per distinct text.
@@ -121,7 +142,7 @@ std::vector<ShoppingLine> shoppingLines(const std::vector<ListedRecipe>& recipes
                 if (base) {
                     const Found& f = found.front();
                     e.base = base;
-                    e.name = name;
+                    e.name = name.toString();
                     e.nameAmount = f.quantity.low;
                     if (f.unit)
                         e.units.emplace_back(f.unit,
@@ -129,14 +150,13 @@ std::vector<ShoppingLine> shoppingLines(const std::vector<ListedRecipe>& recipes
                     e.style = Style{f.notation, f.decimalMark};
                     e.merged = 1;
                 }
-                e.recipes << recipe.name;
+                nameOnce(e);
                 byKey.insert(key, entries.size());
-                entries.push_back(e);
+                entries.push_back(std::move(e));
                 continue;
             }
             Entry& e = entries[*at];
-            if (!e.recipes.contains(recipe.name))
-                e.recipes << recipe.name;
+            nameOnce(e);
             if (!base)
                 continue;
             const Found& f = found.front();
@@ -146,7 +166,7 @@ std::vector<ShoppingLine> shoppingLines(const std::vector<ListedRecipe>& recipes
             e.base = sum;
             ++e.merged;
             if (less(e.nameAmount, f.quantity.low)) {
-                e.name = name;
+                e.name = name.toString();
                 e.nameAmount = f.quantity.low;
             }
             if (f.unit && std::none_of(e.units.begin(), e.units.end(),

@@ -1,8 +1,11 @@
 #include "kitchen/Units.h"
 
+#include <QHash>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace kitchen {
 
@@ -216,6 +219,50 @@ bool endsWord(QStringView text, qsizetype at)
     return !c.isLetterOrNumber() && c != u'\'' && c != u'’';
 }
 
+struct Spelling
+{
+    QStringView text; // as the table writes it, for the spellings whose case matters
+    QString folded;   // case folded, for the others
+    const Unit* unit;
+    bool exactCase;
+};
+
+// The spellings that begin with the same two letters, case folded (or that are that one
+// letter), the longest first and those of one length in the order of kAliases, so the first
+// that matches is the longest.
+struct Spellings
+{
+    std::vector<Spelling> longestFirst;
+    qsizetype longest = 0;
+};
+
+constexpr quint32 startKey(char16_t first, char16_t second)
+{
+    return quint32(first) << 16 | second;
+}
+
+// A unit is looked for among the few spellings that begin as the text does, not among them all.
+const QHash<quint32, Spellings>& spellingsByStart()
+{
+    static const QHash<quint32, Spellings> table = [] {
+        QHash<quint32, Spellings> t;
+        for (const Alias& a : kAliases) {
+            const QStringView text(a.text);
+            const QString folded = text.toString().toCaseFolded();
+            Spellings& group =
+                t[startKey(folded[0].unicode(), folded.size() > 1 ? folded[1].unicode() : u'\0')];
+            group.longestFirst.push_back({text, folded, unitById(a.id), a.exactCase});
+            group.longest = std::max(group.longest, text.size());
+        }
+        for (Spellings& group : t)
+            std::stable_sort(
+                group.longestFirst.begin(), group.longestFirst.end(),
+                [](const Spelling& x, const Spelling& y) { return x.text.size() > y.text.size(); });
+        return t;
+    }();
+    return table;
+}
+
 } // namespace
 
 const Unit* unitById(const char* id)
@@ -228,18 +275,38 @@ const Unit* unitById(const char* id)
 
 std::optional<UnitMatch> unitAt(QStringView text)
 {
-    std::optional<UnitMatch> best;
-    for (const Alias& a : kAliases) {
-        const QStringView alias(a.text);
-        if (alias.size() > text.size() || (best && alias.size() <= best->length))
+    if (text.isEmpty())
+        return std::nullopt;
+    // The start of the text case folded, letter by letter as a case-blind comparison folds it,
+    // as far as a spelling that may match reaches.
+    char16_t folded[64];
+    qsizetype foldedSize = 0;
+    const auto foldTo = [&](qsizetype size) {
+        for (; foldedSize < size; ++foldedSize)
+            folded[foldedSize] = text[foldedSize].toCaseFolded().unicode();
+    };
+    foldTo(std::min<qsizetype>(text.size(), 2));
+    const char16_t second = foldedSize > 1 ? folded[1] : u'\0';
+    const auto& table = spellingsByStart();
+    // Those of two letters and more first, then those of one.
+    for (const quint32 key : {startKey(folded[0], second), startKey(folded[0], u'\0')}) {
+        const auto group = table.constFind(key);
+        if (group == table.cend())
             continue;
-        const QStringView head = text.first(alias.size());
-        const bool same =
-            a.exactCase ? head == alias : head.compare(alias, Qt::CaseInsensitive) == 0;
-        if (same && endsWord(text, alias.size()))
-            best = UnitMatch{unitById(a.id), alias.size()};
+        foldTo(std::min({text.size(), group->longest, qsizetype(sizeof folded / sizeof *folded)}));
+        for (const Spelling& s : group->longestFirst) {
+            const qsizetype size = s.text.size();
+            if (size > foldedSize)
+                continue;
+            const bool same = s.exactCase ? text.first(size) == s.text
+                                          : std::equal(folded, folded + size, s.folded.utf16());
+            if (same && endsWord(text, size))
+                return UnitMatch{s.unit, size};
+        }
+        if (second == u'\0')
+            break; // one letter: its group was the only one
     }
-    return best;
+    return std::nullopt;
 }
 
 MealMasterUnit mealMasterUnit(QStringView code)

@@ -255,6 +255,37 @@ private slots:
         QCOMPARE(readBytes(m.dir.file("mjl.ini")), QByteArray("110"));
     }
 
+    // F1 in the import and the export dialog shows the topic on importing and exporting.
+    void importAndExportHaveATopic_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Import") << "ImportRecipes1";
+        QTest::newRow("Export") << "ExportRecipes1";
+    }
+    void importAndExportHaveATopic()
+    {
+        QFETCH(QString, command);
+        MainFixture m;
+        QFile::copy(MARJOLET_HELP_FILE, m.dir.file("mjl.hlp"));
+        m.show();
+        QString request, title, text;
+        whenModal([&](QWidget* w) {
+            w->activateWindow();
+            if (QTest::qWaitForWindowActive(w) && QApplication::focusWidget()) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+                request = platform::help::lastRequest();
+                title = platform::help::shownTitle();
+                text = platform::help::shownText();
+            }
+            w->close();
+        });
+        m.form->item(command)->trigger();
+        QCOMPARE(request, "context 1006 " + m.dir.file("mjl.hlp"));
+        QCOMPARE(title, QStringLiteral("Marjolet Help - Importing and exporting recipes"));
+        QVERIFY(text.contains(
+            "Import Recipes in the File menu brings in recipes kept by other programs"));
+    }
+
     void emailTakesWhatIsOnScreen()
     {
         MainFixture m;

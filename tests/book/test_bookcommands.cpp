@@ -4,13 +4,17 @@
 
 #include "BookTests.h"
 
+#include "conflicts/ConflictDialog.h"
 #include "interchange/ExportDialog.h"
 #include "recipe/RecipeFile.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QLabel>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QUrl>
 
@@ -143,10 +147,10 @@ private slots:
         for (QAction* a : book.recipes()->actions())
             menu << (a->isSeparator() ? QStringLiteral("-")
                                       : a->text() + '|' + a->shortcut().toString());
-        QCOMPARE(menu,
-                 QStringList({"Open|Return", "Move to Category...|", "Rename...|F2", "Duplicate|",
-                              "Move to Trash|Del", "Show in File Manager|", "Export Recipes...|",
-                              "Add to Shopping List|", "-", "Undo|Ctrl+Z"}));
+        QCOMPARE(menu, QStringList({"Open|Return", "Move to Category...|", "Rename...|F2",
+                                    "Duplicate|", "Move to Trash|Del", "Show in File Manager|",
+                                    "Export Recipes...|", "Add to Shopping List|",
+                                    "Resolve Conflict...|", "-", "Undo|Ctrl+Z"}));
         book.recipes()->setFocus();
         book.recipes()->clearSelection();
         book.recipes()->setCurrentIndex({});
@@ -330,6 +334,108 @@ private slots:
         command(book, "ShowInFileManager")->trigger();
         QDesktopServices::unsetUrlHandler("file");
         QCOMPARE(catcher.urls, QList<QUrl>({QUrl::fromLocalFile(m.dir.path())}));
+    }
+
+    // Conflict copies beside a recipe's file, as Syncthing and Nextcloud name them, are shown in
+    // the file's row, a mark and the word "conflict" in it, and counted in the status line; a
+    // copy whose file is not there and a name that only looks like a copy's are recipes of
+    // their own. Resolve Conflict... shows both side by side and keeps the chosen one under the
+    // file's name, the other in the trash; Undo brings both back.
+    void conflictsInTheBook()
+    {
+        const QString chaiCopy = "chai.sync-conflict-20261225-101500-ABCDEF2.txt";
+        const QString brothCopy = "broth (conflicted copy Anna 2026-12-24 080000).txt";
+        MainFixture m([&](TestProgramDir& d) {
+            saveRecipe(d.file("chai.txt"), "Chai", "Boil the water");
+            saveRecipe(d.file(chaiCopy), "Chai", "Boil the milk");
+            saveRecipe(d.file("broth.txt"), "Broth", "Simmer the bones");
+            saveRecipe(d.file(brothCopy), "Broth", "Roast the bones");
+            saveRecipe(d.file("soup (conflicted copy 2026-12-24 080000).txt"), "Onion soup");
+            saveRecipe(d.file("chai.sync-conflict.txt"), "Iced chai");
+        });
+        const QByteArray chai = readBytes(m.dir.file("chai.txt"));
+        const QByteArray broth = readBytes(m.dir.file("broth.txt"));
+        const QByteArray brothCopied = readBytes(m.dir.file(brothCopy));
+        BookView book = openBook(m);
+        QVERIFY(book.window);
+        auto* count = book.window->findChild<QLabel*>("ConflictCount");
+        const QStringList both = {"Broth (conflict)||", "Chai (conflict)||", "Iced chai||",
+                                  "Onion soup||"};
+        QCOMPARE(book.recipeRows(), both);
+        QCOMPARE(count->text(), QStringLiteral("2 conflicts"));
+        QVERIFY(count->isVisible());
+        const QAbstractItemModel* model = book.recipes()->model();
+        QVERIFY(!model->index(0, 0).data(Qt::DecorationRole).isNull());
+        QVERIFY(model->index(2, 0).data(Qt::DecorationRole).isNull());
+        // What only the copy holds finds the recipe's row.
+        book.field()->setText("milk");
+        QCOMPARE(book.recipeRows(), QStringList({"Chai (conflict)||"}));
+        book.field()->clear();
+
+        click(book, rowOf(book, "Iced chai"));
+        QVERIFY(!command(book, "ResolveConflict")->isEnabled());
+        click(book, rowOf(book, "Chai (conflict)"));
+        QVERIFY(command(book, "ResolveConflict")->isEnabled());
+        command(book, "ResolveConflict")->trigger();
+        auto* dialog = book.window->findChild<conflicts::ConflictDialog*>("ResolveConflict");
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        const auto directions = [&](const char* side) {
+            return dialog->findChild<QPlainTextEdit*>(side)->toPlainText();
+        };
+        QCOMPARE(directions("OriginalDirections"), QStringLiteral("Boil the water"));
+        QCOMPARE(directions("CopyDirections"), QStringLiteral("Boil the milk"));
+
+        // The copy changes while it is shown: the dialog shows it anew and keeps nothing yet.
+        saveRecipe(m.dir.file(chaiCopy), "Chai", "Boil the cream");
+        const QByteArray chaiCopied = readBytes(m.dir.file(chaiCopy));
+        QTest::mouseClick(dialog->findChild<QPushButton*>("KeepCopy"), Qt::LeftButton);
+        QVERIFY(dialog->findChild<QLabel*>("ConflictNote")->isVisible());
+        QCOMPARE(directions("CopyDirections"), QStringLiteral("Boil the cream"));
+        QCOMPARE(readBytes(m.dir.file("chai.txt")), chai);
+
+        QPointer<conflicts::ConflictDialog> closing(dialog);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("KeepCopy"), Qt::LeftButton);
+        QTRY_VERIFY(!closing);
+        QCOMPARE(statusLine(book)->currentMessage(),
+                 QStringLiteral("Kept the version of \"%1\" as \"chai.txt\"; the other is in "
+                                "the trash.")
+                     .arg(chaiCopy));
+        const QString trash = home_.path() + "/.local/share/Trash/files/";
+        QCOMPARE(readBytes(m.dir.file("chai.txt")), chaiCopied);
+        QVERIFY(!QFile::exists(m.dir.file(chaiCopy)));
+        QCOMPARE(readBytes(trash + "chai.txt"), chai);
+        QTRY_COMPARE(book.recipeRows(),
+                     QStringList({"Broth (conflict)||", "Chai||", "Iced chai||", "Onion soup||"}));
+        QCOMPARE(count->text(), QStringLiteral("1 conflict"));
+
+        // Back in the book once the dialog is gone (a click on it), Ctrl+Z.
+        QApplication::setActiveWindow(book.window);
+        QTRY_COMPARE(QApplication::activeWindow(), book.window);
+        book.recipes()->setFocus();
+        QTest::keyClick(book.recipes(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(statusLine(book)->currentMessage(),
+                 QStringLiteral("Undo: both versions are back."));
+        QCOMPARE(readBytes(m.dir.file("chai.txt")), chai);
+        QCOMPARE(readBytes(m.dir.file(chaiCopy)), chaiCopied);
+        QVERIFY(!QFile::exists(trash + "chai.txt"));
+        QTRY_COMPARE(book.recipeRows(), both);
+
+        // The recipe's own file kept: the copy goes to the trash.
+        click(book, rowOf(book, "Broth (conflict)"));
+        command(book, "ResolveConflict")->trigger();
+        dialog = book.window->findChild<conflicts::ConflictDialog*>("ResolveConflict");
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<QLineEdit*>("CopyName")->text(), QStringLiteral("Broth"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>("KeepOriginal"), Qt::LeftButton);
+        QCOMPARE(statusLine(book)->currentMessage(),
+                 QStringLiteral("Kept \"broth.txt\"; the other is in the trash."));
+        QCOMPARE(readBytes(m.dir.file("broth.txt")), broth);
+        QCOMPARE(readBytes(trash + brothCopy), brothCopied);
+        QVERIFY(!QFile::exists(m.dir.file(brothCopy)));
+        QTRY_COMPARE(book.recipeRows(),
+                     QStringList({"Broth||", "Chai (conflict)||", "Iced chai||", "Onion soup||"}));
+        QCOMPARE(count->text(), QStringLiteral("1 conflict"));
     }
 
     // A recipe opened from outside the program directory is listed under "Elsewhere" and found

@@ -70,6 +70,11 @@ private slots:
         QTest::newRow("decimal comma kept")
             << std::vector{r("Suppe", "1,5 l Milch"), r("Brei", "0,5 l Milch")}
             << QStringList{"2 l Milch (Suppe, Brei)"};
+        // Lines repeated in a recipe, and two recipes of one name added with another between.
+        QTest::newRow("each recipe named once")
+            << std::vector{r("Soup", "1 onion\r\n1 onion"), r("Cake", "1 onion"),
+                           r("Soup", "2 onions\r\nsalt\r\nsalt")}
+            << QStringList{"5 onions (Soup, Cake)", "salt (Soup)"};
     }
 
     void merges()

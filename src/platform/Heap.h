@@ -1,0 +1,15 @@
+#pragma once
+
+namespace platform::heap {
+
+// The allocator keeps what a thread frees in that thread's own arena and, once the program has
+// freed a large block, lets several megabytes lie at the top of each arena. Work spread over
+// many threads that allocate much and then free it all (the recipe book's reading and indexing)
+// then leaves memory held after it is done. Bounding the arenas and fixing the thresholds makes
+// freed room go back to the system as it is freed. Process-wide; calling it again is harmless.
+void boundForThreads();
+
+// Returns to the system the free room of every arena, now.
+void giveBack();
+
+} // namespace platform::heap
