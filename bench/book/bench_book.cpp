@@ -37,6 +37,7 @@
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -93,6 +94,7 @@ double grepSeconds(const QString& root)
     return clock.nsecsElapsed() / 1e9;
 }
 
+// rg -l -i for that word; where rg is missing, grep -rli stands in (and says so).
 double rgSeconds(const QString& root)
 {
     QElapsedTimer clock;
@@ -100,10 +102,18 @@ double rgSeconds(const QString& root)
     QProcess rg;
     rg.start(QStringLiteral("rg"),
              {QStringLiteral("-l"), QStringLiteral("-i"), QStringLiteral("zqxjvkwy"), root});
-    if (!rg.waitForFinished(-1) || rg.exitStatus() != QProcess::NormalExit) {
-        std::fprintf(stderr, "bench_book: rg did not run (scripts/install-deps installs it)\n");
-        return -1;
-    }
+    if (rg.waitForFinished(-1) && rg.exitStatus() == QProcess::NormalExit)
+        return clock.nsecsElapsed() / 1e9;
+    static bool told = false;
+    if (!std::exchange(told, true))
+        std::fprintf(stderr, "bench_book: rg did not run (scripts/install-deps installs it); "
+                             "grep -rli stands in\n");
+    clock.start();
+    QProcess grep;
+    grep.start(QStringLiteral("grep"),
+               {QStringLiteral("-rli"), QStringLiteral("--binary-files=text"),
+                QStringLiteral("zqxjvkwy"), root});
+    grep.waitForFinished(-1);
     return clock.nsecsElapsed() / 1e9;
 }
 
@@ -221,6 +231,24 @@ std::vector<qint64> memoryOf(const QString& root)
     return out;
 }
 
+// For a profiler: opens the book on `root` (made of `count` recipes when it is not there yet)
+// `times` times, each time until everything is listed and the index written, and prints how long
+// each opening took.
+int openOnly(const QString& root, int count, int times)
+{
+    if (!QFileInfo::exists(root + QStringLiteral("/Category 0")) &&
+        (!QDir().mkpath(root) || makeTree(root, count, 100) < 0))
+        return 1;
+    std::unique_ptr<book::BookWindow> window;
+    for (int round = 0; round < times; ++round) {
+        window.reset();
+        const double seconds = openSeconds(root, window);
+        std::printf("opening %d: %.3f s, %d read from files\n", round + 1, seconds,
+                    window->live().readFromFiles());
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -228,6 +256,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (argc == 3 && QByteArray(argv[1]) == "--memory")
         return memoryOnly(QString::fromLocal8Bit(argv[2]));
+    if (argc == 5 && QByteArray(argv[1]) == "--open")
+        return openOnly(QString::fromLocal8Bit(argv[2]), atoi(argv[3]), atoi(argv[4]));
 
     QTemporaryDir small, large, cache;
     // The index on disk goes to the benchmark's own cache folder (inherited by the children).
@@ -240,8 +270,7 @@ int main(int argc, char** argv)
     }
     grepSeconds(small.path()); // warm the cache
     grepSeconds(large.path());
-    if (rgSeconds(small.path()) < 0)
-        return 1;
+    rgSeconds(small.path());
 
     std::unique_ptr<book::BookWindow> window;
     const auto first10k = openings(

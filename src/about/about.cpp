@@ -1,7 +1,6 @@
 #include "about/about.h"
 
 #include "about/AboutLinks.h"
-#include "about/ClickFilter.h"
 #include "platform/DialogRules.h"
 #include "platform/Help.h"
 #include "platform/Hints.h"
@@ -20,7 +19,6 @@ void styleAsLink(QLabel* label, int panelWidth)
     QFont font = label->font();
     font.setUnderline(true);
     label->setFont(font);
-    label->setCursor(Qt::PointingHandCursor);
     label->adjustSize();
     // A longer link than the box was laid out for moves left rather than being cut off.
     const int room = panelWidth - 4 - label->width();
@@ -50,14 +48,24 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     platform::hints::setWindowShowsHints(this, true);
 
     opener_ = [](const QString& link) { QDesktopServices::openUrl(QUrl(link)); };
-    about::onClick(Label1, [this] { Label1Click(); });
-    about::onClick(Label2, [this] { Label2Click(); });
+    // Each link opens from a click, or from Enter or Space once Tab has taken the focus to it
+    // (from OK, Tab goes to the mail link, then to the web page, then back to OK).
+    connect(Label1, &platform::LinkLabel::activated, this, &TAboutBox::Label1Click);
+    connect(Label2, &platform::LinkLabel::activated, this, &TAboutBox::Label2Click);
     connect(OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
     // Only OK closes the box from the keyboard (Enter, as the default button); Escape does not.
     platform::applyDialogRules(*this, platform::DialogRule::CentredOnScreen |
                                           platform::DialogRule::EscapeStaysOpen);
 
     FormCreate();
+}
+
+void TAboutBox::showEvent(QShowEvent* event)
+{
+    // Each showing starts on OK, so Enter alone closes the box, whichever control had the
+    // focus when it last closed.
+    OKButton->setFocus();
+    QDialog::showEvent(event);
 }
 
 void TAboutBox::FormCreate()

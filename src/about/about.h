@@ -24,6 +24,9 @@ public:
     // Tests see the links handed on here instead of the desktop opening them.
     void setLinkOpenerForTesting(std::function<void(const QString&)> opener);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     std::function<void(const QString&)> opener_;
 };

@@ -1,6 +1,7 @@
 #include "book/BookWindow.h"
 
 #include "book/BookCommands.h"
+#include "book/ListFocus.h"
 #include "book/LiveIndex.h"
 #include "book/ResultsModel.h"
 #include "category/CategoryOrder.h"
@@ -67,6 +68,8 @@ BookWindow::BookWindow(const QString& programDir, std::function<void(const QStri
     Recipes->setSelectionMode(QAbstractItemView::SingleSelection);
     Recipes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Recipes->setAllColumnsShowFocus(true);
+    showFocus(Categories);
+    showFocus(Recipes);
     split->setStretchFactor(1, 1);
     split->setSizes({200, 520});
     layout->addWidget(split, 1);

@@ -19,13 +19,15 @@
 namespace book {
 namespace {
 
-// The file: a header, the recipes one after another, then a hash of each block of what came
-// before and the length hashed. Numbers are 64-bit in the machine's own order (the file never
+// The file: a header, the recipes one after another, what the search engine held (its length,
+// then its bytes from the next multiple of 64), then a hash of each block of what came before
+// and the length hashed. Numbers are 64-bit in the machine's own order (the file never
 // leaves it). A new layout takes a new version: an older file is then read again from the
 // recipes.
 constexpr char kMagic[8] = {'M', 'J', 'L', 'B', 'O', 'O', 'K', 'X'};
 constexpr char kEnd[8] = {'M', 'J', 'L', 'B', 'E', 'N', 'D', 'X'};
-constexpr quint64 kVersion = 1;
+constexpr quint64 kVersion = 2;
+constexpr size_t kWordsAlign = 64;
 constexpr size_t kBlock = 1 << 20;
 
 quint64 hashOf(const char* p, size_t n)
@@ -221,8 +223,12 @@ std::shared_ptr<const IndexFile> mapIndex(int fd, const QByteArray& dir, QThread
         e.folded.text = text;
         e.folded.nameEnd = size_t(nameEnd);
         e.folded.keep = map;
+        e.id = int(i);
         file->entries.push_back(std::move(e));
     }
+    const quint64 words = in.number();
+    in.bytes((kWordsAlign - quint64(in.p - start) % kWordsAlign) % kWordsAlign);
+    file->words = in.bytes(words);
     if (!in.ok || in.p != in.end)
         return nullptr;
     return file;
@@ -317,6 +323,7 @@ std::shared_ptr<const IndexFile> DiskIndex::read(QThreadPool& pool)
 }
 
 std::shared_ptr<const IndexFile> DiskIndex::write(const std::vector<IndexEntry>& recipes,
+                                                  std::string_view words,
                                                   const std::atomic<bool>& stop) const
 {
     if (lock_ < 0)
@@ -346,6 +353,10 @@ std::shared_ptr<const IndexFile> DiskIndex::write(const std::vector<IndexEntry>&
         out.number(e.folded.text.size());
         out.bytes(e.folded.text.data(), e.folded.text.size());
     }
+    out.number(words.size());
+    static constexpr char kPad[kWordsAlign] = {};
+    out.bytes(kPad, (kWordsAlign - out.offset() % kWordsAlign) % kWordsAlign);
+    out.bytes(words.data(), words.size());
     std::shared_ptr<const IndexFile> file;
     if (!stop && out.finish()) {
         // The book maps a copy that has no name, so that nothing done to the file at the

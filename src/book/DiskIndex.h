@@ -32,12 +32,14 @@ struct IndexEntry
     QString name;
     QString date;
     FoldedRecipe folded; // its text in the mapped file
+    int id = -1;         // the recipe's id in the book that saved it: its place in the file
 };
 
 // An index file read and checked, mapped.
 struct IndexFile
 {
     std::vector<IndexEntry> entries;
+    std::string_view words; // what the search engine held (Index::saveWords), in the mapping
 };
 
 class DiskIndex
@@ -57,10 +59,12 @@ public:
     // The index written last, checked on the pool's threads; none when there is none that holds.
     std::shared_ptr<const IndexFile> read(QThreadPool& pool);
 
-    // Writes an index of these recipes, in their order, and gives it back read; none when it
-    // cannot be written (the disk full or read-only) or `stop` is set meanwhile. Safe to call on
-    // a worker thread while the object lives.
+    // Writes an index of these recipes, in their order, with what the search engine held for
+    // them under their places in that order as ids, and gives it back read; none when it cannot
+    // be written (the disk full or read-only) or `stop` is set meanwhile. Safe to call on a
+    // worker thread while the object lives.
     std::shared_ptr<const IndexFile> write(const std::vector<IndexEntry>& recipes,
+                                           std::string_view words,
                                            const std::atomic<bool>& stop) const;
 
     // The file's path (for the tests' faults).

@@ -42,6 +42,35 @@ void Index::forEachOf(int f, const std::function<void(const Recipe&)>& visit) co
     store_.forEachOf(f, [&](int, const Recipe& r) { visit(r); });
 }
 
+void Index::forEachIdOf(int f, const std::function<void(int, const Recipe&)>& visit) const
+{
+    store_.forEachOf(f, visit);
+}
+
+bool Index::restore(std::string_view words, std::vector<std::string_view> texts,
+                    std::shared_ptr<const void> keep)
+{
+    if (store_.ids() > 0 || !engine_.load(words))
+        return false;
+    store_.reserve(int(texts.size()));
+    saved_ = std::move(texts);
+    savedKeep_ = std::move(keep);
+    return true;
+}
+
+void Index::dropUnclaimed()
+{
+    for (int id : store_.unclaimed())
+        engine_.remove(id);
+    saved_ = std::vector<std::string_view>();
+    savedKeep_.reset();
+}
+
+std::string Index::saveWords(const std::function<int(int)>& savedId)
+{
+    return engine_.save(savedId);
+}
+
 void Index::moveText(const QByteArray& key, const std::shared_ptr<const void>& was,
                      const FoldedRecipe& now)
 {
@@ -58,11 +87,17 @@ void Index::put(Recipe&& recipe)
     put(std::move(recipe), key);
 }
 
-void Index::put(Recipe&& recipe, const QByteArray& key)
+void Index::put(Recipe&& recipe, const QByteArray& key, int savedId)
 {
     const std::optional<int> folder = folders_.find(recipe.folder);
     if (!folder)
         return;
+    // Back under its saved id, which the engine holds with this very text.
+    if (savedId >= 0 && store_.claim(savedId, std::move(recipe), *folder, key)) {
+        folders_.count(*folder, 1);
+        order_.place(savedId);
+        return;
+    }
     if (const std::optional<int> found = store_.find(key)) {
         const int id = *found;
         const bool renamed = store_.recipe(id).name != recipe.name;

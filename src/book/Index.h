@@ -48,12 +48,15 @@ public:
     int keepOnly(int f, const std::function<bool(const Recipe&)>& keep);
     // Calls `visit` with each recipe of folder `f`.
     void forEachOf(int f, const std::function<void(const Recipe&)>& visit) const;
+    // The same, with each recipe's id.
+    void forEachIdOf(int f, const std::function<void(int, const Recipe&)>& visit) const;
 
     // Adds a recipe, or replaces the one read before from the same file. The recipe's folder
     // must be live.
     void put(Recipe&& recipe);
-    // The same, with the recipe's fileKey made already.
-    void put(Recipe&& recipe, const QByteArray& key);
+    // The same, with the recipe's fileKey made already; `savedId`, when not -1, is the id the
+    // recipe had when the book was saved (see restore()).
+    void put(Recipe&& recipe, const QByteArray& key, int savedId = -1);
     // Forgets the recipe of that file, if one was found; whether one was.
     bool remove(const QByteArray& folder, const QByteArray& fileName);
     // Has the recipe of the file of that key hold its folded text in `now` (the same text, kept
@@ -61,7 +64,20 @@ public:
     void moveText(const QByteArray& key, const std::shared_ptr<const void>& was,
                   const FoldedRecipe& now);
 
+    // Takes back, into an empty index, what the search engine held for the recipes when the
+    // book was saved: `words` as saveWords() made them, `texts` the saved recipes' folded texts
+    // by their saved id (kept alive by `keep`). Each recipe put with its saved id then takes
+    // that id back with nothing to index; false (nothing taken) when the words do not hold.
+    bool restore(std::string_view words, std::vector<std::string_view> texts,
+                 std::shared_ptr<const void> keep);
+    // Forgets the saved recipes that were not put back (their files changed or went).
+    void dropUnclaimed();
+    // What the search engine holds, with each recipe under `savedId(id)` (-1: left out).
+    std::string saveWords(const std::function<int(int)>& savedId);
+
     int size() const { return store_.size(); }
+    // Ids are below this.
+    int ids() const { return store_.ids(); }
     const Recipe& recipe(int id) const { return store_.recipe(id); }
     // The id of the recipe of that file, if the book holds one.
     std::optional<int> idOf(const QByteArray& folder, const QByteArray& fileName) const
@@ -82,8 +98,16 @@ private:
     RecipeStore store_;
     NameOrder order_;
     QThreadPool pool_;
-    // What finds the recipes that match; it checks phrases in the texts the recipes hold.
-    engine::Engine engine_{[this](int id) { return store_.recipe(id).folded.text; }};
+    // What restore() took back: the saved recipes' texts, until they are put back or dropped.
+    std::vector<std::string_view> saved_;
+    std::shared_ptr<const void> savedKeep_;
+    // What finds the recipes that match; it checks phrases in the texts the recipes hold (or,
+    // for a saved one not yet put back, held when saved).
+    engine::Engine engine_{[this](int id) {
+        if (store_.has(id))
+            return store_.recipe(id).folded.text;
+        return size_t(id) < saved_.size() ? saved_[size_t(id)] : std::string_view();
+    }};
 };
 
 } // namespace book

@@ -48,6 +48,12 @@ LiveIndex::LiveIndex(const QString& programDir, QObject* parent)
                 known = std::make_shared<KnownFiles>();
             known->insert(e.fileName, {e.stamp, &e});
         }
+        // The search engine as it was saved: the recipes found unchanged need no indexing.
+        std::vector<std::string_view> texts;
+        texts.reserve(read_->entries.size());
+        for (const IndexEntry& e : read_->entries)
+            texts.push_back(e.folded.text);
+        index_.restore(read_->words, std::move(texts), read_);
     }
     loadAll();
 }
@@ -74,15 +80,20 @@ void LiveIndex::save()
     unsaved_ = false;
     saving_.clear();
     saving_.reserve(size_t(index_.size()));
+    // Each recipe is saved under its place in the file, which the next opening gives it as id.
+    std::vector<int> place(size_t(index_.ids()), -1);
     for (int f = 0; f < index_.folderCount(); ++f) {
         if (!index_.folderAlive(f))
             continue;
-        index_.forEachOf(f, [this](const Recipe& r) {
+        index_.forEachIdOf(f, [&](int id, const Recipe& r) {
+            place[size_t(id)] = int(saving_.size());
             saving_.push_back({r.folder, r.fileName, r.stamp, r.name, r.date, r.folded});
         });
     }
-    written_.setFuture(
-        QtConcurrent::run(&diskPool_, [this] { return disk_->write(saving_, stopSaving_); }));
+    savingWords_ = index_.saveWords(
+        [&](int id) { return size_t(id) < place.size() ? place[size_t(id)] : -1; });
+    written_.setFuture(QtConcurrent::run(
+        &diskPool_, [this] { return disk_->write(saving_, savingWords_, stopSaving_); }));
 }
 
 void LiveIndex::written()
@@ -96,6 +107,7 @@ void LiveIndex::written()
         }
     }
     saving_.clear();
+    savingWords_ = std::string();
     if (unsaved_ && upToDate_)
         save_.start();
 }
@@ -206,6 +218,7 @@ void LiveIndex::apply(const Loader::BatchPtr& batch)
         upToDate_ = true;
         base_ = delivered_;
         // What the index on disk held has all been listed, or is gone.
+        index_.dropUnclaimed();
         read_.reset();
         onDisk_.clear();
         if (unsaved_)
@@ -234,7 +247,7 @@ void LiveIndex::apply(Found& f)
             } else if constexpr (std::is_same_v<T, found::Read>) {
                 if (fresh(what.key, f.seq)) {
                     leftOut_.remove(what.key);
-                    index_.put(std::move(what.recipe), what.key);
+                    index_.put(std::move(what.recipe), what.key, what.savedId);
                     unsaved_ = unsaved_ || !what.fromIndex;
                     readFromFiles_ += !what.fromIndex;
                 }

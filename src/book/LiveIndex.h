@@ -110,6 +110,7 @@ private:
     QTimer save_;
     std::atomic<bool> stopSaving_{false};
     std::vector<IndexEntry> saving_; // what is being written
+    std::string savingWords_;        // and what the search engine held for it
     QFutureWatcher<std::shared_ptr<const IndexFile>> written_;
     QThreadPool diskPool_;
     int delivered_ = 0; // jobs whose findings are in

@@ -256,7 +256,7 @@ void Loader::listFolder(const Job& job, Batch& batch)
                     found::Read read{fileKey(job.folder, name),
                                      makeRecipe(*known->entry,
                                                 QFile::decodeName(pathOf(job.folder, name)), order),
-                                     true};
+                                     true, known->entry->id};
                     batch.found.push_back({job.seq, std::move(read)});
                 }
                 continue;

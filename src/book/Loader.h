@@ -61,6 +61,7 @@ struct Read
     QByteArray key; // fileKey(folder, fileName), made on the worker thread
     Recipe recipe;
     bool fromIndex = false; // as the index on disk holds it, the file unchanged since
+    int savedId = -1;       // then: its id when the index was saved
 };
 
 // A file that is not a recipe (any more).

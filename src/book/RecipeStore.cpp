@@ -28,6 +28,38 @@ int RecipeStore::add(Recipe&& recipe, int folder, const QByteArray& key)
     return id;
 }
 
+void RecipeStore::reserve(int n)
+{
+    Q_ASSERT(recipes_.empty());
+    recipes_.resize(size_t(n));
+    folder_.resize(size_t(n), -1);
+    reserved_.assign(size_t(n), true);
+}
+
+bool RecipeStore::claim(int id, Recipe&& recipe, int folder, const QByteArray& key)
+{
+    if (id < 0 || size_t(id) >= reserved_.size() || !reserved_[size_t(id)] || byKey_.contains(key))
+        return false;
+    reserved_[size_t(id)] = false;
+    recipes_[size_t(id)] = std::make_unique<Recipe>(std::move(recipe));
+    folder_[size_t(id)] = folder;
+    byKey_.insert(key, id);
+    ++live_;
+    return true;
+}
+
+std::vector<int> RecipeStore::unclaimed()
+{
+    std::vector<int> out;
+    for (size_t id = 0; id < reserved_.size(); ++id) {
+        if (reserved_[id])
+            out.push_back(int(id));
+    }
+    reserved_ = std::vector<bool>();
+    free_.insert(free_.end(), out.rbegin(), out.rend());
+    return out;
+}
+
 std::optional<int> RecipeStore::remove(const QByteArray& key)
 {
     const auto found = byKey_.find(key);

@@ -63,6 +63,15 @@ public:
     // The id of a removed recipe may be given again.
     void release(int id) { free_.push_back(id); }
 
+    // Keeps ids 0 to n - 1 (the store must be empty) for the recipes saved under them, which
+    // claim() them back; no other recipe is given one of them until unclaimed() frees them.
+    void reserve(int n);
+    // Keeps a recipe under the id it was saved under, if that id is still kept for it; whether
+    // it was.
+    bool claim(int id, Recipe&& recipe, int folder, const QByteArray& key);
+    // The ids kept and not claimed, which may be given again from now on.
+    std::vector<int> unclaimed();
+
     int size() const { return live_; }
     // Ids are below this.
     int ids() const { return int(recipes_.size()); }
@@ -80,6 +89,7 @@ private:
     std::vector<std::unique_ptr<Recipe>> recipes_; // by id; null once removed
     std::vector<int> folder_;                      // by id
     std::vector<int> free_;
+    std::vector<bool> reserved_; // by id: kept for its saved recipe, not claimed yet
     QHash<QByteArray, int> byKey_;
     int live_ = 0;
 };

@@ -184,6 +184,11 @@ void AtomicFile::commit()
     temp_.clear();
     // The new file is on disk (fsync) and in place (rename): the save has happened, whatever
     // closing the descriptor or syncing the folder says now.
+    struct stat st
+    {
+    };
+    if (::fstat(fd_, &st) == 0)
+        committed_ = st;
     ::close(fd_);
     fd_ = -1;
     syncFolder(folderOf(target_));

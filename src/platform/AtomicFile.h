@@ -19,6 +19,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace platform {
@@ -43,6 +44,9 @@ public:
     // Puts what was written on disk, so that a commit after it has only the name left to give.
     void sync();
     void commit();
+    // After commit: what the file system says of the file now in the target's place (its inode,
+    // size and times); none if it could not say.
+    const std::optional<struct stat>& committedStatus() const { return committed_; }
 
     // For a file that must not replace any other: open() without looking at a file of the
     // target's name (commitNew never touches it), and the complete file put in place under the
@@ -63,6 +67,7 @@ private:
     QByteArray temp_; // the temporary's name, once it has one
     int fd_ = -1;
     bool unnamed_ = false;
+    std::optional<struct stat> committed_;
     mode_t newFileMode_ = 0666;
 };
 

@@ -8,6 +8,7 @@
 #include "recipe/Arrange.h"
 #include "recipe/Childwin.h"
 #include "recipe/SaveName.h"
+#include "recipe/watch/DiskWatch.h"
 #include "spelling/PersonalWords.h"
 
 #include <QDir>
@@ -32,13 +33,17 @@ const QString kCannotRead =
 const QString kInvalid =
     QStringLiteral("File cannot be opened!  Invalid format (it may not be an MJL record).");
 const QString kCannotSave = QStringLiteral("An error occurred while saving.");
+const QString kReplaceChanged =
+    QStringLiteral("The file was changed by another program since you opened it. Replace it?");
 
 } // namespace
 
 Documents::Documents(QMdiArea& area, platform::Dialogs& dialogs)
     : area_(area), dialogs_(dialogs), speller_(spelling::Speller::installedFolders(),
-                                               spelling::personalWordsPath(platform::programDir()))
+                                               spelling::personalWordsPath(platform::programDir())),
+      watch_(new watch::DiskWatch(*this))
 {
+    connect(watch_, &watch::DiskWatch::told, this, &Documents::told);
     // Closing the active window activates the one used before it (the one behind it), as the
     // user expects, instead of the next one made.
     area_.setActivationOrder(QMdiArea::ActivationHistoryOrder);
@@ -123,6 +128,7 @@ void Documents::forget(TMDIChild* window)
 {
     if (!windows_.removeOne(window))
         return;
+    watch_->forget(window);
     activation_.removeOne(window);
     emit windowsChanged();
 }
@@ -197,6 +203,7 @@ TMDIChild* Documents::openPath(const QString& path, IfOpen ifOpen)
         window->Tag = 1;
         window->setCaption(window->Edit2->text());
         window->Label6 = path;
+        watch_->rewatch();
         emit fileUsed(path);
         break;
     case LoadOutcome::Aborted:
@@ -247,6 +254,7 @@ void Documents::fileMoved(const QString& from, const QString& to)
     const QList<TMDIChild*> bound = boundTo(from);
     for (TMDIChild* window : bound)
         window->Label6 = to;
+    watch_->rewatch();
     if (!bound.isEmpty())
         emit told(QStringLiteral("\"%1\" is now kept in %2.").arg(bound.first()->caption(), to));
 }
@@ -255,6 +263,7 @@ void Documents::fileGone(const QString& path)
 {
     const QList<TMDIChild*> bound = boundTo(path);
     for (TMDIChild* window : bound) {
+        watch_->forget(window);
         window->Tag = 0;
         window->Label6.clear();
         window->chngd = 1; // closing asks, and Save asks for a name
@@ -272,6 +281,13 @@ void Documents::recipeRenamed(const QString& path, const QString& name)
             window->Edit2->setText(name);
         window->Edit22 = name;
         window->setCaption(window->Edit2->text());
+        // The file now holds the new name: what the window knows of it is taken again.
+        if (const auto file = platform::RegularFile::open(path)) {
+            try {
+                watch_->remember(window, watch::stampOf(*file));
+            } catch (const platform::IoError&) {
+            }
+        }
     }
 }
 
@@ -292,15 +308,22 @@ SaveOutcome Documents::SaveChanges(TMDIChild* window)
 {
     if (!window)
         return SaveOutcome::Cancelled;
-    if (window->Tag != 0) {
-        if (!WriteRecipe(window, window->Label6))
-            return SaveOutcome::Failed;
-    } else {
+    if (window->Tag == 0) {
         // A cancelled or failed Save As changes nothing, so closing still asks.
         return SaveAsChanges(window);
     }
+    // Another program's changes are written over only when the user says so; No leaves the
+    // file and the window as they are.
+    if (watch_->changedOnDisk(window) &&
+        dialogs_.message(platform::BoxKind::Confirm, kReplaceChanged, platform::Buttons::YesNo) !=
+            platform::Answer::Yes)
+        return SaveOutcome::Cancelled;
+    const auto stamp = write(window, window->Label6);
+    if (!stamp)
+        return SaveOutcome::Failed;
     window->setCaption(window->Edit2->text());
     window->rememberFields();
+    watch_->remember(window, *stamp);
     emit fileUsed(window->Label6);
     return SaveOutcome::Saved;
 }
@@ -314,33 +337,51 @@ SaveOutcome Documents::SaveAsChanges(TMDIChild* window)
                            proposedFileName(window->Edit2->text(), QStringLiteral(".txt"))});
     if (!path)
         return SaveOutcome::Cancelled;
-    if (!WriteRecipe(window, *path))
+    const auto stamp = write(window, *path);
+    if (!stamp)
         return SaveOutcome::Failed;
     window->Tag = 1;
     window->setCaption(window->Edit2->text());
     window->Label6 = *path;
     window->rememberFields();
+    watch_->remember(window, *stamp);
     emit fileUsed(*path);
     return SaveOutcome::Saved;
 }
 
 bool Documents::WriteRecipe(TMDIChild* window, const QString& path)
 {
+    return write(window, path).has_value();
+}
+
+std::optional<watch::DiskStamp> Documents::write(TMDIChild* window, const QString& path)
+{
     if (!window)
-        return false;
+        return std::nullopt;
     platform::AtomicFile file(path);
     if (!file.open()) {
         dialogs_.error(kCannotSave);
-        return false;
+        return std::nullopt;
     }
+    watch::BytesHash hash;
     try {
-        writeRecipeBytes(window->fields(), [&file](QByteArrayView piece) { file.write(piece); });
+        writeRecipeBytes(window->fields(), [&file, &hash](QByteArrayView piece) {
+            file.write(piece);
+            hash.add(piece);
+        });
         file.commit();
     } catch (const platform::IoError& e) {
         dialogs_.systemError(e.text());
-        return false;
+        return std::nullopt;
     }
-    return true;
+    struct stat status
+    {
+    };
+    if (file.committedStatus())
+        status = *file.committedStatus();
+    else
+        (void)::stat(QFile::encodeName(path).constData(), &status);
+    return watch::DiskStamp::of(status, hash.result());
 }
 
 LoadOutcome Documents::LoadRecipe(TMDIChild* window, const QString& path)
@@ -356,8 +397,11 @@ LoadOutcome Documents::LoadRecipe(TMDIChild* window, const QString& path)
     }
     RecipeFields fields;
     ReadOutcome outcome;
+    watch::DiskStamp stamp;
     try {
         outcome = readRecipe(file->descriptor(), fields);
+        if (outcome == ReadOutcome::Loaded)
+            stamp = watch::stampOf(*file);
     } catch (const platform::IoError& e) {
         dialogs_.systemError(e.text());
         return LoadOutcome::Failed;
@@ -371,6 +415,7 @@ LoadOutcome Documents::LoadRecipe(TMDIChild* window, const QString& path)
     }
     window->setFields(fields);
     window->rememberFields();
+    watch_->remember(window, stamp);
     return LoadOutcome::Loaded;
 }
 

@@ -11,11 +11,13 @@
 // with no such name.
 
 #include "recipe/RecipeFile.h"
+#include "recipe/watch/DiskStamp.h"
 #include "spelling/Speller.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <optional>
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -26,6 +28,10 @@ class Dialogs;
 }
 
 namespace recipe {
+
+namespace watch {
+class DiskWatch;
+}
 
 enum class SaveOutcome { Saved, Cancelled, Failed };
 enum class LoadOutcome { Loaded, Aborted, Invalid, Failed };
@@ -106,12 +112,15 @@ private:
     void forget(TMDIChild* window);
     // The windows bound to the file at `path`, by its name (the file may be gone already).
     QList<TMDIChild*> boundTo(const QString& path) const;
+    // Writes the window to `path`: the new file's stamp, or none (its box shown).
+    std::optional<watch::DiskStamp> write(TMDIChild* window, const QString& path);
 
     QMdiArea& area_;
     platform::Dialogs& dialogs_;
     spelling::Speller speller_;
     QList<TMDIChild*> windows_;    // creation order
     QList<TMDIChild*> activation_; // most recent first
+    watch::DiskWatch* watch_;      // a child of this object
 };
 
 } // namespace recipe

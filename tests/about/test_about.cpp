@@ -3,9 +3,11 @@
 
 #include "about/AboutLinks.h"
 #include "about/about.h"
+#include "platform/AccessibleRoles.h"
 #include "platform/Help.h"
 #include "platform/Hints.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFrame>
@@ -56,7 +58,11 @@ public slots:
     void recordDesktop(const QUrl& url) { desktop << url; }
 
 private slots:
-    void initTestCase() { platform::hints::install(*qApp); }
+    void initTestCase()
+    {
+        platform::hints::install(*qApp);
+        platform::installAccessibleRoles();
+    }
 
     void init()
     {
@@ -133,6 +139,88 @@ private slots:
         QVERIFY(box->isVisible());
         QTest::mouseClick(child<QLabel>("Label2"), Qt::RightButton);
         QCOMPARE(opened.size(), 2);
+    }
+
+    // Tab takes the focus from OK to each link in turn, which shows it and opens with Enter or
+    // Space; the box stays open, and back on OK Enter closes it. A click on a link leaves the
+    // focus on OK.
+    void theKeyboardReachesAndOpensEachLink()
+    {
+        open();
+        box->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(box.get()));
+        auto* ok = child<QPushButton>("OKButton");
+        auto* mail = child<QLabel>("Label1");
+        auto* web = child<QLabel>("Label2");
+        const QString mailLink = QLatin1String(about::kMailLink);
+        const QString webLink = QLatin1String(about::kWebPage);
+        QCOMPARE(QApplication::focusWidget(), ok);
+        const QImage unfocused = mail->grab().toImage();
+
+        QTest::mouseClick(mail, Qt::LeftButton);
+        QCOMPARE(opened, QStringList({mailLink}));
+        QCOMPARE(QApplication::focusWidget(), ok);
+
+        QTest::keyClick(ok, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), mail);
+        QVERIFY(mail->grab().toImage() != unfocused); // the focus frame
+        QTest::keyClick(mail, Qt::Key_Return);
+        QCOMPARE(opened, QStringList({mailLink, mailLink}));
+        QVERIFY(box->isVisible());
+
+        QTest::keyClick(mail, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), web);
+        QCOMPARE(mail->grab().toImage(), unfocused);
+        QTest::keyClick(web, Qt::Key_Space);
+        QTest::keyClick(web, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(opened, QStringList({mailLink, mailLink, webLink, webLink}));
+        QVERIFY(box->isVisible());
+
+        QTest::keyClick(web, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), ok);
+        QTest::keyClick(ok, Qt::Key_Return);
+        QVERIFY(!box->isVisible());
+        QCOMPARE(opened.size(), 4);
+
+        // Closed from its title bar with a link focused, the box starts on OK when it shows again.
+        box->show();
+        QVERIFY(QTest::qWaitForWindowActive(box.get()));
+        QTest::keyClick(ok, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), mail);
+        box->close();
+        box->show();
+        QVERIFY(QTest::qWaitForWindowActive(box.get()));
+        QCOMPARE(QApplication::focusWidget(), ok);
+        QTest::keyClick(ok, Qt::Key_Return);
+        QVERIFY(!box->isVisible());
+        QCOMPARE(opened.size(), 4);
+    }
+
+    // A screen reader finds each link as a link named by its address, and pressing it opens
+    // the link as a click does.
+    void aScreenReaderPressesTheLinks()
+    {
+        open();
+        const struct
+        {
+            const char* label;
+            const char* shown;
+            const char* link;
+        } links[] = {{"Label1", about::kContactAddress, about::kMailLink},
+                     {"Label2", about::kWebPage, about::kWebPage}};
+        for (const auto& l : links) {
+            QAccessibleInterface* link =
+                QAccessible::queryAccessibleInterface(child<QLabel>(l.label));
+            QVERIFY(link);
+            QCOMPARE(link->role(), QAccessible::Link);
+            QCOMPARE(link->text(QAccessible::Name), QLatin1String(l.shown));
+            QVERIFY(link->state().focusable);
+            QVERIFY(link->actionInterface());
+            opened.clear();
+            link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QCOMPARE(opened, QStringList({QLatin1String(l.link)}));
+        }
+        QVERIFY(box->isVisible());
     }
 
     void linksGoToTheDesktopServices()

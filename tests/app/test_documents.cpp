@@ -103,12 +103,17 @@ private slots:
         QVERIFY(w);
         QCOMPARE(m.fields(w), QStringList({"", "Tea", "Water\r\nMint", "Boil", ""}));
         QCOMPARE(w->caption(), QStringLiteral("Tea"));
+        // Another program's bytes in the file are written over only once the user says so.
         writeBytes(path, "overwritten");
+        m.dialogs.answer(platform::Answer::Yes);
         m.trigger("FileSaveItem");
+        QCOMPARE(m.dialogs.messages(),
+                 QStringList({"Confirm: The file was changed by another program since you "
+                              "opened it. Replace it?"}));
         QCOMPARE(readBytes(path), kTea);
         m.trigger("FileCloseItem");
         QCOMPARE(m.windows(), 0);
-        QVERIFY(m.dialogs.shown.size() == 1); // only the open dialog
+        QVERIFY(m.dialogs.shown.size() == 2); // the open dialog and the question
     }
 
     void openRejectsOrKeepsAsTheFileDeserves_data()

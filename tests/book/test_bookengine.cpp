@@ -329,6 +329,39 @@ private slots:
                      reference::search(changed, QString::fromUtf8(typed)));
     }
 
+    // Saved under other ids (as the book numbers its recipes by their place in the file it
+    // saves), some left out: another engine answers for the recipes under their new ids.
+    void savedUnderOtherIds()
+    {
+        QRandomGenerator rng(23);
+        EngineBook first;
+        for (int n = 0; n < 2200; ++n)
+            first.put(n, generated(rng, n));
+        first.remove(11);
+        const auto savedId = [](int id) { return id % 7 == 3 ? -1 : 2199 - id; };
+        const std::string saved = first.engine.save(savedId);
+
+        EngineBook second;
+        second.recipes.resize(2200);
+        second.texts.resize(2200);
+        for (int id = 0; id < 2200; ++id) {
+            if (first.recipes[size_t(id)] && savedId(id) >= 0) {
+                second.recipes[size_t(savedId(id))] = first.recipes[size_t(id)];
+                second.texts[size_t(savedId(id))] = first.texts[size_t(id)];
+            }
+        }
+        QVERIFY(second.engine.load(saved));
+        QCOMPARE(second.engine.size(), 2200 - 1 - 314); // 11 removed, every seventh left out
+        QVERIFY(second.engine.has(2199 - 12));
+        QVERIFY(!second.engine.has(2199 - 11) && !second.engine.has(2199 - 3));
+        const reference::Book plain = second.plain();
+        for (const QString& typed : typedQueries(rng, 25))
+            QCOMPARE(second.search(typed), reference::search(plain, typed));
+        // An id left out is free for a new recipe.
+        second.put(2199 - 3, fields("Leek tart", "leeks", "Bake the leeks"));
+        QCOMPARE(second.search("leek tart"), QStringList{"Leek tart"});
+    }
+
     // Bytes that are not what an engine saved are refused, and the engine answers as before.
     void damagedBytes_data()
     {

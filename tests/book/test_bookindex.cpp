@@ -28,9 +28,10 @@ QStringList names(const BookView& book)
     return out;
 }
 
-// The names of every recipe the program directory's files hold, as the plain reference lists
-// them: every file of the directory and of its categories that the recipe reader loads.
-QStringList onDisk(const TestProgramDir& d)
+// The names of every recipe the program directory's files hold that match `typed`, as the plain
+// reference lists them: every file of the directory and of its categories that the recipe reader
+// loads.
+QStringList onDisk(const TestProgramDir& d, const QString& typed = {})
 {
     reference::Book all;
     QDirIterator it(d.path(), QDir::Files, QDirIterator::Subdirectories);
@@ -46,7 +47,7 @@ QStringList onDisk(const TestProgramDir& d)
             all.category.push_back(relative.section('/', 0, 0));
         }
     }
-    return reference::search(all, {});
+    return reference::search(all, typed);
 }
 
 void makeBook(TestProgramDir& d)
@@ -146,6 +147,40 @@ private slots:
         QTest::keyClicks(third.field(), "broth");
         QCOMPARE(names(third), QStringList({"Broth 00"}));
         QVERIFY(m.dialogs.shown.isEmpty());
+    }
+
+    // The second opening takes back what the search found in the recipes from the index: what
+    // it finds is what the files hold now, for the recipes that changed, went or came meanwhile.
+    void searchAfterChanges()
+    {
+        MainFixture m(makeBook);
+        QVERIFY(openAndWait(m).window);
+        closeBook(m);
+        changeTheRecipes(m.dir);
+        saveRecipe(m.dir.file("Cakes/r4.txt"), "Cakes 04", "whisk the eggs");
+        BookView book = openAndWait(m);
+        QVERIFY(book.window);
+        QCOMPARE(book.window->live().readFromFiles(), 3);
+        for (const char* typed : {"soups 00", "broth", "cakes 01", "salads new", "\"stir well",
+                                  "\"whisk the", "cakes", "s 0", "w"}) {
+            book.field()->clear();
+            QTest::keyClicks(book.field(), QString::fromUtf8(typed));
+            QCOMPARE(names(book), onDisk(m.dir, QString::fromUtf8(typed)));
+        }
+        QVERIFY(!onDisk(m.dir, "broth").isEmpty() && onDisk(m.dir, "soups 00").isEmpty());
+        // Changed while open, then opened again: the words written last are the ones taken back.
+        saveRecipe(m.dir.file("Soups/r3.txt"), "Soups 03", "simmer gently");
+        QTRY_COMPARE(names(book), onDisk(m.dir, "w"));
+        QTRY_VERIFY_WITH_TIMEOUT(!book.window->live().writing(), 10000);
+        closeBook(m);
+        BookView again = openAndWait(m);
+        QVERIFY(again.window);
+        QCOMPARE(again.window->live().readFromFiles(), 0);
+        for (const char* typed : {"simmer", "\"stir well", "whisk"}) {
+            again.field()->clear();
+            QTest::keyClicks(again.field(), QString::fromUtf8(typed));
+            QCOMPARE(names(again), onDisk(m.dir, QString::fromUtf8(typed)));
+        }
     }
 
     // Two program directories never share an index.

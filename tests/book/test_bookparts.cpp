@@ -66,6 +66,33 @@ private slots:
         QCOMPARE(soups, QStringList({"Zucchini soup", "Pho"}));
     }
 
+    // The ids of a saved book, kept for its recipes until they come back.
+    void recipeStoreTakesSavedIds()
+    {
+        book::RecipeStore store;
+        const auto recipe = [](const char* name) {
+            book::Recipe r;
+            r.name = QString::fromUtf8(name);
+            return r;
+        };
+        store.reserve(3);
+        QVERIFY(store.claim(1, recipe("Gazpacho"), 1, "Soups/b"));
+        QVERIFY(!store.claim(1, recipe("Borscht"), 1, "Soups/a"));  // taken
+        QVERIFY(!store.claim(0, recipe("Gazpacho"), 1, "Soups/b")); // that file has one
+        QVERIFY(!store.claim(3, recipe("Flan"), 2, "Cakes/c"));     // never kept
+        // A new recipe takes none of the kept ids.
+        QCOMPARE(store.add(recipe("Flan"), 2, "Cakes/c"), 3);
+        QCOMPARE(store.find("Soups/b"), std::optional(1));
+        QCOMPARE(store.recipe(1).name, QStringLiteral("Gazpacho"));
+        QCOMPARE(store.size(), 2);
+        QVERIFY(!store.has(0) && !store.has(2));
+        QCOMPARE(store.unclaimed(), std::vector<int>({0, 2}));
+        QVERIFY(!store.claim(2, recipe("Borscht"), 1, "Soups/a")); // no longer kept
+        QCOMPARE(store.add(recipe("Borscht"), 1, "Soups/a"), 0);
+        QCOMPARE(store.add(recipe("Pho"), 1, "Soups/d"), 2);
+        QCOMPARE(store.add(recipe("Avgolemono"), 1, "Soups/e"), 4);
+    }
+
     // The order as names come, change and go, in small batches and in one large one sorted in
     // parts side by side.
     void nameOrder()

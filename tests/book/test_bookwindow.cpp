@@ -95,6 +95,57 @@ private slots:
         QVERIFY(m.dialogs.shown.isEmpty());
     }
 
+    // The chosen row of the list with the focus shows in the selection's colour, that of a list
+    // without it in grey, as the user moves with Tab, Shift+Tab and Down from the search field.
+    void theListWithTheFocusShowsIt()
+    {
+        MainFixture m(smallBook);
+        m.show();
+        BookView book = openBook(m);
+        QVERIFY(book.window);
+        QVERIFY(QTest::qWaitForWindowActive(book.window));
+        QTRY_COMPARE(QApplication::focusWidget(), book.field());
+        const QPalette look = QApplication::palette();
+        const QRgb chosen = look.color(QPalette::Active, QPalette::Highlight).rgb();
+        const QRgb muted = look.color(QPalette::Active, QPalette::Mid).rgb();
+        QVERIFY(chosen != muted);
+        // The style shades the selection a little: a colour within a few steps counts as it.
+        const auto near = [](QRgb a, QRgb b) {
+            return qAbs(qRed(a) - qRed(b)) <= 6 && qAbs(qGreen(a) - qGreen(b)) <= 6 &&
+                   qAbs(qBlue(a) - qBlue(b)) <= 6;
+        };
+        // The colour behind the chosen row, at the right end of its first cell (past its text).
+        const auto rowColour = [](QAbstractItemView* list) {
+            const QRect cell = list->visualRect(list->currentIndex().siblingAtColumn(0));
+            const QPoint at =
+                list->viewport()->mapTo(list, QPoint(cell.right() - 2, cell.center().y()));
+            return list->grab().toImage().pixel(at);
+        };
+        const struct
+        {
+            const char* step;
+            QKeyCombination key;
+            QWidget* focus;
+            QRgb categories;
+            QRgb recipes;
+        } steps[] = {
+            {"at opening", {}, book.field(), muted, muted},
+            {"Tab", Qt::Key_Tab, book.categories(), chosen, muted},
+            {"Tab again", Qt::Key_Tab, book.recipes(), muted, chosen},
+            {"Shift+Tab", Qt::SHIFT | Qt::Key_Tab, book.categories(), chosen, muted},
+            {"Shift+Tab again", Qt::SHIFT | Qt::Key_Tab, book.field(), muted, muted},
+            {"Down from the field", Qt::Key_Down, book.recipes(), muted, chosen},
+        };
+        for (const auto& s : steps) {
+            if (s.key.key() != Qt::Key_unknown)
+                QTest::keyClick(QApplication::focusWidget(), s.key.key(),
+                                s.key.keyboardModifiers());
+            QVERIFY2(QApplication::focusWidget() == s.focus, s.step);
+            QVERIFY2(near(rowColour(book.categories()), s.categories), s.step);
+            QVERIFY2(near(rowColour(book.recipes()), s.recipes), s.step);
+        }
+    }
+
     void typingNarrowsAtEveryKeystroke()
     {
         MainFixture m(smallBook);

@@ -3,25 +3,12 @@
 # through AT-SPI in an accessibility bus of the test's own (run inside dbus-run-session): each
 # must say it is a window, and no showing control that takes the focus may be without both an
 # accessible name and a label tied to it, or say it is a mere filler (atspi_walk.py).
-#   accessible_names.sh STAGE_DIR
+#   accessible_names.sh STAGE_DIR CONTACT_ADDRESS WEB_PAGE   (the about box's two links)
 set -euo pipefail
 here=$(dirname "$0")
 source "$here/x_session.sh"
 
-[[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]] || fail "no session bus of the test's own: run in dbus-run-session"
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work.a11y" 2>&1 &
-a11y_pid=$!
-trap 'kill $a11y_pid 2>/dev/null || true; cleanup' EXIT
-# The launcher takes a moment to own its name on the session bus (longer on a loaded machine):
-# a screen reader, or the walker, that asks before then finds no accessibility bus at all.
-for _ in $(seq 100); do
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-        >/dev/null 2>&1 && break
-    sleep 0.1
-done
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-    >/dev/null 2>&1 || fail "the accessibility bus did not start: $(cat "$work.a11y")"
-
+start_accessibility_bus
 start_display
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
 start_program "$1"
@@ -107,6 +94,10 @@ settle
 xdotool key a
 wait_window '^About Marjolet$' >/dev/null
 check 'About Marjolet'
+# Its two links are links that take the focus, read by their addresses.
+links=$("${walk[@]}" names 'About Marjolet' link)
+[[ "$links" == "$2"$'\n'"$3" ]] || fail "the about box's links, as a screen reader finds them:
+$links"
 xdotool key Return
 wait_gone '^About Marjolet$'
 refocus "$main"

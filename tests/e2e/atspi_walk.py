@@ -6,6 +6,10 @@
                               accessible name or a label tied to it and says what kind of
                               control it is; prints each fault, and ends with status 1 if there
                               is one
+  atspi_walk.py names TITLE ROLE
+                              prints the name of each showing control of the window TITLE
+                              that takes the focus and has the role ROLE ("link",
+                              "push button"), one a line, in the tree's order
   atspi_walk.py press TITLE NAME
                               presses the button NAME of the window TITLE, as a screen
                               reader's user would
@@ -88,6 +92,16 @@ def check(title):
     return 1 if faults else 0
 
 
+def names(title, role):
+    window = window_titled(title)
+    for node in descendants(window):
+        states = node.getState()
+        if (states.contains(pyatspi.STATE_SHOWING) and states.contains(pyatspi.STATE_FOCUSABLE)
+                and node.getRoleName() == role):
+            print(node.name)
+    return 0
+
+
 def press(title, name):
     window = window_titled(title)
     for node in descendants(window):
@@ -100,6 +114,8 @@ def press(title, name):
 if __name__ == "__main__":
     if sys.argv[1] == "check":
         sys.exit(check(sys.argv[2]))
+    if sys.argv[1] == "names":
+        sys.exit(names(sys.argv[2], sys.argv[3]))
     if sys.argv[1] == "press":
         sys.exit(press(sys.argv[2], sys.argv[3]))
     sys.exit(__doc__)

@@ -8,6 +8,7 @@ app_pid=
 
 cleanup() {
     [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
+    [[ -n "${a11y_pid:-}" ]] && kill "$a11y_pid" 2>/dev/null || true
     [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null || true
     [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
@@ -57,6 +58,35 @@ start_display() {
         sleep 0.1
     done
     fail "no Xvfb display could be started"
+}
+
+# Starts an accessibility bus of the test's own, in the session bus the script runs in
+# (dbus-run-session), for the program and the AT-SPI walker (atspi_walk.py).
+a11y_pid=
+start_accessibility_bus() {
+    [[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]] || fail "no session bus of the test's own: run in dbus-run-session"
+    # Its socket goes in a runtime folder of the test's own: without one it is ~/.cache/at-spi/bus,
+    # one path for every test of this user, which a test running beside this one takes over.
+    mkdir -m 700 "$work.a11yrun"
+    XDG_RUNTIME_DIR="$work.a11yrun" /usr/libexec/at-spi-bus-launcher --launch-immediately \
+        >"$work.a11y" 2>&1 &
+    a11y_pid=$!
+    # The launcher takes a moment to own its name on the session bus (longer on a loaded
+    # machine): a screen reader, or the walker, that asks before then finds no accessibility bus.
+    # Asked whether the name has an owner, the session bus answers without starting a launcher
+    # of its own (a call to the name itself would, and two launchers leave the walker with no
+    # bus it can register on).
+    local owned=
+    for _ in $(seq 100); do
+        owned=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+            org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | awk '/boolean/ { print $2 }')
+        [[ "$owned" == true ]] && break
+        kill -0 "$a11y_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    [[ "$owned" == true ]] || fail "the accessibility bus did not start: $(cat "$work.a11y")"
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+        >/dev/null 2>&1 || fail "the accessibility bus gives no address: $(cat "$work.a11y")"
 }
 
 # Starts openbox on the display, with its own settings (none of the user's), and waits until it

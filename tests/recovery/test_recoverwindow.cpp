@@ -120,8 +120,11 @@ private slots:
         kept.sort();
         QCOMPARE(kept, QStringList({"Mint tea", "Soup"}));
 
-        // Save writes the recovered recipe where it belongs, without asking for a name.
+        // Save writes the recovered recipe where it belongs, without asking for a name. The file
+        // may have changed since the recipe was typed, which this run cannot know: Save asks
+        // before it writes over it.
         fx.form->documents().bringToFront(tea);
+        fx.dialogs.answer(platform::Answer::Yes);
         fx.trigger("FileSaveItem");
         QCOMPARE(readBytes(mint), recipe::recipeBytes(mintTea()));
         // Closing the never-saved one asks; No throws it away.
@@ -129,7 +132,9 @@ private slots:
         fx.dialogs.answer(platform::Answer::No);
         fx.trigger("FileCloseItem");
         QCOMPARE(fx.dialogs.messages(),
-                 QStringList({"Confirm: Do you wish to save your changes?"}));
+                 QStringList({"Confirm: The file was changed by another program since you "
+                              "opened it. Replace it?",
+                              "Confirm: Do you wish to save your changes?"}));
         fx.form->recovery().waitForWrites();
         QCOMPARE(recoveryFiles(folder), QStringList());
     }

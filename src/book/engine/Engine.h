@@ -68,12 +68,13 @@ public:
     void forget();
 
     // What the engine holds, as bytes to keep beside the recipes and give back to `load` (with
-    // the same ids for the same recipes); what waits is indexed first.
-    std::string save();
+    // the same ids for the same recipes); what waits is indexed first. With `savedId`, each
+    // recipe is saved under the id it gives for the recipe's own (one below 0 leaves it out).
+    std::string save(const std::function<int(int id)>& savedId = {});
     // Replaces what the engine holds with what `save` made. False, changing nothing, when the
     // bytes are not such (another format, cut short, damaged).
     bool load(std::string_view bytes);
-    static constexpr uint32_t kFormat = 1;
+    static constexpr uint32_t kFormat = 2;
 
     // What the engine holds, in bytes.
     size_t memoryBytes() const;
@@ -103,6 +104,8 @@ private:
                   const Matches& m);
     // Runs work(0) to work(parts - 1) on the pool and this thread; returns when all are done.
     void spread(size_t parts, const std::function<void(size_t)>& work);
+    // The same, for work on `recipes` recipes (a small book's is done on this thread).
+    void spread(size_t parts, const std::function<void(size_t)>& work, uint64_t recipes);
 
     TextOf textOf_;
     std::array<Shard, kShards> shards_;

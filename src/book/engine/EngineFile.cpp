@@ -1,12 +1,15 @@
 // The engine as bytes: what it holds for the words and the pieces of its recipes, written so that
 // an opening can take it back instead of indexing every recipe again.
 //
-//   "MJLWORDS", the format (4 bytes), a checksum of all that follows (8 bytes), then
-//   the numbers given so far and the id of each, the live numbers (a bitmap),
-//   for each shard: its words' text, then each word's posting and name posting,
-//   the pieces held: their count, then each piece's number and two postings.
+//   "MJLWORDS", the format (4 bytes), a checksum of the head (8 bytes), then the head:
+//     the numbers given so far and the id of each, the live numbers (a bitmap),
+//     the count of the parts that follow, and each part's size and checksum (8 bytes each);
+//   then the parts, one for each shard: its words' text, then each word's posting and name
+//   posting; and a last one for the pieces held: their count, then each piece's number and
+//   two postings.
 // A posting is a byte (0 nothing, 1 one number, 2 a bitmap) and the number or the bitmap's size
-// and bytes in their portable form. Integers are little-endian.
+// and bytes in their portable form. Integers are little-endian. The parts are written and read
+// side by side, one thread each.
 
 #include "book/engine/Engine.h"
 
@@ -74,6 +77,7 @@ public:
     explicit Reader(std::string_view in) : in_(in) {}
     bool ok() const { return ok_; }
     bool atEnd() const { return ok_ && at_ == in_.size(); }
+    std::string_view rest() const { return ok_ ? in_.substr(at_) : std::string_view(); }
 
     uint32_t get32()
     {
@@ -82,6 +86,11 @@ public:
         for (size_t i = 0; i < b.size(); ++i)
             v |= uint32_t(uint8_t(b[i])) << (8 * i);
         return v;
+    }
+    uint64_t get64()
+    {
+        const uint64_t low = get32();
+        return low | uint64_t(get32()) << 32;
     }
     std::string_view take(size_t n)
     {
@@ -132,43 +141,74 @@ private:
 
 } // namespace
 
-std::string Engine::save()
+std::string Engine::save(const std::function<int(int)>& savedId)
 {
     settle();
+    // The ids as saved; a recipe left out is saved as removed.
+    std::vector<int> ids(idOf_.size(), 0);
+    Bitmap live = copyOf(live_.get());
+    for (uint32_t n : numbersOf(live_.get())) {
+        ids[n] = savedId ? savedId(idOf_[n]) : idOf_[n];
+        if (ids[n] < 0) {
+            ids[n] = 0;
+            roaring_bitmap_remove(live.get(), n);
+        }
+    }
+
+    std::vector<std::string> parts(kShards + 1);
+    spread(
+        parts.size(),
+        [&](size_t p) {
+            std::string& out = parts[p];
+            if (p < kShards) {
+                const Shard& shard = shards_[p];
+                const std::string_view words = shard.words.text();
+                put32(out, uint32_t(words.size()));
+                out.append(words);
+                for (uint32_t w = 0; w < shard.words.size(); ++w) {
+                    putPosting(out, shard.text[w]);
+                    putPosting(out, shard.name[w]);
+                }
+                return;
+            }
+            std::vector<uint32_t> held;
+            for (uint32_t g = 0; g < gramText_.size(); ++g) {
+                if (gramText_[g] || gramName_[g])
+                    held.push_back(g);
+            }
+            put32(out, uint32_t(held.size()));
+            for (uint32_t g : held) {
+                put32(out, g);
+                for (const Bitmap* b : {&gramText_[g], &gramName_[g]}) {
+                    out += char(*b ? 1 : 0);
+                    if (*b)
+                        putBitmap(out, b->get());
+                }
+            }
+        },
+        ids.size());
+
+    std::string head;
+    put32(head, uint32_t(ids.size()));
+    for (int id : ids)
+        put32(head, uint32_t(id));
+    putBitmap(head, live.get());
+    put32(head, uint32_t(parts.size()));
+    size_t total = kHeader + head.size();
+    for (const std::string& part : parts) {
+        put64(head, part.size());
+        put64(head, checksum(part));
+        total += 16 + part.size();
+    }
     std::string out(kMagic, sizeof kMagic);
+    out.reserve(total);
     put32(out, kFormat);
-    put64(out, 0); // the checksum, once the rest is written
-    put32(out, uint32_t(idOf_.size()));
-    for (int id : idOf_)
-        put32(out, uint32_t(id));
-    putBitmap(out, live_.get());
-    for (const Shard& shard : shards_) {
-        const std::string_view words = shard.words.text();
-        put32(out, uint32_t(words.size()));
-        out.append(words);
-        for (uint32_t w = 0; w < shard.words.size(); ++w) {
-            putPosting(out, shard.text[w]);
-            putPosting(out, shard.name[w]);
-        }
+    put64(out, checksum(head));
+    out += head;
+    for (std::string& part : parts) {
+        out += part;
+        part = std::string();
     }
-    std::vector<uint32_t> held;
-    for (uint32_t g = 0; g < gramText_.size(); ++g) {
-        if (gramText_[g] || gramName_[g])
-            held.push_back(g);
-    }
-    put32(out, uint32_t(held.size()));
-    for (uint32_t g : held) {
-        put32(out, g);
-        for (const Bitmap* b : {&gramText_[g], &gramName_[g]}) {
-            out += char(*b ? 1 : 0);
-            if (*b)
-                putBitmap(out, b->get());
-        }
-    }
-    const uint64_t sum = checksum(std::string_view(out).substr(kHeader));
-    std::string sumBytes;
-    put64(sumBytes, sum);
-    out.replace(12, 8, sumBytes);
     return out;
 }
 
@@ -179,10 +219,7 @@ bool Engine::load(std::string_view bytes)
     Reader header(bytes.substr(8, 12));
     if (header.get32() != kFormat)
         return false;
-    uint64_t sum = header.get32();
-    sum |= uint64_t(header.get32()) << 32;
-    if (checksum(bytes.substr(kHeader)) != sum)
-        return false;
+    const uint64_t sum = header.get64();
 
     Reader in(bytes.substr(kHeader));
     const uint32_t numbers = in.get32();
@@ -192,55 +229,86 @@ bool Engine::load(std::string_view bytes)
     for (uint32_t n = 0; n < numbers; ++n)
         idOf[n] = int(in.get32());
     Bitmap live = in.bitmap(numbers);
-    if (!in.ok())
+    const uint32_t count = in.get32();
+    if (!in.ok() || count != kShards + 1)
         return false;
+    struct Part
+    {
+        std::string_view bytes;
+        uint64_t size = 0, sum = 0;
+    };
+    std::vector<Part> parts(count);
+    for (Part& part : parts) {
+        part.size = in.get64();
+        part.sum = in.get64();
+    }
+    const std::string_view rest = in.rest();
+    if (!in.ok() || checksum(bytes.substr(kHeader, bytes.size() - kHeader - rest.size())) != sum)
+        return false;
+    size_t at = 0;
+    for (Part& part : parts) {
+        if (part.size > rest.size() - at)
+            return false;
+        part.bytes = rest.substr(at, size_t(part.size));
+        at += part.bytes.size();
+    }
+    if (at != rest.size())
+        return false;
+
     // Each live number's id: not negative, no two the same, and small, as ids that are taken
     // again are.
     std::vector<uint32_t> numberOf;
-    bool unique = true;
     for (uint32_t n : numbersOf(live.get())) {
         const int id = idOf[n];
-        if (id < 0 || size_t(id) > size_t(numbers) * 4 + 1024) {
-            unique = false;
-            break;
-        }
+        if (id < 0 || size_t(id) > size_t(numbers) * 4 + 1024)
+            return false;
         if (size_t(id) >= numberOf.size())
             numberOf.resize(size_t(id) + 1, Posting::kNone);
-        if (numberOf[size_t(id)] != Posting::kNone) {
-            unique = false;
-            break;
-        }
+        if (numberOf[size_t(id)] != Posting::kNone)
+            return false;
         numberOf[size_t(id)] = n;
     }
-    if (!unique)
-        return false;
 
     std::array<Shard, kShards> shards;
-    for (Shard& shard : shards) {
-        if (!shard.words.fromText(in.take(in.get32())) || !in.ok())
-            return false;
-        shard.text.resize(shard.words.size());
-        shard.name.resize(shard.words.size());
-        for (uint32_t w = 0; w < shard.words.size(); ++w) {
-            if (!in.posting(shard.text[w], numbers) || !in.posting(shard.name[w], numbers))
-                return false;
-        }
-    }
     std::vector<Bitmap> gramText(gramText_.size()), gramName(gramName_.size());
-    const uint32_t held = in.get32();
-    for (uint32_t i = 0; i < held && in.ok(); ++i) {
-        const uint32_t g = in.get32();
-        if (g >= gramText.size() || gramText[g] || gramName[g])
-            return false;
-        for (Bitmap* b : {&gramText[g], &gramName[g]}) {
-            const std::string_view kind = in.take(1);
-            if (in.ok() && kind[0] == 1)
-                *b = in.bitmap(numbers);
-            else if (in.ok() && kind[0] != 0)
-                return false;
-        }
-    }
-    if (!in.atEnd())
+    std::vector<char> good(count, 0);
+    spread(
+        count,
+        [&](size_t p) {
+            if (checksum(parts[p].bytes) != parts[p].sum)
+                return;
+            Reader part(parts[p].bytes);
+            if (p < kShards) {
+                Shard& shard = shards[p];
+                if (!shard.words.fromText(part.take(part.get32())) || !part.ok())
+                    return;
+                shard.text.resize(shard.words.size());
+                shard.name.resize(shard.words.size());
+                for (uint32_t w = 0; w < shard.words.size(); ++w) {
+                    if (!part.posting(shard.text[w], numbers) ||
+                        !part.posting(shard.name[w], numbers))
+                        return;
+                }
+                good[p] = part.atEnd();
+                return;
+            }
+            const uint32_t held = part.get32();
+            for (uint32_t i = 0; i < held && part.ok(); ++i) {
+                const uint32_t g = part.get32();
+                if (g >= gramText.size() || gramText[g] || gramName[g])
+                    return;
+                for (Bitmap* b : {&gramText[g], &gramName[g]}) {
+                    const std::string_view kind = part.take(1);
+                    if (part.ok() && kind[0] == 1)
+                        *b = part.bitmap(numbers);
+                    else if (part.ok() && kind[0] != 0)
+                        return;
+                }
+            }
+            good[p] = part.atEnd();
+        },
+        numbers);
+    if (std::find(good.begin(), good.end(), 0) != good.end())
         return false;
 
     waiting_.clear();

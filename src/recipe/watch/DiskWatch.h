@@ -1,0 +1,82 @@
+#pragma once
+// Recipe windows follow what other programs do to their files. Every file a window is bound to,
+// and its folder, is watched; a moment after the file system reports a change there (so that a
+// program's write, or its rename of a new copy into place, is complete), each window's file is
+// looked at against what the window last read or wrote:
+// - other bytes, and the window holds nothing unsaved: it shows the file as it is now;
+// - other bytes, and the window holds changes: it keeps them and says so once, in a bar with
+//   "Reload" and "Keep mine";
+// - the file renamed within its folder: the window edits it under its new name;
+// - the file gone: the window keeps its text as an unsaved recipe;
+// - a touch, new rights, the same bytes put in its place: nothing changes.
+// Each is told in the main window's status bar. Save asks before it writes over a file that
+// another program changed (see Documents::SaveChanges).
+
+#include "recipe/watch/DiskStamp.h"
+
+#include <QFileSystemWatcher>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <optional>
+
+class TMDIChild;
+
+namespace recipe {
+class Documents;
+}
+
+namespace recipe::watch {
+
+class ChangedBar;
+
+class DiskWatch : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DiskWatch(Documents& documents);
+
+    // The window's file as the window just read or wrote it: what later changes are judged
+    // against. The bar, if shown, goes.
+    void remember(TMDIChild* window, const DiskStamp& stamp);
+    // The window shows that file no more (it closed, or its file is gone).
+    void forget(TMDIChild* window);
+    // The files the windows are bound to are watched, under the names they have now.
+    void rewatch();
+
+    // Whether the window's file was changed by another program since the window read or wrote
+    // it, looked at now; a file renamed meanwhile is followed first. A window bound to a file
+    // it never read (a recovered recipe) counts as changed whenever a file is there.
+    bool changedOnDisk(TMDIChild* window);
+
+    // Looks at every window's file now, as the watch does once a change has settled.
+    void checkAll();
+
+signals:
+    // What the main window's status bar says.
+    void told(const QString& message);
+    // Every window's file has been looked at, after a change the file system reported.
+    void looked();
+
+private:
+    struct Watched
+    {
+        std::optional<DiskStamp> stamp;
+        bool told = false; // the user has heard of the change on disk
+        QPointer<ChangedBar> bar;
+    };
+
+    void check(TMDIChild* window, bool afterMove = false);
+    void changedElsewhere(TMDIChild* window);
+    void reload(TMDIChild* window);
+    void showBar(TMDIChild* window, Watched& state);
+    void hideBar(Watched& state);
+
+    Documents& documents_;
+    QFileSystemWatcher files_;
+    QTimer settle_;
+    QHash<TMDIChild*, Watched> windows_;
+};
+
+} // namespace recipe::watch

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# A recipe open in the real program while a shell changes its file. Rewritten by `printf >`, the
+# window shows the new recipe; renamed by `mv`, the window follows it, and Ctrl+S writes there
+# and nowhere else; rewritten while the window holds typing, the window keeps it, offers Reload
+# and Keep mine, and Ctrl+S asks before it writes over the shell's recipe: Escape leaves the
+# question up, N keeps the shell's bytes, Y writes the window's. The fields are read through the
+# accessibility tree (atspi_fields.py), as a screen reader reads them.
+#   file_changed_elsewhere.sh STAGE_DIR   (run inside dbus-run-session)
+set -euo pipefail
+here=$(dirname "$0")
+source "$here/x_session.sh"
+
+[[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]] || fail "no session bus of the test's own: run in dbus-run-session"
+# The accessibility bus's socket in a folder of the test's own: by default it goes under the
+# user's home, where every other session of the same user (another test run side by side)
+# would take it over.
+mkdir -m 700 "$work.a11yrun"
+export XDG_RUNTIME_DIR="$work.a11yrun"
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work.a11y" 2>&1 &
+a11y_pid=$!
+trap 'kill $a11y_pid 2>/dev/null || true; cleanup' EXIT
+for _ in $(seq 100); do
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+        >/dev/null 2>&1 && break
+    sleep 0.1
+done
+
+start_display
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
+start_program "$1"
+title='Marjolet  Ver 0.9b'
+main=$(wait_window '^Marjolet  Ver 0\.9b$')
+refocus "$main"
+
+fields=("$here/atspi_fields.py")
+# Waits until the showing fields read exactly as expected.
+expect_fields() {
+    local got=
+    for _ in $(seq 100); do
+        got=$("${fields[@]}" text "$title" 2>"$work.walk" || true)
+        [[ "$got" == "$1" ]] && return 0
+        sleep 0.1
+    done
+    fail "the fields read:
+$got
+expected:
+$1
+$(cat "$work.walk")"
+}
+expect_bar() {
+    local got=
+    for _ in $(seq 100); do
+        got=$("${fields[@]}" bar "$title" 2>"$work.walk" || true)
+        [[ "$got" == "$1" ]] && return 0
+        sleep 0.1
+    done
+    fail "the bar over the recipe reads '$got', expected '$1'; the fields read:
+$("${fields[@]}" text "$title" 2>&1)
+$(cat "$work.walk")"
+}
+
+printf '2001\0\0Tea\0\0Water\0\0Boil\0\0\0\0' >"$work/tea.txt"
+xdotool key ctrl+o
+wait_focused '^Open File$' >/dev/null
+settle
+xdotool key ctrl+a
+xdotool type --delay 20 "$work/tea.txt"
+xdotool key Return
+settle
+refocus "$main"
+expect_fields $'Date:=2001\nRecipe Name:=Tea\nIngredients:=Water\nDirections:=Boil\nRecipe From:='
+
+# Rewritten in place while the window holds nothing unsaved: it shows the new recipe.
+printf '2002\0\0Green tea\0\0Water\r\nLeaves\0\0Steep\0\0May\0\0' >"$work/tea.txt"
+expect_fields $'Date:=2002\nRecipe Name:=Green tea\nIngredients:=Water\\nLeaves\nDirections:=Steep\nRecipe From:=May'
+expect_bar ''
+
+# Renamed: typing and Ctrl+S write the file under its new name, and nowhere else.
+mv "$work/tea.txt" "$work/green.txt"
+settle
+xdotool key End
+xdotool type --delay 20 ' Sunday'
+settle
+xdotool key ctrl+s
+expect_bytes "$work/green.txt" '2002 Sunday\0\0Green tea\0\0Water\r\nLeaves\0\0Steep\0\0May\0\0'
+[[ ! -e "$work/tea.txt" ]] || fail "a file was written under the old name"
+
+# Rewritten while the window holds typing: the typing stays, and the window offers both ways.
+xdotool type --delay 20 ' noon'
+settle
+printf '2003\0\0Green tea\0\0Water\0\0Simmer\0\0May\0\0' >"$work/green.txt"
+expect_bar $'The file was changed by another program. Your changes are kept here.\nReload\nKeep mine'
+expect_fields $'Date:=2002 Sunday noon\nRecipe Name:=Green tea\nIngredients:=Water\\nLeaves\nDirections:=Steep\nRecipe From:=May'
+
+# Ctrl+S asks; Escape does not answer; N leaves the shell's recipe in the file.
+xdotool key ctrl+s
+wait_focused '^Confirm$' >/dev/null
+settle
+xdotool key Escape
+settle
+wait_window '^Confirm$' >/dev/null
+xdotool key n
+wait_gone '^Confirm$'
+refocus "$main"
+expect_bytes "$work/green.txt" '2003\0\0Green tea\0\0Water\0\0Simmer\0\0May\0\0'
+
+# Asked again, Y writes the window's recipe over it.
+xdotool key ctrl+s
+wait_focused '^Confirm$' >/dev/null
+settle
+xdotool key y
+wait_gone '^Confirm$'
+refocus "$main"
+expect_bytes "$work/green.txt" '2002 Sunday noon\0\0Green tea\0\0Water\r\nLeaves\0\0Steep\0\0May\0\0'
+
+exit_from_menu
+echo "PASS: the window followed its file's rewrites and rename, and asked before writing over one"
