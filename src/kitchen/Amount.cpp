@@ -25,12 +25,15 @@ std::uint64_t gcd64(std::uint64_t a, std::uint64_t b)
     }
     const int shift = __builtin_ctzll(a | b);
     a >>= __builtin_ctzll(a);
-    do {
+    // An odd part of one has nothing left to share: most pairs of a fraction end so, early.
+    while (a != 1) {
         b >>= __builtin_ctzll(b);
         if (a > b)
             std::swap(a, b);
         b -= a;
-    } while (b != 0);
+        if (b == 0)
+            break;
+    }
     return a << shift;
 }
 
