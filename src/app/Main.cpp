@@ -112,6 +112,14 @@ Tmail& TMainForm::mailDialog()
     return *mail_;
 }
 
+Tmail& TMainForm::listMailDialog()
+{
+    if (!listMail_)
+        listMail_ =
+            std::make_unique<Tmail>(dialogs_, MailList, QStringLiteral("Shopping List"), this);
+    return *listMail_;
+}
+
 Tcategory& TMainForm::category()
 {
     if (!category_)

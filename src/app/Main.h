@@ -59,6 +59,7 @@ public:
     print::PrintStyle PrintStyle;
     search::SearchState Search; // SearchText, IngredientsPos, DirectionsPos
     mail::MailSnapshot Mail;    // the recipe the mail dialog sends
+    QString MailList;           // the shopping list as its mail dialog sends it
 
     recipe::Documents& documents() const { return *documents_; }
     collection::Collection& collection() const { return *collection_; }
@@ -71,6 +72,8 @@ public:
     Tcategory& category();
     TOptionsDialog& OptionsDialog();
     Tmail& mailDialog();
+    // The mail dialog of the shopping list: the same sender and settings, the list for a body.
+    Tmail& listMailDialog();
     // The recipe book while it is open, or none.
     book::BookWindow* recipeBook() const;
 
@@ -192,6 +195,7 @@ private:
     std::unique_ptr<TOptionsDialog> options_;
     std::unique_ptr<Tcategory> category_;
     std::unique_ptr<Tmail> mail_;
+    std::unique_ptr<Tmail> listMail_;
     QPointer<book::BookWindow> book_;
     QPointer<kitchen::ShoppingWindow> shopping_;
     QMenu* windowMenu_ = nullptr;

@@ -104,10 +104,11 @@ kitchen::ShoppingWindow& TMainForm::shoppingList()
         print::printRecipe(recipe::RecipeFields{.name = title, .ingredients = text}, PrintStyle,
                            printer_, dialogs_);
     };
-    // Through the mail dialog, its sender and its settings, as a recipe would go.
-    actions.mail = [this, title](const QString& text) {
-        Mail = recipe::RecipeFields{.name = title, .ingredients = text};
-        mailDialog().exec();
+    // Through the mail dialog, its sender and its settings; the body is the list's own text, as
+    // Export writes it.
+    actions.mail = [this](const QString& text) {
+        MailList = text;
+        listMailDialog().exec();
     };
     actions.exportText = [this, title](const QString& text) {
         const std::optional<QString> path = dialogs_.saveFile(

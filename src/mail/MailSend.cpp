@@ -41,10 +41,9 @@ bool keepSettings(const MailForm& form, const SendSettings& settings)
 
 } // namespace
 
-MessageFields messageFields(const MailForm& form, const MailSnapshot& recipe)
+MessageFields messageFields(const MailForm& form, const QString& body)
 {
     const MailSettings& a = form.addressing;
-    const QString body = recipeMessageText(form.note, recipe);
     const platform::TextFileFormat format = platform::TextFileFormat::forStream(
         {a.fromAddress, a.toAddress, a.fromName, a.toName, form.subject, body});
     return {.fromAddress = format.encode(a.fromAddress),
@@ -58,6 +57,13 @@ MessageFields messageFields(const MailForm& form, const MailSnapshot& recipe)
 
 bool sendRecipe(QWidget* parent, platform::Dialogs& dialogs, Keyring& keyring, const MailForm& form,
                 const MailSnapshot& recipe, const SendSettings& settings)
+{
+    return sendMessage(parent, dialogs, keyring, form, recipeMessageText(form.note, recipe),
+                       settings);
+}
+
+bool sendMessage(QWidget* parent, platform::Dialogs& dialogs, Keyring& keyring,
+                 const MailForm& form, const QString& body, const SendSettings& settings)
 {
     const ServerSettings& server = settings.server;
     const bool logsIn = server.authentication == Authentication::Password;
@@ -76,7 +82,7 @@ bool sendRecipe(QWidget* parent, platform::Dialogs& dialogs, Keyring& keyring, c
         options.password = login->password.get().toUtf8();
     }
     const SendResult result = SendMail(dialogs, serverName(form.addressing.server),
-                                       messageFields(form, recipe), options, parent);
+                                       messageFields(form, body), options, parent);
     options.password = {}; // overwritten now; the login's own copy goes with it below
     if (login)
         settleLogin(keyring, *login, result);

@@ -11,4 +11,10 @@ QString recipeMessageText(const QString& note, const MailSnapshot& r)
            QStringLiteral("Directions:") + crlf + r.directions;
 }
 
+QString textMessageText(const QString& note, const QString& text)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    return note + crlf + (text.endsWith(crlf) ? text.chopped(crlf.size()) : text);
+}
+
 } // namespace mail

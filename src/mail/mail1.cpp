@@ -38,11 +38,23 @@ private:
 } // namespace
 
 Tmail::Tmail(platform::Dialogs& dialogs, const mail::MailSnapshot& snapshot, QWidget* parent)
-    : QDialog(parent), dialogs_(dialogs), snapshot_(snapshot),
+    : QDialog(parent), dialogs_(dialogs),
+      body_([&snapshot](const QString& note) { return mail::recipeMessageText(note, snapshot); }),
       keyring_(std::make_unique<mail::DesktopKeyring>())
 {
     setupUi(this);
     FormCreate();
+}
+
+Tmail::Tmail(platform::Dialogs& dialogs, const QString& text, const QString& subject,
+             QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs),
+      body_([&text](const QString& note) { return mail::textMessageText(note, text); }),
+      keyring_(std::make_unique<mail::DesktopKeyring>())
+{
+    setupUi(this);
+    FormCreate();
+    Edit6->setText(subject);
 }
 
 void Tmail::FormCreate()
@@ -114,8 +126,9 @@ void Tmail::Button1Click()
 {
     Busy busy({Button1, Button2, Button3});
     platform::runCommand(dialogs_, [this] {
-        if (mail::sendRecipe(this, dialogs_, *keyring_, form(), snapshot_,
-                             {.server = server_, .defaults = defaults_, .options = smtp_}))
+        const mail::MailForm fields = form();
+        if (mail::sendMessage(this, dialogs_, *keyring_, fields, body_(fields.note),
+                              {.server = server_, .defaults = defaults_, .options = smtp_}))
             accept();
     });
 }

@@ -2,9 +2,10 @@
 # The kitchen in the real program: a recipe opened and scaled from the 2 servings it states to 3
 # in Edit > Scale Recipe..., put into the recipe and saved, then Ctrl+Z and a save give the file
 # its original bytes back. Three recipes found in the recipe book go onto the shopping list from
-# the list's context menu; the list's Export writes the merged lines, and its E-mail sends them
-# through the mail dialog to the real SMTP server of the mail tests (aiosmtpd on loopback). With
-# "openbox" after the program's folder, under that window manager; else with none.
+# the list's context menu; the list's Export writes the merged lines, and its E-mail sends them,
+# under the subject proposed for the list, through the mail dialog to the real SMTP server of the
+# mail tests (aiosmtpd on loopback). With "openbox" after the program's folder, under that window
+# manager; else with none.
 set -euo pipefail
 here=$(dirname "$0")
 source "$here/x_session.sh"
@@ -132,10 +133,8 @@ xdotool key Tab
 xdotool type --delay 20 'Ann'
 xdotool key Tab
 xdotool type --delay 20 'Bob'
-xdotool key Tab
-xdotool key ctrl+a
-xdotool type --delay 20 'Shopping'
-xdotool key Tab
+# Past the subject the dialog proposes for the list.
+xdotool key Tab Tab
 xdotool type --delay 20 'For the week.'
 settle
 # "Send E-mail", at the dialog's bottom left.
@@ -152,9 +151,8 @@ got = json.load(open(sys.argv[1], encoding="utf-8"))
 lines = open(sys.argv[2], encoding="utf-8", newline="").read()
 expected = {
     "fromName": "Ann", "fromAddress": "ann@example.org",
-    "toName": "Bob", "toAddress": "bob@example.net", "subject": "Shopping",
-    "body": "For the week.\r\nRecipe from Marjolet\r\nShopping List () from \r\nIngredients:\r\n"
-            + lines + "\r\nDirections:\r\n\r\n",
+    "toName": "Bob", "toAddress": "bob@example.net", "subject": "Shopping List",
+    "body": "For the week.\r\n" + lines,
 }
 for key, value in expected.items():
     if got.get(key) != value:
