@@ -20,17 +20,9 @@ QString personalWordsPath(const QString& programDir)
     return programDir + QStringLiteral("/personal.dic");
 }
 
-QStringList readPersonalWords(const QString& path)
+QStringList personalWordsOf(QByteArrayView bytes)
 {
-    std::optional<QByteArray> bytes;
-    try {
-        bytes = platform::readSmallFile(path, kLargestFile);
-    } catch (const platform::IoError&) {
-        return {};
-    }
-    if (!bytes)
-        return {};
-    const std::optional<QString> text = platform::TextFileFormat::decodeFile(*bytes);
+    const std::optional<QString> text = platform::TextFileFormat::decodeFile(bytes);
     if (!text)
         return {};
     QStringList words;
@@ -45,18 +37,33 @@ QStringList readPersonalWords(const QString& path)
     return words;
 }
 
-void writePersonalWords(const QString& path, const QStringList& words)
+QByteArray personalWordsBytes(const QStringList& words)
 {
     QString text;
     for (const QString& w : words)
         text += w + QStringLiteral("\r\n");
     const platform::TextFileFormat utf8{.encoding = platform::TextFileFormat::Encoding::Utf8,
                                         .hasMark = true};
+    return utf8.mark().toByteArray() + utf8.encode(text);
+}
+
+QStringList readPersonalWords(const QString& path)
+{
+    std::optional<QByteArray> bytes;
+    try {
+        bytes = platform::readSmallFile(path, kLargestFile);
+    } catch (const platform::IoError&) {
+        return {};
+    }
+    return bytes ? personalWordsOf(*bytes) : QStringList();
+}
+
+void writePersonalWords(const QString& path, const QStringList& words)
+{
     platform::AtomicFile file(path);
     if (!file.open())
         platform::throwErrno();
-    file.write(utf8.mark());
-    file.write(utf8.encode(text));
+    file.write(personalWordsBytes(words));
     file.commit();
 }
 

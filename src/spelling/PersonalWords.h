@@ -4,6 +4,8 @@
 // the small-file reader and an atomic save; written in UTF-8 (behind the byte-order mark, as the
 // codec marks UTF-8), so a word of any language keeps its letters.
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -17,5 +19,10 @@ QStringList readPersonalWords(const QString& path);
 
 // Raises platform::IoError with the system's text; the old file is kept then.
 void writePersonalWords(const QString& path, const QStringList& words);
+
+// The words of a file's bytes, and the bytes of a file of words: what the two above read and
+// write.
+QStringList personalWordsOf(QByteArrayView bytes);
+QByteArray personalWordsBytes(const QStringList& words);
 
 } // namespace spelling
