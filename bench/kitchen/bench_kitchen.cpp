@@ -16,7 +16,7 @@ namespace {
 constexpr int kLines = 1000;
 constexpr int kRecipes = 500;
 constexpr int kLinesPerRecipe = 12;
-constexpr int kRounds = 3;
+constexpr int kRounds = 7;
 // Each measurement repeats its work so that it lasts long enough to time.
 constexpr int kScaleRepeats = 50;
 constexpr int kListRepeats = 5;

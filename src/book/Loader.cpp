@@ -186,6 +186,9 @@ void Loader::listCategories(const Job& job, Batch& batch)
     } catch (const platform::IoError&) {
         cats.listable = false;
     }
+    // A hidden folder holds no recipes of the book, as a hidden file is none: sync services
+    // keep their own there (Syncthing's .stfolder and .stversions).
+    std::erase_if(list, [](const category::Category& c) { return hidden(c.fileName); });
     // Each folder is covered once: a link to the program directory or to another category is
     // an alias. Of several names for one folder outside, the one that is no link is the
     // category, else the first in byte order.

@@ -19,9 +19,10 @@ QList<QSslCertificate> authorities()
     return all;
 }
 
-QString tooManyRedirects(int most)
+QString notHttps(const QUrl& to)
 {
-    return QStringLiteral("The page sends its reader on more than %1 times.").arg(most);
+    return QStringLiteral("The page sends its reader on to an address that is not HTTPS (%1).")
+        .arg(to.toDisplayString());
 }
 
 } // namespace
@@ -79,7 +80,6 @@ void ImportFetch::start(const QUrl& url, const FetchLimits& limits)
     limits_ = limits;
     page_.clear();
     stopped_.clear();
-    redirects_ = 0;
     visited_ = {url};
     QNetworkRequest request(url);
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
@@ -88,13 +88,17 @@ void ImportFetch::start(const QUrl& url, const FetchLimits& limits)
     tls.setProtocol(QSsl::TlsV1_2OrLater);
     request.setSslConfiguration(tls);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(limits.redirects);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Marjolet"));
     request.setRawHeader("Accept", "text/html,application/xhtml+xml,application/ld+json,"
                                    "application/json;q=0.9,*/*;q=0.5");
     reply_ = manager_->get(request);
     QNetworkReply* reply = reply_;
+    // Qt follows each redirect itself, at most limits.redirects of them, and never from HTTPS to
+    // plain HTTP; each address it is sent on to is looked at here first. (Qt 6.4 loses a reply
+    // sent on twice when each redirect waits for our word, UserVerifiedRedirectPolicy: it ends
+    // with status 100 and no page, so that policy is not used.)
     connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& to) {
         if (visited_.contains(to)) {
             stopped_ = QStringLiteral("The page sends its reader round in a loop (%1).")
@@ -103,19 +107,10 @@ void ImportFetch::start(const QUrl& url, const FetchLimits& limits)
             return;
         }
         visited_.insert(to);
-        if (++redirects_ > limits_.redirects) {
-            stopped_ = tooManyRedirects(limits_.redirects);
+        if (to.scheme() != u"https")
+            stopped_ = notHttps(to);
+        if (!stopped_.isEmpty())
             reply->abort();
-            return;
-        }
-        if (to.scheme() == u"https") {
-            emit reply->redirectAllowed();
-            return;
-        }
-        stopped_ = QStringLiteral("The page sends its reader on to an address that is not "
-                                  "HTTPS (%1).")
-                       .arg(to.toDisplayString());
-        reply->abort();
     });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
         idle_.start(limits_.idleMs);
@@ -131,13 +126,14 @@ void ImportFetch::start(const QUrl& url, const FetchLimits& limits)
         if (reply != reply_)
             return;
         QString why = stopped_;
-        if (why.isEmpty() && reply->error() != QNetworkReply::NoError) {
-            why =
-                reply->error() == QNetworkReply::TooManyRedirectsError
-                    ? QStringLiteral("The page sends its reader on more than %1 times.")
-                          .arg(limits_.redirects)
-                    : QStringLiteral("The page could not be fetched: %1").arg(reply->errorString());
-        }
+        if (why.isEmpty() && reply->error() == QNetworkReply::TooManyRedirectsError)
+            why = QStringLiteral("The page sends its reader on more than %1 times.")
+                      .arg(limits_.redirects);
+        if (why.isEmpty() && reply->error() == QNetworkReply::InsecureRedirectError)
+            why = notHttps(
+                reply->url().resolved(reply->header(QNetworkRequest::LocationHeader).toUrl()));
+        if (why.isEmpty() && reply->error() != QNetworkReply::NoError)
+            why = QStringLiteral("The page could not be fetched: %1").arg(reply->errorString());
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (why.isEmpty() && (status < 200 || status >= 300))
             why = QStringLiteral("The page could not be fetched: the server answered %1.")

@@ -53,8 +53,7 @@ private:
     QTimer total_;
     FetchLimits limits_;
     QByteArray page_;
-    QString stopped_; // why the fetch was stopped from here
-    int redirects_ = 0;
+    QString stopped_;    // why the fetch was stopped from here
     QSet<QUrl> visited_; // the addresses this fetch was sent to
 };
 

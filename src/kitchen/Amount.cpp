@@ -1,6 +1,6 @@
 #include "kitchen/Amount.h"
 
-#include <numeric>
+#include <utility>
 
 namespace kitchen {
 
@@ -8,10 +8,48 @@ namespace {
 
 using Wide = __int128;
 
+// The greatest common divisor by shifts and subtractions (Stein's), which is much quicker than
+// Euclid's divisions on the large denominators of US measures in millilitres.
+std::uint64_t gcd64(std::uint64_t a, std::uint64_t b)
+{
+    if (a == 0)
+        return b;
+    if (b == 0)
+        return a;
+    const int shift = __builtin_ctzll(a | b);
+    a >>= __builtin_ctzll(a);
+    do {
+        b >>= __builtin_ctzll(b);
+        if (a > b)
+            std::swap(a, b);
+        b -= a;
+    } while (b != 0);
+    return a << shift;
+}
+
 std::optional<Amount> reduce(Wide num, Wide den)
 {
     if (den == 0)
         return std::nullopt;
+    constexpr Wide kMax = INT64_MAX;
+    // Within 64 bits, as nearly every amount is, without the slow wide division.
+    if (num <= kMax && num >= -kMax && den <= kMax && den >= -kMax) {
+        std::int64_t n = std::int64_t(num);
+        std::int64_t d = std::int64_t(den);
+        if (d < 0) {
+            n = -n;
+            d = -d;
+        }
+        // One division first brings a large numerator below the denominator.
+        const std::uint64_t absNum = std::uint64_t(n < 0 ? -n : n);
+        const std::uint64_t g =
+            gcd64(absNum > std::uint64_t(d) ? absNum % std::uint64_t(d) : absNum, std::uint64_t(d));
+        if (g > 1) {
+            n /= std::int64_t(g);
+            d /= std::int64_t(g);
+        }
+        return Amount{n, d};
+    }
     if (den < 0) {
         num = -num;
         den = -den;
@@ -27,7 +65,6 @@ std::optional<Amount> reduce(Wide num, Wide den)
         num /= a;
         den /= a;
     }
-    constexpr Wide kMax = INT64_MAX;
     if (num > kMax || num < -kMax || den > kMax)
         return std::nullopt;
     return Amount{std::int64_t(num), std::int64_t(den)};
@@ -42,11 +79,22 @@ std::optional<Amount> makeAmount(std::int64_t num, std::int64_t den)
 
 std::optional<Amount> multiply(Amount a, Amount b)
 {
+    std::int64_t product;
+    if (a.den == 1 && b.den == 1 && !__builtin_mul_overflow(a.num, b.num, &product) &&
+        product != INT64_MIN)
+        return Amount{product, 1};
     return reduce(Wide(a.num) * b.num, Wide(a.den) * b.den);
 }
 
 std::optional<Amount> add(Amount a, Amount b)
 {
+    // Amounts of one unit share their denominator: no products are needed then.
+    if (a.den == b.den && a.den != 1)
+        return reduce(Wide(a.num) + b.num, a.den);
+    // Whole numbers, as counts, grams and millilitres mostly are, need no common denominator.
+    std::int64_t sum;
+    if (a.den == 1 && b.den == 1 && !__builtin_add_overflow(a.num, b.num, &sum) && sum != INT64_MIN)
+        return Amount{sum, 1};
     return reduce(Wide(a.num) * b.den + Wide(b.num) * a.den, Wide(a.den) * b.den);
 }
 

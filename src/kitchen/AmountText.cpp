@@ -1,14 +1,17 @@
 #include "kitchen/AmountText.h"
 
-#include <QHash>
-
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace kitchen {
 
 namespace {
 
-QString vulgarGlyph(Amount part)
+// The glyph of a measurable part of one ("½"), or none.
+char16_t vulgarGlyph(Amount part)
 {
     struct Glyph
     {
@@ -22,8 +25,25 @@ QString vulgarGlyph(Amount part)
     };
     for (const Glyph& g : kGlyphs)
         if (g.value == part)
-            return QString(QChar(g.glyph));
-    return {};
+            return g.glyph;
+    return 0;
+}
+
+// The digits of a whole number, as QString::number writes them, appended.
+void appendNumber(QString& out, std::int64_t n)
+{
+    char16_t digits[24];
+    int at = 24;
+    const bool negative = n < 0;
+    // In unsigned arithmetic, so that the least number too has its digits.
+    std::uint64_t v = negative ? 0 - std::uint64_t(n) : std::uint64_t(n);
+    do {
+        digits[--at] = char16_t(u'0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    if (negative)
+        digits[--at] = u'-';
+    out.append(QStringView(digits + at, 24 - at));
 }
 
 } // namespace
@@ -38,7 +58,7 @@ bool measurable(Amount a)
 
 namespace {
 
-QString fractionText(Amount a, Notation notation)
+void appendFraction(QString& out, Amount a, Notation notation)
 {
     if (!measurable(a)) {
         const Amount r = roundTo(a, 8);
@@ -46,21 +66,31 @@ QString fractionText(Amount a, Notation notation)
     }
     const std::int64_t whole = a.num / a.den;
     const Amount part{a.num % a.den, a.den};
-    QString text;
-    if (whole != 0 || part.num == 0)
-        text = QString::number(whole);
+    const bool wholeWritten = whole != 0 || part.num == 0;
+    if (wholeWritten)
+        appendNumber(out, whole);
     if (part.num == 0)
-        return text;
+        return;
     if (notation == Notation::Ascii) {
-        if (!text.isEmpty())
-            text += u' ';
-        return text + QString::number(part.num) + u'/' + QString::number(part.den);
+        if (wholeWritten)
+            out += u' ';
+        appendNumber(out, part.num);
+        out += u'/';
+        appendNumber(out, part.den);
+        return;
     }
-    return text + vulgarGlyph(part);
+    if (const char16_t glyph = vulgarGlyph(part))
+        out += QChar(glyph);
 }
 
-QString decimalText(Amount a, int places, QChar mark)
+void appendDecimal(QString& out, Amount a, int places, QChar mark)
 {
+    // A whole number that a double holds exactly is its digits, as the double would write.
+    constexpr std::int64_t kExactInDouble = std::int64_t(1) << 53;
+    if (a.isWhole() && a.num > -kExactInDouble && a.num < kExactInDouble) {
+        appendNumber(out, a.num);
+        return;
+    }
     QString text = QString::number(a.toDouble(), 'f', places);
     if (text.contains(u'.')) {
         while (text.endsWith(u'0'))
@@ -71,14 +101,13 @@ QString decimalText(Amount a, int places, QChar mark)
     if (text == u"0" || text == u"-0")
         text = QString::number(a.toDouble(), 'g', 2);
     text.replace(u'.', mark);
-    return text;
+    out += text;
 }
 
 bool smallMetric(const Unit* unit)
 {
-    return unit && unit->system == System::Metric &&
-           (std::strcmp(unit->id, "g") == 0 || std::strcmp(unit->id, "ml") == 0 ||
-            std::strcmp(unit->id, "mg") == 0);
+    static const Unit* const kSmall[] = {unitById("g"), unitById("ml"), unitById("mg")};
+    return unit && std::find(std::begin(kSmall), std::end(kSmall), unit) != std::end(kSmall);
 }
 
 // Unit words that change with the amount: one and many in English and the Romance and Germanic
@@ -89,11 +118,16 @@ struct UnitWords
     int count;
 };
 
-// Every form of those words, case folded, to all the forms of its word; and the shortest form.
+// Every form of those words, case folded, with all the forms of its word, by the form's length
+// in UTF-16 units: a unit text is held only against the forms as long as it is.
 struct UnitWordTable
 {
-    QHash<QString, UnitWords> byForm;
-    qsizetype shortest = 0;
+    struct Form
+    {
+        std::u16string folded;
+        UnitWords word;
+    };
+    std::vector<std::vector<Form>> byLength;
 };
 
 const UnitWordTable& unitWords()
@@ -133,19 +167,22 @@ const UnitWordTable& unitWords()
     };
     static const UnitWordTable table = [] {
         UnitWordTable t;
-        const auto add = [&t](const char16_t* const* forms, int count) {
+        const auto add = [&t](const char16_t* const* words, int count) {
             for (int i = 0; i < count; ++i) {
-                const QString key = QString::fromUtf16(forms[i]).toCaseFolded();
-                if (!t.byForm.contains(key))
-                    t.byForm.insert(key, UnitWords{forms, count});
-                if (t.shortest == 0 || key.size() < t.shortest)
-                    t.shortest = key.size();
+                std::u16string key = QString::fromUtf16(words[i]).toCaseFolded().toStdU16String();
+                if (t.byLength.size() <= key.size())
+                    t.byLength.resize(key.size() + 1);
+                auto& forms = t.byLength[key.size()];
+                // The first word a form belongs to keeps it.
+                if (std::none_of(forms.begin(), forms.end(),
+                                 [&key](const UnitWordTable::Form& f) { return f.folded == key; }))
+                    forms.push_back({std::move(key), UnitWords{words, count}});
             }
         };
-        for (const auto& forms : kTwoForms)
-            add(forms, 2);
-        for (const auto& forms : kThreeForms)
-            add(forms, 3);
+        for (const auto& words : kTwoForms)
+            add(words, 2);
+        for (const auto& words : kThreeForms)
+            add(words, 3);
         return t;
     }();
     return table;
@@ -153,19 +190,33 @@ const UnitWordTable& unitWords()
 
 } // namespace
 
-QString unitWordFor(const QString& unitText, Amount value)
+void appendUnitWord(QString& out, QStringView unitText, Amount value)
 {
-    if (unitText.isEmpty())
-        return unitText;
-    // Abbreviations ("g", "ml", "EL") are shorter than any such word: no look-up for them.
     const UnitWordTable& words = unitWords();
-    if (unitText.size() < words.shortest)
-        return unitText;
-    const auto found = words.byForm.constFind(unitText.toCaseFolded());
-    if (found == words.byForm.cend())
-        return unitText;
+    // Abbreviations ("g", "ml", "EL") are shorter than any such word: no forms of their length.
+    const size_t size = size_t(unitText.size());
+    if (size >= words.byLength.size() || words.byLength[size].empty()) {
+        out += unitText;
+        return;
+    }
+    char16_t folded[64];
+    for (size_t i = 0; i < size; ++i)
+        folded[i] = foldedLetter(unitText[qsizetype(i)]);
+    const std::u16string_view key(folded, size);
+    const UnitWordTable::Form* found = nullptr;
+    for (const UnitWordTable::Form& f : words.byLength[size]) {
+        if (f.folded == key) {
+            found = &f;
+            break;
+        }
+    }
+    if (!found) {
+        out += unitText;
+        return;
+    }
+    const UnitWords& word = found->word;
     int which = 1;
-    if (found->count == 2) {
+    if (word.count == 2) {
         which = less(Amount{1, 1}, value) ? 1 : 0;
     } else if (value.isWhole()) {
         const std::int64_t n = value.num % 100;
@@ -174,26 +225,46 @@ QString unitWordFor(const QString& unitText, Amount value)
         else if (n % 10 < 2 || n % 10 > 4 || (n >= 12 && n <= 14))
             which = 2;
     }
-    QString word = QString::fromUtf16(found->forms[which]);
-    if (unitText.front().isUpper())
-        word[0] = word[0].toUpper();
+    const QStringView form(word.forms[which]);
+    if (unitText.front().isUpper()) {
+        out += form.front().toUpper();
+        out += form.sliced(1);
+    } else {
+        out += form;
+    }
+}
+
+QString unitWordFor(const QString& unitText, Amount value)
+{
+    QString word;
+    appendUnitWord(word, unitText, value);
     return word;
 }
 
-QString amountText(Amount value, Style style, const Unit* unit)
+void appendAmountText(QString& out, Amount value, Style style, const Unit* unit)
 {
     if (value.num < 0)
         value.num = -value.num;
     const bool metric = unit && unit->decimals;
     const bool decimals =
         style.notation == Notation::Decimal || (style.notation == Notation::Whole && metric);
-    if (!decimals)
-        return fractionText(value,
-                            style.notation == Notation::Ascii ? Notation::Ascii : Notation::Vulgar);
+    if (!decimals) {
+        appendFraction(out, value,
+                       style.notation == Notation::Ascii ? Notation::Ascii : Notation::Vulgar);
+        return;
+    }
     // Grams and millilitres are whole numbers in a kitchen: 67 g, not 66.67 g.
     if (smallMetric(unit) && !less(value, Amount{10, 1}))
-        return decimalText(roundTo(value, 1), 0, style.decimalMark);
-    return decimalText(value, 2, style.decimalMark);
+        appendDecimal(out, roundTo(value, 1), 0, style.decimalMark);
+    else
+        appendDecimal(out, value, 2, style.decimalMark);
+}
+
+QString amountText(Amount value, Style style, const Unit* unit)
+{
+    QString text;
+    appendAmountText(text, value, style, unit);
+    return text;
 }
 
 } // namespace kitchen

@@ -110,11 +110,15 @@ std::optional<Number> number(QStringView s, qsizetype i)
     if (auto v = vulgar(s[i]))
         return Number{*v, Notation::Vulgar, u'.', i + 1};
     qsizetype j = i;
-    if (auto f = fraction(s, j))
-        return Number{*f, Notation::Ascii, u'.', j};
     const auto whole = digits(s, j);
     if (!whole)
         return std::nullopt;
+    // "3/4": the digits read are its numerator.
+    if (isSlash(s, j)) {
+        qsizetype k = j + 1;
+        if (const auto den = digits(s, k); den && *den != 0)
+            return Number{*makeAmount(*whole, *den), Notation::Ascii, u'.', k};
+    }
     const Amount w{*whole, 1};
     if (j < s.size()) {
         if (auto v = vulgar(s[j]))
@@ -148,16 +152,19 @@ std::optional<Number> number(QStringView s, qsizetype i)
 }
 
 // The range's second half after `at`: "-3", " - 3", "–3", " to 3"; its separator's text.
-std::optional<std::pair<Number, QString>> rangeEnd(QStringView s, qsizetype at)
+std::optional<std::pair<Number, QStringView>> rangeEnd(QStringView s, qsizetype at)
 {
     static constexpr QStringView kSeparators[] = {u"-", u" - ", u"–", u" – ", u" to ", u"-to-"};
     // Each separator begins with one of these.
     if (at >= s.size() || (s[at] != u'-' && s[at] != u'–' && s[at] != u' '))
         return std::nullopt;
     for (const QStringView sep : kSeparators) {
+        if (s.size() - at < sep.size() || s[at] != sep[0] ||
+            (sep.size() > 1 && s[at + 1] != sep[1]))
+            continue;
         if (s.sliced(at).startsWith(sep)) {
             if (auto n = number(s, at + sep.size()))
-                return std::pair{*n, sep.toString()};
+                return std::pair{*n, sep};
         }
     }
     return std::nullopt;
@@ -169,8 +176,23 @@ Notation wider(Notation a, Notation b)
     return a == Notation::Whole ? b : a;
 }
 
+// Sets every field of `f` for a quantity that begins with `first`, as far as it is known then.
+// Field by field: a whole new Found costs more than the reading of a short line.
+void begin(Found& f, const Number& first, bool columns)
+{
+    f.quantity.low = first.value;
+    f.quantity.high.reset();
+    f.notation = first.notation;
+    f.decimalMark = first.decimalMark;
+    f.amountStart = f.amountEnd = 0;
+    f.rangeSeparator = {};
+    f.unit = nullptr;
+    f.unitStart = f.unitEnd = -1;
+    f.columns = columns;
+}
+
 // A quantity written freely at the start of the line, after blanks and a bullet.
-std::optional<Found> freeForm(QStringView s)
+bool freeForm(QStringView s, Found& f)
 {
     qsizetype i = 0;
     while (i < s.size() && (s[i] == u' ' || s[i] == u'\t'))
@@ -183,12 +205,9 @@ std::optional<Found> freeForm(QStringView s)
     }
     const auto first = number(s, i);
     if (!first)
-        return std::nullopt;
-    Found f;
+        return false;
+    begin(f, *first, false);
     f.amountStart = i;
-    f.quantity.low = first->value;
-    f.notation = first->notation;
-    f.decimalMark = first->decimalMark;
     qsizetype end = first->end;
     if (auto second = rangeEnd(s, end)) {
         f.quantity.high = second->first.value;
@@ -203,11 +222,11 @@ std::optional<Found> freeForm(QStringView s)
     if (end < s.size() && s[end] != u' ' && s[end] != u'\t' && s[end] != u'\u00a0') {
         const auto unit = unitAt(s.sliced(end));
         if (!unit)
-            return std::nullopt;
+            return false;
         f.unit = unit->unit;
         f.unitStart = end;
         f.unitEnd = end + unit->length;
-        return f;
+        return true;
     }
     qsizetype u = end;
     while (u < s.size() && (s[u] == u' ' || s[u] == u'\t' || s[u] == u'\u00a0'))
@@ -219,32 +238,28 @@ std::optional<Found> freeForm(QStringView s)
             f.unitEnd = u + unit->length;
         }
     }
-    return f;
+    return true;
 }
 
 // A MealMaster column at `at`: seven columns of amount, a blank, two of unit, a blank, then the
 // ingredient.
-std::optional<Found> columns(QStringView s, qsizetype at)
+bool columns(QStringView s, qsizetype at, Found& f)
 {
     if (s.size() < at + 12 || s[at + 7] != u' ' || s[at + 10] != u' ')
-        return std::nullopt;
+        return false;
     const QStringView amountField = s.sliced(at, 7);
     const MealMasterUnit unit = mealMasterUnit(s.sliced(at + 8, 2));
     if (!unit.known)
-        return std::nullopt;
+        return false;
     const QStringView trimmed = amountField.trimmed();
     if (trimmed.isEmpty())
-        return std::nullopt;
+        return false;
     const qsizetype lead = amountField.indexOf(trimmed.front());
     // The amount must fill its field: "1 1/2", "1-2", never "1 egg".
     const auto first = number(amountField, lead);
     if (!first)
-        return std::nullopt;
-    Found f;
-    f.columns = true;
-    f.quantity.low = first->value;
-    f.notation = first->notation;
-    f.decimalMark = first->decimalMark;
+        return false;
+    begin(f, *first, true);
     qsizetype end = first->end;
     if (auto second = rangeEnd(amountField, end)) {
         f.quantity.high = second->first.value;
@@ -253,32 +268,35 @@ std::optional<Found> columns(QStringView s, qsizetype at)
         end = second->first.end;
     }
     if (end != lead + trimmed.size())
-        return std::nullopt;
+        return false;
     f.amountStart = at;
     f.amountEnd = at + 7;
     f.unit = unit.unit;
     f.unitStart = at + 8;
     f.unitEnd = at + 10;
-    return f;
+    return true;
 }
 
 } // namespace
 
+int readLine(QStringView line, std::array<Found, kMostFound>& out)
+{
+    if (line.size() > kLongestLine)
+        return 0;
+    if (columns(line, 0, out[0])) {
+        // The second column of a two-column line begins at column 41.
+        if (columns(line, 41, out[1]) && line.sliced(11, 30).trimmed().size() > 0)
+            return 2;
+        return 1;
+    }
+    return freeForm(line, out[0]) ? 1 : 0;
+}
+
 std::vector<Found> readLine(QStringView line)
 {
-    std::vector<Found> found;
-    if (line.size() > kLongestLine)
-        return found;
-    if (auto left = columns(line, 0)) {
-        found.push_back(*left);
-        // The second column of a two-column line begins at column 41.
-        if (auto right = columns(line, 41); right && line.sliced(11, 30).trimmed().size() > 0)
-            found.push_back(*right);
-        return found;
-    }
-    if (auto f = freeForm(line))
-        found.push_back(*f);
-    return found;
+    std::array<Found, kMostFound> found;
+    const int n = readLine(line, found);
+    return std::vector<Found>(found.begin(), found.begin() + n);
 }
 
 std::optional<Amount> readNumber(QStringView text)

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -35,7 +36,7 @@ struct Found
     Notation notation = Notation::Whole;
     QChar decimalMark = u'.';
     qsizetype amountStart = 0, amountEnd = 0; // the amount's text, range included
-    QString rangeSeparator;                   // as written: "-", " - ", " to "
+    QStringView rangeSeparator;               // as written: "-", " - ", " to " (static text)
     const Unit* unit = nullptr;
     qsizetype unitStart = -1, unitEnd = -1; // the unit's text, if any
     bool columns = false;                   // a MealMaster line: amount in 7 columns, unit in 2
@@ -43,6 +44,10 @@ struct Found
 
 // Every quantity of the line: none, one, or two for a two-column MealMaster line.
 std::vector<Found> readLine(QStringView line);
+// The same into `out`, for a reader of many lines that should not allocate for each: how many
+// it found.
+inline constexpr int kMostFound = 2;
+int readLine(QStringView line, std::array<Found, kMostFound>& out);
 
 // A number as the line reader reads one, alone ("½", "2", "1.5", "3/4", "1 1/2"); for the scale
 // dialog's factor.

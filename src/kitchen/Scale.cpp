@@ -2,9 +2,11 @@
 
 #include "kitchen/AmountText.h"
 #include "kitchen/IngredientLine.h"
+#include "kitchen/Lines.h"
 #include "kitchen/Units.h"
 
 #include <QRegularExpression>
+#include <array>
 #include <cstring>
 
 namespace kitchen {
@@ -14,9 +16,9 @@ namespace {
 struct Target
 {
     const Unit* unit;
-    const char* text;           // the unit as written after converting
-    const char* mealMasterCode; // its two columns in a MealMaster line
-    std::int64_t roundTo;       // the amount's finest step: 1/roundTo of the unit
+    const char16_t* text;           // the unit as written after converting
+    const char16_t* mealMasterCode; // its two columns in a MealMaster line
+    std::int64_t roundTo;           // the amount's finest step: 1/roundTo of the unit
 };
 
 // The unit a converted amount is written in, chosen by its size in millilitres or grams.
@@ -29,20 +31,20 @@ Target targetFor(const Unit* from, Amount base)
         if (from->measure == Measure::Volume) {
             const Unit* tbsp = unitById("tbsp");
             if (less(base, tbsp->base))
-                return {unitById("tsp"), "tsp", "t ", 8};
+                return {unitById("tsp"), u"tsp", u"t ", 8};
             if (less(base, *multiply(tbsp->base, Amount{4, 1})))
-                return {tbsp, "tbsp", "T ", 2};
-            return {unitById("cup"), "cup", "c ", 8};
+                return {tbsp, u"tbsp", u"T ", 2};
+            return {unitById("cup"), u"cup", u"c ", 8};
         }
         if (less(base, unitById("lb")->base))
-            return {unitById("oz"), "oz", "oz", 2};
-        return {unitById("lb"), "lb", "lb", 4};
+            return {unitById("oz"), u"oz", u"oz", 2};
+        return {unitById("lb"), u"lb", u"lb", 4};
     }
     if (from->measure == Measure::Volume)
-        return below(1000, 1) ? Target{unitById("ml"), "ml", "ml", 1}
-                              : Target{unitById("l"), "l", "l ", 100};
-    return below(1000, 1) ? Target{unitById("g"), "g", "g ", 1}
-                          : Target{unitById("kg"), "kg", "kg", 100};
+        return below(1000, 1) ? Target{unitById("ml"), u"ml", u"ml", 1}
+                              : Target{unitById("l"), u"l", u"l ", 100};
+    return below(1000, 1) ? Target{unitById("g"), u"g", u"g ", 1}
+                          : Target{unitById("kg"), u"kg", u"kg", 100};
 }
 
 std::optional<Amount> inUnit(Amount value, const Unit* from, const Target& to)
@@ -61,59 +63,85 @@ std::optional<Amount> inUnit(Amount value, const Unit* from, const Target& to)
 
 } // namespace
 
-QString scaleLine(QStringView line, const ScaleOptions& options)
+namespace {
+
+// The line scaled, appended to `out`: the text between its quantities as it stands, each
+// quantity's amount and unit written anew. A line that cannot be scaled is appended unchanged.
+// `found` is room for the line reader, kept from line to line.
+void appendScaledLine(QString& out, QStringView line, const ScaleOptions& options,
+                      std::array<Found, kMostFound>& found)
 {
-    const std::vector<Found> found = readLine(line);
-    if (found.empty())
-        return line.toString();
-    QString out = line.toString();
-    // From the right, so the earlier positions stay true.
-    for (auto f = found.rbegin(); f != found.rend(); ++f) {
-        auto low = multiply(f->quantity.low, options.factor);
+    const int count = readLine(line, found);
+    const qsizetype start = out.size();
+    const auto asItStands = [&] {
+        out.truncate(start);
+        out += line;
+    };
+    qsizetype from = 0; // what of the line is written already
+    for (int n = 0; n < count; ++n) {
+        const Found& f = found[size_t(n)];
+        auto low = multiply(f.quantity.low, options.factor);
         std::optional<Amount> high;
-        if (f->quantity.high) {
-            high = multiply(*f->quantity.high, options.factor);
+        if (f.quantity.high) {
+            high = multiply(*f.quantity.high, options.factor);
             if (!high)
-                return line.toString();
+                return asItStands();
         }
         if (!low)
-            return line.toString();
-        Style style{f->notation, f->decimalMark};
+            return asItStands();
+        Style style{f.notation, f.decimalMark};
         // A MealMaster file is plain ASCII: its fractions are written 1/2.
-        if (f->columns && style.notation != Notation::Decimal)
+        if (f.columns && style.notation != Notation::Decimal)
             style.notation = Notation::Ascii;
-        const Unit* unit = f->unit;
-        QString unitText = f->unitStart >= 0
-                               ? line.sliced(f->unitStart, f->unitEnd - f->unitStart).toString()
-                               : QString();
+        const Unit* unit = f.unit;
+        QStringView unitText =
+            f.unitStart >= 0 ? line.sliced(f.unitStart, f.unitEnd - f.unitStart) : QStringView();
         const bool convertible = options.convert && unit && unit->measure != Measure::Piece;
         if (convertible) {
             const Target to = targetFor(unit, *multiply(*low, unit->base));
             low = inUnit(*low, unit, to);
             if (high)
                 high = inUnit(*high, unit, to);
-            if (!low || (f->quantity.high && !high))
-                return line.toString();
+            if (!low || (f.quantity.high && !high))
+                return asItStands();
             const bool toMetric = to.unit->system == System::Metric;
             style = Style{toMetric ? Notation::Decimal : Notation::Vulgar,
-                          f->notation == Notation::Decimal ? f->decimalMark : QChar(u'.')};
-            if (f->columns)
+                          f.notation == Notation::Decimal ? f.decimalMark : QChar(u'.')};
+            if (f.columns)
                 style.notation = toMetric ? Notation::Decimal : Notation::Ascii;
             unit = to.unit;
-            unitText =
-                f->columns ? QString::fromLatin1(to.mealMasterCode) : QString::fromLatin1(to.text);
+            unitText = QStringView(f.columns ? to.mealMasterCode : to.text);
         }
-        QString amount = amountText(*low, style, unit);
-        if (high)
-            amount += f->rangeSeparator + amountText(*high, style, unit);
-        if (!f->columns && !unitText.isEmpty())
-            unitText = unitWordFor(unitText, high ? *high : *low);
-        if (f->columns)
-            amount = amount.rightJustified(7);
-        if (f->unitStart >= 0)
-            out.replace(f->unitStart, f->unitEnd - f->unitStart, unitText);
-        out.replace(f->amountStart, f->amountEnd - f->amountStart, amount);
+        out += line.sliced(from, f.amountStart - from);
+        const qsizetype amountFrom = out.size();
+        appendAmountText(out, *low, style, unit);
+        if (high) {
+            out += f.rangeSeparator;
+            appendAmountText(out, *high, style, unit);
+        }
+        // A MealMaster amount fills its seven columns, on the right.
+        if (f.columns && out.size() - amountFrom < 7)
+            out.insert(amountFrom, QString(7 - (out.size() - amountFrom), u' '));
+        from = f.amountEnd;
+        if (f.unitStart >= 0) {
+            out += line.sliced(from, f.unitStart - from);
+            if (f.columns || unitText.isEmpty())
+                out += unitText;
+            else
+                appendUnitWord(out, unitText, high ? *high : *low);
+            from = f.unitEnd;
+        }
     }
+    out += line.sliced(from);
+}
+
+} // namespace
+
+QString scaleLine(QStringView line, const ScaleOptions& options)
+{
+    QString out;
+    std::array<Found, kMostFound> found;
+    appendScaledLine(out, line, options, found);
     return out;
 }
 
@@ -121,18 +149,12 @@ QString scaleIngredients(QStringView text, const ScaleOptions& options)
 {
     QString out;
     out.reserve(text.size() + text.size() / 8);
-    qsizetype from = 0;
-    while (from <= text.size()) {
-        qsizetype to = text.indexOf(u"\r\n", from);
-        const bool last = to < 0;
-        if (last)
-            to = text.size();
-        out += scaleLine(text.sliced(from, to - from), options);
-        if (last)
-            break;
-        out += u"\r\n";
-        from = to + 2;
-    }
+    std::array<Found, kMostFound> found;
+    forEachLine(text, [&](QStringView line, bool last) {
+        appendScaledLine(out, line, options, found);
+        if (!last)
+            out += u"\r\n";
+    });
     return out;
 }
 

@@ -2,31 +2,46 @@
 
 #include "kitchen/AmountText.h"
 #include "kitchen/IngredientLine.h"
+#include "kitchen/Lines.h"
 
 #include <QHash>
-#include <QStringBuilder>
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace kitchen {
 
 namespace {
 
-// The ingredient's name as the list compares it: without blanks at its ends, a leading "of",
-// case, and an English plural's ending, so "Onions" and "onion" are one ingredient.
-QString nameKey(QStringView rest)
+// The ingredient's name as the list compares it, appended to `key`: without blanks at its ends,
+// a leading "of", case, and an English plural's ending, so "Onions" and "onion" are one
+// ingredient. What `key` holds already ends with a character that is no letter.
+void appendNameKey(QString& key, QStringView rest)
 {
     QStringView name = rest.trimmed();
     static constexpr QStringView kLeads[] = {u"of ", u"- "};
-    for (const QStringView lead : kLeads)
-        if (name.startsWith(lead, Qt::CaseInsensitive))
+    for (const QStringView lead : kLeads) {
+        if (name.size() >= lead.size() &&
+            std::equal(lead.begin(), lead.end(), name.begin(),
+                       [](QChar l, QChar c) { return foldedLetter(c) == l.unicode(); }))
             name = name.sliced(lead.size()).trimmed();
-    QString key = name.toString().toLower();
-    if (key.endsWith(u"oes") || key.endsWith(u"ches") || key.endsWith(u"shes"))
+    }
+    if (std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        const qsizetype at = key.size();
+        key.resize(at + name.size());
+        std::transform(name.begin(), name.end(), key.begin() + at,
+                       [](QChar c) { return QChar(foldedLetter(c)); });
+    } else {
+        key += name.toString().toLower(); // as QString lowers every script
+    }
+    const auto endsWith = [&key](QStringView tail) {
+        return key.size() >= tail.size() &&
+               std::equal(tail.begin(), tail.end(), key.cend() - tail.size());
+    };
+    if (endsWith(u"oes") || endsWith(u"ches") || endsWith(u"shes"))
         key.chop(2);
-    else if (key.endsWith(u's') && !key.endsWith(u"ss"))
+    else if (endsWith(u"s") && !endsWith(u"ss"))
         key.chop(1);
-    return key;
 }
 
 struct Entry
@@ -40,8 +55,8 @@ struct Entry
     int merged = 0; // how many lines it adds up
     QString text;   // for a line that is not merged
     QString key;
-    QStringList recipes;
-    quint32 lastName = ~quint32(0); // the number of the last recipe name it took
+    std::vector<quint32> recipes;   // the numbers of the recipe names it comes from
+    quint32 lastName = ~quint32(0); // the last of them
 };
 
 // The ingredient's measure as the list merges it: a unit's measure, or a plain count.
@@ -102,67 +117,77 @@ std::vector<ShoppingLine> shoppingLines(const std::vector<ListedRecipe>& recipes
     // adds up. Names are numbered as they first come; a line knows the last name it took, and
     // only a name that came before, in an earlier recipe, has to be looked for among its names.
     QHash<QString, quint32> nameNumbers;
+    QStringList names;                   // by their numbers
+    QString key;                         // each line's, written into the same room
+    std::array<Found, kMostFound> found; // the line reader's room, kept from line to line
     for (const ListedRecipe& recipe : recipes) {
         auto number = nameNumbers.constFind(recipe.name);
         const bool nameCameBefore = number != nameNumbers.cend();
-        if (!nameCameBefore)
-            number = nameNumbers.insert(recipe.name, quint32(nameNumbers.size()));
+        if (!nameCameBefore) {
+            number = nameNumbers.insert(recipe.name, quint32(names.size()));
+            names << recipe.name;
+        }
         const auto nameOnce = [&, n = *number](Entry& e) {
             if (e.lastName == n)
                 return;
             e.lastName = n;
-            if (!nameCameBefore || !e.recipes.contains(recipe.name))
-                e.recipes << recipe.name;
+            if (!nameCameBefore ||
+                std::find(e.recipes.begin(), e.recipes.end(), n) == e.recipes.end())
+                e.recipes.push_back(n);
         };
-        for (const QString& raw : recipe.ingredients.split(QStringLiteral("\r\n"))) {
-            const QString line = raw.trimmed();
+        forEachLine(recipe.ingredients, [&](QStringView raw, bool) {
+            const QStringView line = raw.trimmed();
             if (line.isEmpty() || line.endsWith(u':'))
-                continue;
-            const std::vector<Found> found = readLine(line);
+                return;
+            const int count = readLine(line, found);
             std::optional<Amount> base;
             QStringView name;
-            QString key;
-            if (found.size() == 1 && !found.front().quantity.high && !found.front().columns) {
+            key.truncate(0);
+            if (count == 1 && !found.front().quantity.high && !found.front().columns) {
                 const Found& f = found.front();
                 const qsizetype restFrom = f.unitEnd >= 0 ? f.unitEnd : f.amountEnd;
-                name = QStringView(line).sliced(restFrom).trimmed();
+                name = line.sliced(restFrom).trimmed();
                 base = inBase(f.quantity.low, f.unit);
-                key = measureKey(f.unit) % u'|' % nameKey(name);
+                key += measureKey(f.unit);
+                key += u'|';
+                appendNameKey(key, name);
             }
             if (!base || name.isEmpty()) {
                 // Kept as written: one line per distinct text.
-                key = QStringLiteral("line|") + line;
+                key.truncate(0);
+                key += u"line|";
+                key += line;
                 base.reset();
             }
-            auto at = byKey.find(key);
-            if (at == byKey.end()) {
+            const auto at = byKey.constFind(key);
+            if (at == byKey.cend()) {
                 Entry e;
                 e.key = key;
-                e.text = line;
+                e.text = line.toString();
                 if (base) {
                     const Found& f = found.front();
                     e.base = base;
                     e.name = name.toString();
                     e.nameAmount = f.quantity.low;
                     if (f.unit)
-                        e.units.emplace_back(f.unit,
-                                             line.sliced(f.unitStart, f.unitEnd - f.unitStart));
+                        e.units.emplace_back(
+                            f.unit, line.sliced(f.unitStart, f.unitEnd - f.unitStart).toString());
                     e.style = Style{f.notation, f.decimalMark};
                     e.merged = 1;
                 }
                 nameOnce(e);
-                byKey.insert(key, entries.size());
+                byKey.insert(e.key, entries.size());
                 entries.push_back(std::move(e));
-                continue;
+                return;
             }
             Entry& e = entries[*at];
             nameOnce(e);
             if (!base)
-                continue;
+                return;
             const Found& f = found.front();
             const auto sum = add(*e.base, *base);
             if (!sum)
-                continue; // past what an amount holds: the total stays what it was
+                return; // past what an amount holds: the total stays what it was
             e.base = sum;
             ++e.merged;
             if (less(e.nameAmount, f.quantity.low)) {
@@ -171,15 +196,20 @@ std::vector<ShoppingLine> shoppingLines(const std::vector<ListedRecipe>& recipes
             }
             if (f.unit && std::none_of(e.units.begin(), e.units.end(),
                                        [&](const auto& seen) { return seen.first == f.unit; }))
-                e.units.emplace_back(f.unit, line.sliced(f.unitStart, f.unitEnd - f.unitStart));
+                e.units.emplace_back(f.unit,
+                                     line.sliced(f.unitStart, f.unitEnd - f.unitStart).toString());
             if (f.notation == Notation::Decimal)
                 e.style.decimalMark = f.decimalMark;
-        }
+        });
     }
     std::vector<ShoppingLine> lines;
     lines.reserve(entries.size());
     for (const Entry& e : entries) {
-        lines.push_back({e.merged > 1 ? mergedText(e) : e.text, e.key, e.recipes});
+        QStringList from;
+        from.reserve(qsizetype(e.recipes.size()));
+        for (const quint32 n : e.recipes)
+            from << names[n];
+        lines.push_back({e.merged > 1 ? mergedText(e) : e.text, e.key, std::move(from)});
     }
     return lines;
 }

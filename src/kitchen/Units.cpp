@@ -1,6 +1,5 @@
 #include "kitchen/Units.h"
 
-#include <QHash>
 #include <QString>
 #include <algorithm>
 #include <array>
@@ -232,6 +231,7 @@ struct Spelling
 // that matches is the longest.
 struct Spellings
 {
+    quint32 start; // the two letters (see startKey)
     std::vector<Spelling> longestFirst;
     qsizetype longest = 0;
 };
@@ -241,26 +241,41 @@ constexpr quint32 startKey(char16_t first, char16_t second)
     return quint32(first) << 16 | second;
 }
 
-// A unit is looked for among the few spellings that begin as the text does, not among them all.
-const QHash<quint32, Spellings>& spellingsByStart()
+// A unit is looked for among the few spellings that begin as the text does, not among them all:
+// the groups in the order of their two letters.
+const std::vector<Spellings>& spellingsByStart()
 {
-    static const QHash<quint32, Spellings> table = [] {
-        QHash<quint32, Spellings> t;
+    static const std::vector<Spellings> table = [] {
+        std::vector<Spellings> t;
         for (const Alias& a : kAliases) {
             const QStringView text(a.text);
             const QString folded = text.toString().toCaseFolded();
-            Spellings& group =
-                t[startKey(folded[0].unicode(), folded.size() > 1 ? folded[1].unicode() : u'\0')];
-            group.longestFirst.push_back({text, folded, unitById(a.id), a.exactCase});
-            group.longest = std::max(group.longest, text.size());
+            const quint32 start =
+                startKey(folded[0].unicode(), folded.size() > 1 ? folded[1].unicode() : u'\0');
+            auto group = std::find_if(t.begin(), t.end(),
+                                      [start](const Spellings& g) { return g.start == start; });
+            if (group == t.end())
+                group = t.insert(t.end(), Spellings{start, {}, 0});
+            group->longestFirst.push_back({text, folded, unitById(a.id), a.exactCase});
+            group->longest = std::max(group->longest, text.size());
         }
         for (Spellings& group : t)
             std::stable_sort(
                 group.longestFirst.begin(), group.longestFirst.end(),
                 [](const Spelling& x, const Spelling& y) { return x.text.size() > y.text.size(); });
+        std::sort(t.begin(), t.end(),
+                  [](const Spellings& x, const Spellings& y) { return x.start < y.start; });
         return t;
     }();
     return table;
+}
+
+const Spellings* spellingsStarting(quint32 start)
+{
+    const std::vector<Spellings>& table = spellingsByStart();
+    const auto at = std::lower_bound(table.begin(), table.end(), start,
+                                     [](const Spellings& g, quint32 key) { return g.start < key; });
+    return at != table.end() && at->start == start ? &*at : nullptr;
 }
 
 } // namespace
@@ -283,15 +298,14 @@ std::optional<UnitMatch> unitAt(QStringView text)
     qsizetype foldedSize = 0;
     const auto foldTo = [&](qsizetype size) {
         for (; foldedSize < size; ++foldedSize)
-            folded[foldedSize] = text[foldedSize].toCaseFolded().unicode();
+            folded[foldedSize] = foldedLetter(text[foldedSize]);
     };
     foldTo(std::min<qsizetype>(text.size(), 2));
     const char16_t second = foldedSize > 1 ? folded[1] : u'\0';
-    const auto& table = spellingsByStart();
     // Those of two letters and more first, then those of one.
     for (const quint32 key : {startKey(folded[0], second), startKey(folded[0], u'\0')}) {
-        const auto group = table.constFind(key);
-        if (group == table.cend())
+        const Spellings* group = spellingsStarting(key);
+        if (!group)
             continue;
         foldTo(std::min({text.size(), group->longest, qsizetype(sizeof folded / sizeof *folded)}));
         for (const Spelling& s : group->longestFirst) {
@@ -299,7 +313,7 @@ std::optional<UnitMatch> unitAt(QStringView text)
             if (size > foldedSize)
                 continue;
             const bool same = s.exactCase ? text.first(size) == s.text
-                                          : std::equal(folded, folded + size, s.folded.utf16());
+                                          : std::equal(folded, folded + size, s.folded.constData());
             if (same && endsWord(text, size))
                 return UnitMatch{s.unit, size};
         }

@@ -5,6 +5,7 @@
 
 #include "kitchen/Amount.h"
 
+#include <QChar>
 #include <QStringView>
 #include <optional>
 
@@ -40,5 +41,14 @@ struct MealMasterUnit
 };
 MealMasterUnit mealMasterUnit(QStringView code);
 const Unit* unitById(const char* id);
+
+// A letter case folded as a case-blind comparison folds it; ASCII without a call into Qt.
+inline char16_t foldedLetter(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
+    return c.toCaseFolded().unicode();
+}
 
 } // namespace kitchen

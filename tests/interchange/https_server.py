@@ -6,7 +6,8 @@ Usage: https_server.py CERT_FOLDER PAGE_FOLDER
 Prints the port on the first line of standard output once it listens, then serves until killed:
   /pages/NAME    the file NAME of PAGE_FOLDER
   /redirect/NAME a redirect to /pages/NAME
-  /chain/N       a redirect to /chain/N-1, and /chain/0 to /pages/soup.html
+  /chain/N       a redirect to /chain/N-1, and /chain/1 to /pages/soup.html: N redirects in all,
+                 each to an address of its own
   /loop          a redirect to itself, for ever
   /tohttp        a redirect to a plain-HTTP address
   /trickle       a page that comes a byte every half second
@@ -56,7 +57,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.redirect("/pages/" + path[len("/redirect/"):])
         elif path.startswith("/chain/"):
             n = int(path[len("/chain/"):])
-            self.redirect("/chain/%d" % (n - 1) if n > 0 else "/pages/soup.html")
+            self.redirect("/chain/%d" % (n - 1) if n > 1 else "/pages/soup.html")
         elif path == "/loop":
             self.redirect("/loop")
         elif path == "/tohttp":

@@ -1,8 +1,8 @@
 // Web addresses fetched over HTTPS from a real server on loopback (https_server.py) whose
 // certificate the tests' own authority signed: a recipe page read by its address, through a
-// redirect too, and each way a fetch must be given up: an untrusted certificate, a redirect
-// loop, a redirect away from HTTPS, a server that trickles or never answers, a page too large,
-// an address that is not HTTPS.
+// redirect or a chain of them too, and each way a fetch must be given up: an untrusted certificate,
+// a redirect loop, a redirect away from HTTPS, a server that trickles or never answers, a page too
+// large, an address that is not HTTPS.
 
 #include "Imported.h"
 #include "ScriptedDialogs.h"
@@ -142,6 +142,34 @@ private slots:
         QCOMPARE(recipes, QList<QStringList>{
                               expected("", "Nettle Soup", {"1 bag nettles", "1 onion"},
                                        {"Wash the nettles."}, "Wren, " + o.address.toString())});
+    }
+
+    // A chain of redirects, each to an address of its own: followed to the page when it is as
+    // long as the limit, given up when it is one longer, whatever the limit is set to.
+    void aChainOfRedirectsIsFollowedUpToTheLimit_data()
+    {
+        QTest::addColumn<int>("hops");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("as many as the limit") << 5 << 5 << "";
+        QTest::newRow("one more than the limit")
+            << 6 << 5 << "The page sends its reader on more than 5 times.";
+        QTest::newRow("as many as a lower limit") << 2 << 2 << "";
+        QTest::newRow("one more than a lower limit")
+            << 3 << 2 << "The page sends its reader on more than 2 times.";
+    }
+    void aChainOfRedirectsIsFollowedUpToTheLimit()
+    {
+        QFETCH(int, hops);
+        QFETCH(int, limit);
+        QFETCH(QString, failure);
+        FetchLimits limits;
+        QCOMPARE(limits.redirects, 5); // what a fetch from the dialog allows
+        limits.redirects = limit;
+        const Outcome o = fetch(server->url(QStringLiteral("/chain/%1").arg(hops)), limits);
+        QCOMPARE(o.failure, failure);
+        QCOMPARE(o.page, failure.isEmpty() ? kPage : QByteArray());
+        QCOMPARE(o.address, failure.isEmpty() ? server->url("/pages/soup.html") : QUrl());
     }
 
     void aFetchGivenUpSaysWhy_data()

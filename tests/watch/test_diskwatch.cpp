@@ -2,6 +2,7 @@
 // and the question before a save writes over that change.
 
 #include "Fixture.h"
+#include "Nobody.h"
 
 #include "recipe/RecipeFile.h"
 #include "recipe/watch/DiskWatch.h"
@@ -319,6 +320,52 @@ private slots:
         o.m.trigger("FileSaveItem");
         QCOMPARE(o.m.dialogs.messages(), QStringList({"Error: An error occurred while saving."}));
         QCOMPARE(readBytes(o.path), QByteArray("2001\0\0Tea\0\0Water\0\0Boil gently\0\0\0\0", 33));
+    }
+
+    // Run as an ordinary user: a file made unreadable keeps the window as it is, and bytes that
+    // change while it cannot be read count as changed when Save comes.
+    void unreadableFileKeepsTheWindow()
+    {
+        MainFixture m;
+        m.show();
+        // A folder of that user's in a program directory open to it.
+        setMode(m.dir.path(), 0755);
+        const QString folder = m.dir.file("mine");
+        QVERIFY(QDir().mkdir(folder));
+        setOwner(folder, 65534);
+        const QString path = folder + "/tea.txt";
+        writeBytes(path, recipe::recipeBytes(kTea));
+        setOwner(path, 65534);
+        auto* watch = m.form->documents().findChild<recipe::watch::DiskWatch*>();
+        QSignalSpy looked(watch, &recipe::watch::DiskWatch::looked);
+        TMDIChild* w = nullptr;
+        {
+            AsNobody nobody;
+            QVERIFY(nobody.ok());
+            w = m.open(path);
+            QVERIFY(w);
+            QCOMPARE(w->Label6, path);
+            setMode(path, 0);
+            QVERIFY(looked.wait(10000));
+            QCOMPARE(m.fields(w), fieldList(kTea));
+            QCOMPARE(w->Tag, 1);
+            QCOMPARE(w->chngd, 0);
+            QCOMPARE(m.form->StatusBar->currentMessage(), QString());
+        }
+        // Written by root, who may; a file this user cannot read cannot be watched either, so it
+        // is Save that finds the change.
+        writeBytes(path, recipe::recipeBytes(kGreenTea));
+        {
+            AsNobody nobody;
+            QCOMPARE(m.fields(w), fieldList(kTea));
+            QVERIFY(!w->findChild<QWidget*>("DiskChangedBar"));
+            QCOMPARE(m.form->StatusBar->currentMessage(), QString());
+            m.dialogs.answer(platform::Answer::No);
+            m.trigger("FileSaveItem");
+            QCOMPARE(m.dialogs.messages(), QStringList({kReplace}));
+        }
+        setMode(path, 0600);
+        QCOMPARE(readBytes(path), recipe::recipeBytes(kGreenTea));
     }
 
     // Renamed by another program and then saved, before or after the window noticed: the
