@@ -17,8 +17,10 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${MARJOLET_WEB_PAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the features need and the dependencies do not bring: a Secret Service provider keeps the
 # mail login's password in the keyring, and Liberation Mono stands in for the default print font,
-# Courier New.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring | kwalletmanager, fonts-liberation")
+# Courier New; spelling is checked with whatever Hunspell dictionary is installed (the virtual
+# package every Debian one provides), American English when there is none.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "gnome-keyring | kwalletmanager, fonts-liberation, hunspell-en-us | hunspell-dictionary")
 # The long description; the summary above is its first line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Marjolet keeps recipes, each a small file of its own with its date, name,
 ingredients, directions and where it came from. It finds and replaces words

@@ -42,11 +42,6 @@ void Index::forEachOf(int f, const std::function<void(const Recipe&)>& visit) co
     store_.forEachOf(f, [&](int, const Recipe& r) { visit(r); });
 }
 
-void Index::forEachIdOf(int f, const std::function<void(int, const Recipe&)>& visit) const
-{
-    store_.forEachOf(f, visit);
-}
-
 bool Index::restore(std::string_view words, std::vector<std::string_view> texts,
                     std::shared_ptr<const void> keep)
 {

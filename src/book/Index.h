@@ -48,8 +48,6 @@ public:
     int keepOnly(int f, const std::function<bool(const Recipe&)>& keep);
     // Calls `visit` with each recipe of folder `f`.
     void forEachOf(int f, const std::function<void(const Recipe&)>& visit) const;
-    // The same, with each recipe's id.
-    void forEachIdOf(int f, const std::function<void(int, const Recipe&)>& visit) const;
 
     // Adds a recipe, or replaces the one read before from the same file. The recipe's folder
     // must be live.
@@ -74,6 +72,13 @@ public:
     void dropUnclaimed();
     // What the search engine holds, with each recipe under `savedId(id)` (-1: left out).
     std::string saveWords(const std::function<int(int)>& savedId);
+
+    // The recipes' ids in name order.
+    const std::vector<int>& inNameOrder()
+    {
+        settle();
+        return order_.ids();
+    }
 
     int size() const { return store_.size(); }
     // Ids are below this.

@@ -42,6 +42,7 @@ LiveIndex::LiveIndex(const QString& programDir, QObject* parent)
             &LiveIndex::written);
     read_ = disk_->read(diskPool_);
     if (read_) {
+        seen_.reserve(qsizetype(read_->entries.size()));
         for (const IndexEntry& e : read_->entries) {
             std::shared_ptr<KnownFiles>& known = onDisk_[e.folder];
             if (!known)
@@ -80,15 +81,13 @@ void LiveIndex::save()
     unsaved_ = false;
     saving_.clear();
     saving_.reserve(size_t(index_.size()));
-    // Each recipe is saved under its place in the file, which the next opening gives it as id.
+    // In name order, each recipe under its place in the file, which the next opening gives it
+    // as id: its ids are then in name order already.
     std::vector<int> place(size_t(index_.ids()), -1);
-    for (int f = 0; f < index_.folderCount(); ++f) {
-        if (!index_.folderAlive(f))
-            continue;
-        index_.forEachIdOf(f, [&](int id, const Recipe& r) {
-            place[size_t(id)] = int(saving_.size());
-            saving_.push_back({r.folder, r.fileName, r.stamp, r.name, r.date, r.folded});
-        });
+    for (int id : index_.inNameOrder()) {
+        const Recipe& r = index_.recipe(id);
+        place[size_t(id)] = int(saving_.size());
+        saving_.push_back({r.folder, r.fileName, r.stamp, r.name, r.date, r.folded});
     }
     savingWords_ = index_.saveWords(
         [&](int id) { return size_t(id) < place.size() ? place[size_t(id)] : -1; });

@@ -7,6 +7,8 @@ namespace {
 
 // Below this many, a batch is sorted at once rather than in parts side by side.
 constexpr size_t kSpreadAbove = 4096;
+// Out of place ids that show a batch is in no order at all.
+constexpr size_t kOutOfPlace = 512;
 
 } // namespace
 
@@ -38,6 +40,46 @@ void NameOrder::drop(int id)
     dropped_.push_back(id);
 }
 
+bool NameOrder::inPlaceFirst(const Before& before, std::vector<int>& rest)
+{
+    std::sort(pending_.begin(), pending_.end());
+    std::vector<int> inPlace;
+    for (size_t i = 0; i < pending_.size(); ++i) {
+        const int id = pending_[i];
+        if ((inPlace.empty() || before(inPlace.back(), id)) &&
+            (i + 1 == pending_.size() || before(id, pending_[i + 1]))) {
+            inPlace.push_back(id);
+            continue;
+        }
+        rest.push_back(id);
+        // Ids in no order (a book read from its files): all of them are sorted.
+        if (rest.size() > kOutOfPlace && rest.size() > inPlace.size())
+            return false;
+    }
+    pending_.swap(inPlace);
+    return true;
+}
+
+void NameOrder::sort(std::vector<int>& ids, const Before& before, const Spread& spread,
+                     size_t parts)
+{
+    if (ids.size() > kSpreadAbove && parts > 1) {
+        // A large book's first look sorts many: in parts side by side, then merged.
+        std::vector<std::ptrdiff_t> bounds(parts + 1);
+        for (size_t p = 0; p <= parts; ++p)
+            bounds[p] = std::ptrdiff_t(ids.size() * p / parts);
+        const auto at = [&ids, &bounds](size_t p) { return ids.begin() + bounds[p]; };
+        spread(parts, [&](size_t p) { std::sort(at(p), at(p + 1), before); });
+        for (size_t width = 1; width < parts; width *= 2) {
+            for (size_t p = 0; p + width < parts; p += 2 * width)
+                std::inplace_merge(at(p), at(p + width), at(std::min(p + 2 * width, parts)),
+                                   before);
+        }
+    } else {
+        std::sort(ids.begin(), ids.end(), before);
+    }
+}
+
 std::vector<int> NameOrder::settle(const Before& before, const Spread& spread, size_t parts)
 {
     // Drop what is no longer in its place: removed recipes and those waiting to be placed anew.
@@ -58,20 +100,16 @@ std::vector<int> NameOrder::settle(const Before& before, const Spread& spread, s
         gone_[size_t(id)] = false;
     if (pending_.empty())
         return freed;
-    if (pending_.size() > kSpreadAbove && parts > 1) {
-        // A large book's first look sorts many: in parts side by side, then merged.
-        std::vector<std::ptrdiff_t> bounds(parts + 1);
-        for (size_t p = 0; p <= parts; ++p)
-            bounds[p] = std::ptrdiff_t(pending_.size() * p / parts);
-        const auto at = [this, &bounds](size_t p) { return pending_.begin() + bounds[p]; };
-        spread(parts, [&](size_t p) { std::sort(at(p), at(p + 1), before); });
-        for (size_t width = 1; width < parts; width *= 2) {
-            for (size_t p = 0; p + width < parts; p += 2 * width)
-                std::inplace_merge(at(p), at(p + width), at(std::min(p + 2 * width, parts)),
-                                   before);
-        }
+    // A book saved in name order comes back with its ids in that order: what is already in its
+    // place needs no sort, only the rest does, and the two are merged.
+    if (std::vector<int> rest; inPlaceFirst(before, rest)) {
+        sort(rest, before, spread, parts);
+        const size_t sorted = pending_.size();
+        pending_.insert(pending_.end(), rest.begin(), rest.end());
+        std::inplace_merge(pending_.begin(), pending_.begin() + std::ptrdiff_t(sorted),
+                           pending_.end(), before);
     } else {
-        std::sort(pending_.begin(), pending_.end(), before);
+        sort(pending_, before, spread, parts);
     }
     const size_t middle = order_.size();
     order_.insert(order_.end(), pending_.begin(), pending_.end());

@@ -30,6 +30,11 @@ public:
 
 private:
     void grow(int id);
+    // Leaves in pending_ the ids that are in name order when sorted by id, the others in `rest`;
+    // false (pending_ holding them all) when they are in no such order.
+    bool inPlaceFirst(const Before& before, std::vector<int>& rest);
+    static void sort(std::vector<int>& ids, const Before& before, const Spread& spread,
+                     size_t parts);
 
     std::vector<int> order_;   // ids in name order, possibly with dropped or moved ones
     std::vector<int> pending_; // ids to place

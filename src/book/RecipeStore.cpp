@@ -2,6 +2,17 @@
 
 namespace book {
 
+void RecipeStore::join(int id, int folder)
+{
+    if (size_t(folder) >= members_.size())
+        members_.resize(size_t(folder) + 1);
+    if (size_t(id) >= slot_.size())
+        slot_.resize(size_t(id) + 1, -1);
+    folder_[size_t(id)] = folder;
+    slot_[size_t(id)] = int(members_[size_t(folder)].size());
+    members_[size_t(folder)].push_back(id);
+}
+
 std::optional<int> RecipeStore::find(const QByteArray& key) const
 {
     const auto found = byKey_.constFind(key);
@@ -17,12 +28,12 @@ int RecipeStore::add(Recipe&& recipe, int folder, const QByteArray& key)
         id = free_.back();
         free_.pop_back();
         recipes_[size_t(id)] = std::make_unique<Recipe>(std::move(recipe));
-        folder_[size_t(id)] = folder;
     } else {
         id = int(recipes_.size());
         recipes_.push_back(std::make_unique<Recipe>(std::move(recipe)));
         folder_.push_back(folder);
     }
+    join(id, folder);
     byKey_.insert(key, id);
     ++live_;
     return id;
@@ -34,6 +45,7 @@ void RecipeStore::reserve(int n)
     recipes_.resize(size_t(n));
     folder_.resize(size_t(n), -1);
     reserved_.assign(size_t(n), true);
+    byKey_.reserve(n);
 }
 
 bool RecipeStore::claim(int id, Recipe&& recipe, int folder, const QByteArray& key)
@@ -42,7 +54,7 @@ bool RecipeStore::claim(int id, Recipe&& recipe, int folder, const QByteArray& k
         return false;
     reserved_[size_t(id)] = false;
     recipes_[size_t(id)] = std::make_unique<Recipe>(std::move(recipe));
-    folder_[size_t(id)] = folder;
+    join(id, folder);
     byKey_.insert(key, id);
     ++live_;
     return true;
@@ -68,16 +80,21 @@ std::optional<int> RecipeStore::remove(const QByteArray& key)
     const int id = *found;
     byKey_.erase(found);
     recipes_[size_t(id)].reset();
+    std::vector<int>& members = members_[size_t(folder_[size_t(id)])];
+    const int at = slot_[size_t(id)];
+    members[size_t(at)] = members.back();
+    slot_[size_t(members.back())] = at;
+    members.pop_back();
     --live_;
     return id;
 }
 
 void RecipeStore::forEachOf(int f, const std::function<void(int, const Recipe&)>& visit) const
 {
-    for (size_t id = 0; id < recipes_.size(); ++id) {
-        if (recipes_[id] && folder_[id] == f)
-            visit(int(id), *recipes_[id]);
-    }
+    if (f < 0 || size_t(f) >= members_.size())
+        return;
+    for (int id : members_[size_t(f)])
+        visit(id, *recipes_[size_t(id)]);
 }
 
 } // namespace book

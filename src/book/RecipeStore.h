@@ -82,12 +82,15 @@ public:
     const Recipe& recipe(int id) const { return *recipes_[size_t(id)]; }
     Recipe& recipe(int id) { return *recipes_[size_t(id)]; }
     int folderOf(int id) const { return folder_[size_t(id)]; }
-    // Calls `visit` with each recipe of folder `f`, with its id.
+    // Calls `visit` with each recipe of folder `f`, with its id (in no set order).
     void forEachOf(int f, const std::function<void(int, const Recipe&)>& visit) const;
 
 private:
+    void join(int id, int folder);
     std::vector<std::unique_ptr<Recipe>> recipes_; // by id; null once removed
     std::vector<int> folder_;                      // by id
+    std::vector<std::vector<int>> members_;        // by folder: the ids of its recipes
+    std::vector<int> slot_;                        // by id: where members_ holds it
     std::vector<int> free_;
     std::vector<bool> reserved_; // by id: kept for its saved recipe, not claimed yet
     QHash<QByteArray, int> byKey_;

@@ -29,10 +29,13 @@ mode_t currentUmask()
 
 // A save never replaces a file that may not be written: one this user has no write permission
 // for, and, for root (whom the permission bits do not bind), one with no write bit at all.
+// Leaves errno saying why not.
 bool mayReplace(const QByteArray& path, const struct stat& st)
 {
-    if ((st.st_mode & 0222) == 0)
+    if ((st.st_mode & 0222) == 0) {
+        errno = EACCES;
         return false;
+    }
     return ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) == 0;
 }
 
@@ -98,7 +101,12 @@ bool AtomicFile::open()
     {
     };
     const bool exists = ::stat(target_.constData(), &st) == 0;
-    if (exists && (S_ISDIR(st.st_mode) || !mayReplace(target_, st)))
+    // A false return leaves errno saying why, for whoever reports it.
+    if (exists && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return false;
+    }
+    if (exists && !mayReplace(target_, st))
         return false;
     // The new file keeps the old one's permissions, or gets those of a newly made file.
     return openTemporary(exists ? (st.st_mode & 07777) : (newFileMode_ & ~currentUmask()));

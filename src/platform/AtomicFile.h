@@ -37,7 +37,7 @@ public:
 
     // False when the file cannot be created there (no such folder, no rights, a folder of that
     // name) or the file there may not be written (no write permission for this user; for root,
-    // no write bit at all); nothing has been touched then.
+    // no write bit at all); nothing has been touched then, and errno says why.
     bool open();
     // These raise IoError with the system's text; the old file is kept.
     void write(QByteArrayView bytes);

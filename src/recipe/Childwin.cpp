@@ -5,6 +5,7 @@
 #include "platform/ProgramDir.h"
 #include "platform/TextGrowth.h"
 #include "recipe/Documents.h"
+#include "spelling/WindowSpelling.h"
 
 #include <QCloseEvent>
 #include <QMdiSubWindow>
@@ -40,6 +41,9 @@ TMDIChild::TMDIChild(recipe::Documents& documents) : documents_(documents)
         connect(e, &QLineEdit::textChanged, this, &TMDIChild::edited);
     for (platform::Memo* m : {Memo1, Memo2})
         connect(m, &QPlainTextEdit::textChanged, this, &TMDIChild::edited);
+    spelling_ = new spelling::WindowSpelling(
+        this, documents.speller(), {Edit1, Edit2, Edit3}, {Memo1, Memo2},
+        [this](const QString& text) { documents_.dialogs().systemError(text); });
     FormCreate();
 }
 
@@ -120,6 +124,7 @@ void TMDIChild::setFields(const recipe::RecipeFields& f)
     // A field longer than it is wide shows its beginning, as it reads, not its last words.
     for (platform::FieldEdit* e : {Edit1, Edit2, Edit3})
         e->setCursorPosition(0);
+    spelling_->guessNow();
 }
 
 void TMDIChild::rememberFields()

@@ -13,6 +13,9 @@ class QMdiSubWindow;
 namespace recipe {
 class Documents;
 }
+namespace spelling {
+class WindowSpelling;
+}
 
 class TMDIChild : public QWidget, private Ui::TMDIChild
 {
@@ -67,4 +70,6 @@ private:
     void FormCreate();
     void FormClose(QCloseEvent* event);
     recipe::Documents& documents_;
+    // Underlines unknown words in the five fields and offers their corrections.
+    spelling::WindowSpelling* spelling_ = nullptr;
 };

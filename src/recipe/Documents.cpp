@@ -3,11 +3,13 @@
 #include "platform/AtomicFile.h"
 #include "platform/Dialogs.h"
 #include "platform/IoError.h"
+#include "platform/ProgramDir.h"
 #include "platform/RegularFile.h"
 #include "recipe/Arrange.h"
 #include "recipe/Childwin.h"
 #include "recipe/SaveName.h"
 #include "recipe/watch/DiskWatch.h"
+#include "spelling/PersonalWords.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,7 +39,9 @@ const QString kReplaceChanged =
 } // namespace
 
 Documents::Documents(QMdiArea& area, platform::Dialogs& dialogs)
-    : area_(area), dialogs_(dialogs), watch_(new watch::DiskWatch(*this))
+    : area_(area), dialogs_(dialogs), speller_(spelling::Speller::installedFolders(),
+                                               spelling::personalWordsPath(platform::programDir())),
+      watch_(new watch::DiskWatch(*this))
 {
     connect(watch_, &watch::DiskWatch::told, this, &Documents::told);
     // Closing the active window activates the one used before it (the one behind it), as the

@@ -12,6 +12,7 @@
 
 #include "recipe/RecipeFile.h"
 #include "recipe/watch/DiskStamp.h"
+#include "spelling/Speller.h"
 
 #include <QList>
 #include <QObject>
@@ -46,6 +47,8 @@ public:
     Documents(QMdiArea& area, platform::Dialogs& dialogs);
 
     platform::Dialogs& dialogs() const { return dialogs_; }
+    // The spelling every recipe window checks its fields with.
+    spelling::Speller& speller() { return speller_; }
 
     // A new recipe window with that caption, active on return; none when ten are open.
     TMDIChild* NewRecipeWindow(const QString& caption);
@@ -114,6 +117,7 @@ private:
 
     QMdiArea& area_;
     platform::Dialogs& dialogs_;
+    spelling::Speller speller_;
     QList<TMDIChild*> windows_;    // creation order
     QList<TMDIChild*> activation_; // most recent first
     watch::DiskWatch* watch_;      // a child of this object

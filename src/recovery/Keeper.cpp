@@ -158,9 +158,8 @@ TMDIChild* Keeper::reopen(const LeftOver& leftOver)
     window->setFields(r.fields);
     window->Tag = r.bound ? 1 : 0;
     window->Label6 = r.path;
-    // Its saved copies stay empty and the window counts as changed: closing it asks, and Save
-    // writes it to its file.
-    window->chngd = 1;
+    // Its saved copies stay empty, so that it counts as changed until it is saved: closing it
+    // asks, and Save writes it to its file.
     follow();
     const auto it = kept_.find(window);
     if (it != kept_.end()) {

@@ -48,10 +48,10 @@ public:
     // Writes at once what each window with unsaved changes holds now.
     void keepNow();
 
-    // Opens the recipe of a left-over recovery file in a new recipe window, marked changed and
-    // bound to its file as it was, so that Save writes it where it belongs; its own recovery file
-    // is written, and only then is the left-over one removed. None when no window can be made
-    // (ten are open: that box was shown); the left-over file stays then.
+    // Opens the recipe of a left-over recovery file in a new recipe window, changed (its saved
+    // copies empty) and bound to its file as it was, so that Save writes it where it belongs; its
+    // own recovery file is written, and only then is the left-over one removed. None when no window
+    // can be made (ten are open: that box was shown); the left-over file stays then.
     TMDIChild* reopen(const LeftOver& leftOver);
 
     // Waits until the writes and removals asked for so far are done.

@@ -7,7 +7,10 @@
 
 #include <QtTest>
 #include <algorithm>
+#include <numeric>
 #include <random>
+
+using Renames = QList<QPair<int, QString>>; // ids and their new names
 
 class TestBookParts : public QObject
 {
@@ -64,6 +67,50 @@ private slots:
         QStringList soups;
         store.forEachOf(1, [&](int, const book::Recipe& r) { soups << r.name; });
         QCOMPARE(soups, QStringList({"Zucchini soup", "Pho"}));
+    }
+
+    // A book saved in name order comes back with ids in that order, but for a few recipes that
+    // changed meanwhile: the order is the names' all the same, for each kind of misfit.
+    void nameOrderOfSavedIds_data()
+    {
+        QTest::addColumn<Renames>("changed");
+        QTest::addColumn<int>("count");
+        QTest::newRow("none changed") << Renames{} << 6000;
+        QTest::newRow("one renamed to the end") << Renames{{10, "zz"}} << 6000;
+        QTest::newRow("one renamed to the start") << Renames{{5000, "0"}} << 6000;
+        QTest::newRow("first and last swapped") << Renames{{0, "zz"}, {5999, "0"}} << 6000;
+        QTest::newRow("every other one renamed")
+            << Renames{{1, "zz"}, {3, "y"}, {5, "0"}, {7, "x"}} << 8;
+        QTest::newRow("a small book") << Renames{{2, "0"}} << 3;
+    }
+
+    void nameOrderOfSavedIds()
+    {
+        QFETCH(Renames, changed);
+        QFETCH(int, count);
+        std::vector<QString> names;
+        for (int id = 0; id < count; ++id)
+            names.push_back(QStringLiteral("r%1").arg(id, 6, 10, QLatin1Char('0')));
+        for (const auto& [id, name] : changed)
+            names[size_t(id)] = name;
+        const auto before = [&](int a, int b) {
+            return names[size_t(a)] != names[size_t(b)] ? names[size_t(a)] < names[size_t(b)]
+                                                        : a < b;
+        };
+        const auto inTurn = [](size_t parts, const std::function<void(size_t)>& work) {
+            for (size_t p = 0; p < parts; ++p)
+                work(p);
+        };
+        book::NameOrder order;
+        // Placed as a loading finds them: in no order.
+        std::vector<int> ids(static_cast<size_t>(count));
+        std::iota(ids.begin(), ids.end(), 0);
+        std::shuffle(ids.begin(), ids.end(), std::mt19937(3));
+        for (int id : ids)
+            order.place(id);
+        order.settle(before, inTurn, 4);
+        std::sort(ids.begin(), ids.end(), before);
+        QCOMPARE(order.ids(), ids);
     }
 
     // The ids of a saved book, kept for its recipes until they come back.

@@ -5,7 +5,8 @@
 # and Keep mine, and Ctrl+S asks before it writes over the shell's recipe: Escape leaves the
 # question up, N keeps the shell's bytes, Y writes the window's. The fields are read through the
 # accessibility tree (atspi_fields.py), as a screen reader reads them.
-#   file_changed_elsewhere.sh STAGE_DIR   (run inside dbus-run-session)
+#   file_changed_elsewhere.sh STAGE_DIR [openbox]   (run inside dbus-run-session; with
+#   "openbox", under that window manager)
 set -euo pipefail
 here=$(dirname "$0")
 source "$here/x_session.sh"
@@ -26,6 +27,7 @@ for _ in $(seq 100); do
 done
 
 start_display
+[[ "${2:-}" == openbox ]] && start_window_manager
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
 start_program "$1"
 title='Marjolet  Ver 0.9b'
@@ -112,6 +114,16 @@ xdotool key y
 wait_gone '^Confirm$'
 refocus "$main"
 expect_bytes "$work/green.txt" '2002 Sunday noon\0\0Green tea\0\0Water\r\nLeaves\0\0Steep\0\0May\0\0'
+
+# Typing, a rewrite, and the bar's Reload reached with Tab from the last field: the window
+# shows the shell's recipe.
+xdotool type --delay 20 ' late'
+settle
+printf '2004\0\0Green tea\0\0Water\0\0Cool\0\0May\0\0' >"$work/green.txt"
+expect_bar $'The file was changed by another program. Your changes are kept here.\nReload\nKeep mine'
+xdotool key Tab Tab Tab Tab Tab space
+expect_fields $'Date:=2004\nRecipe Name:=Green tea\nIngredients:=Water\nDirections:=Cool\nRecipe From:=May'
+expect_bar ''
 
 exit_from_menu
 echo "PASS: the window followed its file's rewrites and rename, and asked before writing over one"

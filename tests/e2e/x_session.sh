@@ -125,7 +125,7 @@ start_program() {
     local private=()
     if ((EUID == 0)) && unshare --mount --propagation private true 2>/dev/null; then
         private=(unshare --mount --propagation private
-            sh -c 'mount -t tmpfs -o mode=0755 marjolet-e2e /usr/local/share; exec "$0"')
+            sh -c 'mount -t tmpfs -o mode=0755 marjolet-e2e /usr/local/share; exec "$0" "$@"')
     fi
     # And a state folder of its own: the recovery files of a program the test ends stay there.
     mkdir -p -m 700 "$work.state"

@@ -5,6 +5,7 @@
 // lists the system calls of the save (between its two markers); then, for each of them, the
 // helper runs again with strace killing it (SIGKILL) at that very call, or making that call fail.
 
+#include "Strace.h"
 #include "TestEnv.h"
 
 #include <QDir>
@@ -19,20 +20,6 @@ namespace {
 const QByteArray kOld("\0\0Tea\0\0Water\r\nMint\0\0Boil\0\0\0\0", 28);
 const QByteArray kNew("\0\0Tea\0\0Water\r\nMint\0\0Boil, then steep for five minutes.\0\0\0\0", 58);
 const QString kTemporary = QStringLiteral("^\\.tea\\.txt\\.[A-Za-z0-9]{1,8}$");
-
-// One system call of the save: its name and which call of that name it is in the process.
-struct Call
-{
-    QString name;
-    int nth;
-};
-
-struct Run
-{
-    QString log;   // strace's output
-    QString boxes; // what the helper printed
-    bool killed = false;
-};
 
 QStringList entries(const QString& folder)
 {
@@ -64,56 +51,21 @@ class TestCrashConsistency : public QObject
         writeBytes(recipe(), kOld);
     }
 
-    Run run(const QStringList& inject)
+    StraceRun run(const QStringList& inject)
     {
-        const QString log = work_.path() + "/trace.log";
-        QFile::remove(log);
-        QProcess p;
-        QStringList args{"-f", "-qq", "-o", log};
-        for (const QString& i : inject)
-            args << "-e" << i;
-        args << QStringLiteral(SAVE_HELPER) << recipe() << programDir();
-        p.start(strace_, args);
-        p.waitForFinished(60000);
-        Run r;
-        r.boxes = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-        QFile f(log);
-        if (f.open(QIODevice::ReadOnly))
-            r.log = QString::fromUtf8(f.readAll());
-        r.killed = r.log.contains(QLatin1String("+++ killed by SIGKILL"));
-        return r;
+        return runUnderStrace(strace_, work_.path() + "/trace.log", inject,
+                              QStringLiteral(SAVE_HELPER), {recipe(), programDir()});
     }
 
-    // The system calls between the markers and the end marker after them, each with its number
-    // among the process's calls of that name.
     static QList<Call> callsOfTheSave(const QString& log)
     {
-        static const QRegularExpression line(QStringLiteral("^(\\d+) +([a-z_0-9]+)\\("));
-        QHash<QString, int> seen;
-        QList<Call> out;
-        bool inSave = false;
-        for (const QString& l : log.split(QLatin1Char('\n'))) {
-            const auto match = line.match(l);
-            if (!match.hasMatch())
-                continue; // a resumed call, a signal, an exit
-            const QString name = match.captured(2);
-            const int nth = ++seen[match.captured(1) + QLatin1Char(' ') + name];
-            if (l.contains(QLatin1String("\"/mjl-save-begin\""))) {
-                inSave = true;
-                continue;
-            }
-            if (l.contains(QLatin1String("\"/mjl-save-end\""))) {
-                out.append({name, nth}); // the first call after the save
-                break;
-            }
-            if (inSave)
-                out.append({name, nth});
-        }
-        return out;
+        return callsBetween(log, QStringLiteral("/mjl-save-begin"),
+                            QStringLiteral("/mjl-save-end"));
     }
 
     // What the user may find after the run, whatever happened to the process.
-    void checkTheFolder(const Run& r, const QString& what, bool mayLeaveTemporary, int& temporaries)
+    void checkTheFolder(const StraceRun& r, const QString& what, bool mayLeaveTemporary,
+                        int& temporaries)
     {
         const QByteArray now = readBytes(recipe());
         QVERIFY2(now == kOld || now == kNew,
@@ -143,10 +95,10 @@ private slots:
             QSKIP("strace is not installed (scripts/install-deps installs it)");
         QVERIFY(work_.isValid());
         reset();
-        const Run dry = run({});
+        const StraceRun dry = run({});
         if (!dry.log.contains(QLatin1String("/mjl-save-begin")))
             QSKIP(qPrintable("strace cannot trace here:\n" + dry.log.left(500)));
-        QCOMPARE(dry.boxes, QString());
+        QCOMPARE(dry.output, QString());
         QCOMPARE(readBytes(recipe()), kNew);
         calls_ = callsOfTheSave(dry.log);
         QVERIFY(!calls_.isEmpty());
@@ -176,7 +128,7 @@ private slots:
         for (const Call& c : calls_) {
             reset();
             const QString what = QStringLiteral("killed at %1 #%2").arg(c.name).arg(c.nth);
-            const Run r =
+            const StraceRun r =
                 run({QStringLiteral("inject=%1:signal=SIGKILL:when=%2").arg(c.name).arg(c.nth)});
             QVERIFY2(r.killed,
                      qPrintable(what + ": the helper was not killed\n" + r.log.right(2000)));
@@ -207,7 +159,7 @@ private slots:
         for (const Call& c : calls_) {
             reset();
             const QString what = QStringLiteral("%1 #%2 failing").arg(c.name).arg(c.nth);
-            const Run r =
+            const StraceRun r =
                 run({QStringLiteral("inject=%1:error=EIO:when=%2").arg(c.name).arg(c.nth)});
             QVERIFY2(!r.killed, qPrintable(what));
             QVERIFY2(r.log.contains(QLatin1String("/mjl-save-end")),
@@ -215,10 +167,10 @@ private slots:
             int temporaries = 0;
             checkTheFolder(r, what, false, temporaries);
             if (readBytes(recipe()) == kOld)
-                QVERIFY2(!r.boxes.isEmpty(), qPrintable(what + ": not saved, and no box said so"));
+                QVERIFY2(!r.output.isEmpty(), qPrintable(what + ": not saved, and no box said so"));
             else
-                QVERIFY2(r.boxes.isEmpty(),
-                         qPrintable(what + ": saved, yet a box said " + r.boxes));
+                QVERIFY2(r.output.isEmpty(),
+                         qPrintable(what + ": saved, yet a box said " + r.output));
         }
     }
 };

@@ -17,7 +17,7 @@ deb=$(echo "$out"/marjolet_*.deb)
 "$check" "$deb"
 
 recommends=$(dpkg-deb -f "$deb" Recommends)
-[[ "$recommends" == "gnome-keyring | kwalletmanager, fonts-liberation" ]] ||
+[[ "$recommends" == "gnome-keyring | kwalletmanager, fonts-liberation, hunspell-en-us | hunspell-dictionary" ]] ||
     { echo "the package recommends '$recommends'"; exit 1; }
 licence=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/marjolet/copyright |
     sed -n 's/^License: //p')

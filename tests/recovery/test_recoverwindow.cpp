@@ -106,7 +106,6 @@ private slots:
         QCOMPARE(tea->caption(), QStringLiteral("Mint tea"));
         QCOMPARE(tea->Label6, mint);
         QCOMPARE(tea->Tag, 1);
-        QCOMPARE(tea->chngd, 1);
         QCOMPARE(fx.fields(soup), QStringList({"", "Soup", "Leeks", "", ""}));
         QCOMPARE(soup->Tag, 0);
         QCOMPARE(soup->Label6, QString());
@@ -127,6 +126,9 @@ private slots:
         fx.dialogs.answer(platform::Answer::Yes);
         fx.trigger("FileSaveItem");
         QCOMPARE(readBytes(mint), recipe::recipeBytes(mintTea()));
+        // Saved, it closes without a question.
+        fx.trigger("FileCloseItem");
+        QCOMPARE(fx.windows(), 1);
         // Closing the never-saved one asks; No throws it away.
         fx.form->documents().bringToFront(soup);
         fx.dialogs.answer(platform::Answer::No);

@@ -11,6 +11,7 @@
 #include <QBoxLayout>
 #include <QFileInfo>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QSet>
 
 namespace recipe::watch {
@@ -240,6 +241,9 @@ void DiskWatch::showBar(TMDIChild* window, Watched& state)
         state.bar = new ChangedBar(window);
         if (auto* layout = qobject_cast<QBoxLayout*>(window->layout()))
             layout->insertWidget(0, state.bar);
+        // Tab goes on from the last field to the bar's buttons.
+        QWidget::setTabOrder(window->Edit3, state.bar->reloadButton());
+        QWidget::setTabOrder(state.bar->reloadButton(), state.bar->keepButton());
         connect(state.bar, &ChangedBar::reloadChosen, this, [this, window] { reload(window); });
         connect(state.bar, &ChangedBar::keepChosen, this, [this, window] {
             const auto it = windows_.find(window);
