@@ -108,6 +108,12 @@ void DiskWatch::remember(TMDIChild* window, const DiskStamp& stamp)
     rewatch();
 }
 
+std::optional<DiskStamp> DiskWatch::known(TMDIChild* window) const
+{
+    const auto it = windows_.find(window);
+    return it == windows_.end() ? std::nullopt : it->stamp;
+}
+
 void DiskWatch::forget(TMDIChild* window)
 {
     const auto it = windows_.find(window);

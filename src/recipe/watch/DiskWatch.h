@@ -43,6 +43,8 @@ public:
     void remember(TMDIChild* window, const DiskStamp& stamp);
     // The window shows that file no more (it closed, or its file is gone).
     void forget(TMDIChild* window);
+    // What the window knows of its file as it last read or wrote it; none when it never did.
+    std::optional<DiskStamp> known(TMDIChild* window) const;
     // The files the windows are bound to are watched, under the names they have now.
     void rewatch();
 
