@@ -62,13 +62,17 @@ std::vector<int> ConflictTable::fold(const std::vector<int>& ids) const
         return ids;
     std::vector<int> out;
     out.reserve(ids.size());
+    // Only a recipe with copies can come twice: only those are remembered.
     QSet<int> placed;
     for (int id : ids) {
-        const int row = originalOf_.value(id, id);
-        if (!placed.contains(row)) {
+        const auto copy = originalOf_.constFind(id);
+        const int row = copy == originalOf_.constEnd() ? id : *copy;
+        if (copy != originalOf_.constEnd() || copies_.contains(row)) {
+            if (placed.contains(row))
+                continue;
             placed.insert(row);
-            out.push_back(row);
         }
+        out.push_back(row);
     }
     return out;
 }

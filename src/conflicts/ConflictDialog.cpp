@@ -74,6 +74,13 @@ ConflictDialog::ConflictDialog(const QString& original, const QString& copy, QWi
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    // The keyboard starts on Cancel, so that Enter keeps both; Shift+Tab goes to "Keep This One"
+    // of the copy, then of the file.
+    QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel);
+    setTabOrder(sides_[0].keep, sides_[1].keep);
+    setTabOrder(sides_[1].keep, cancel);
+    cancel->setDefault(true);
+    cancel->setFocus();
 
     connect(sides_[0].keep, &QPushButton::clicked, this, [this] { chosen(false); });
     connect(sides_[1].keep, &QPushButton::clicked, this, [this] { chosen(true); });

@@ -1,5 +1,6 @@
 #include "interchange/ExportFormat.h"
 
+#include "interchange/ChunkWriter.h"
 #include "interchange/HtmlWriter.h"
 #include "interchange/JsonLdWriter.h"
 #include "interchange/MealMasterWriter.h"
@@ -9,12 +10,6 @@
 #include "platform/WholeFile.h"
 
 namespace interchange {
-namespace {
-
-// Text handed to the file in pieces of about this many characters, however small each recipe.
-constexpr qsizetype kChunk = 256 * 1024;
-
-} // namespace
 
 QList<ExportFormat> exportFormats()
 {
@@ -72,28 +67,20 @@ bool writeRecipesTo(platform::AtomicFile& file, ExportFormat format,
         return true;
     }
     // A recipe at a time, so that a large export never holds its whole file.
-    QString text;
-    QByteArray bytes;
-    text.reserve(kChunk + 4096);
-    const auto flush = [&] {
-        bytes = text.toUtf8();
-        file.write(bytes);
-        text.resize(0);
-    };
+    ChunkWriter out(file);
     for (qsizetype i = 0; i < total; ++i) {
         if (format == ExportFormat::MealMaster) {
-            appendMealMasterRecipe(text, recipes[i]);
+            appendMealMasterRecipe(out.text(), recipes[i]);
         } else {
             if (i > 0)
-                text += QString::fromUtf8(plainTextSeparator());
-            text += QString::fromUtf8(plainTextRecipe(recipes[i]));
+                out.text() += QString::fromUtf8(plainTextSeparator());
+            out.text() += QString::fromUtf8(plainTextRecipe(recipes[i]));
         }
-        if (text.size() >= kChunk)
-            flush();
+        out.piece();
         if (!step(i + 1, total))
             return false;
     }
-    flush();
+    out.finish();
     return true;
 }
 

@@ -99,12 +99,21 @@ QString ImportFiles::write(const ImportedRecipe& recipe)
     if (!file.openNew())
         platform::throwErrno();
     recipe::writeRecipeBytes(recipe.fields, [&file](QByteArrayView piece) { file.write(piece); });
-    const auto path = file.commitNew([&](int attempt) { return name(folder, base, attempt); });
+    const auto path = file.commitNew([&](int attempt) { return name(folder, base, attempt); },
+                                     platform::AtomicFile::FolderSync::Later);
     if (!path)
         throw platform::IoError(platform::systemText(EEXIST));
+    unsynced_.insert(folder);
     // The next recipe of this name starts after this one.
     next_[folder + QLatin1Char('/') + base] += 1;
     return *path;
+}
+
+void ImportFiles::syncFolders()
+{
+    for (const QString& folder : std::as_const(unsynced_))
+        platform::AtomicFile::syncFolder(folder);
+    unsynced_.clear();
 }
 
 } // namespace interchange

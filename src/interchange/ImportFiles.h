@@ -30,8 +30,11 @@ public:
     ImportFiles(QString programDir, ImportPlace place);
 
     // Writes the recipe; the path of the file it became. A failure raises platform::IoError
-    // with the system's text, leaving no part of that file behind.
+    // with the system's text, leaving no part of that file behind. The file is on disk before
+    // it takes its name; its folder's entries wait for syncFolders().
     QString write(const ImportedRecipe& recipe);
+    // Puts the names given since the last call on disk: once for many files, not once a file.
+    void syncFolders();
 
     // The folder a recipe goes to (made by write when missing).
     QString folderFor(const ImportedRecipe& recipe) const;
@@ -45,6 +48,7 @@ private:
     QSet<QString> made_;         // folders known to exist
     QHash<QString, int> next_;   // folder/base: the number its next file tries first
     QHash<QString, int> limits_; // folder: the longest file name it holds
+    QSet<QString> unsynced_;     // folders given names since they were last synced
 };
 
 // The file name for a recipe of that name: the one Save proposes (recipe::proposedFileName,

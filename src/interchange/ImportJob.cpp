@@ -98,11 +98,14 @@ void ImportJob::write(QList<FoundRecipe> recipes, const QString& programDir,
             }
             ++outcome.imported;
             if (pace.due(outcome.imported)) {
+                // What the bar counts is on disk, names and all.
+                files.syncFolders();
                 thread_.post([this, done = outcome.imported, total = outcome.total] {
                     emit progress(done, total);
                 });
             }
         }
+        files.syncFolders();
         thread_.finish([this, outcome] {
             emit progress(outcome.imported, outcome.total);
             emit writeDone(outcome);

@@ -12,19 +12,35 @@ using Wide = __int128;
 // Euclid's divisions on the large denominators of US measures in millilitres.
 std::uint64_t gcd64(std::uint64_t a, std::uint64_t b)
 {
-    if (a == 0)
-        return b;
-    if (b == 0)
-        return a;
+    if (a > b)
+        std::swap(a, b);
+    if (a <= 1)
+        return a == 0 ? b : 1;
+    // A division costs as much as many shifts: only a very uneven pair (a small numerator over
+    // a large denominator) is worth one first.
+    if ((b >> 24) > a) {
+        b %= a;
+        if (b == 0)
+            return a;
+    }
     const int shift = __builtin_ctzll(a | b);
     a >>= __builtin_ctzll(a);
-    do {
+    // An odd part of one has nothing left to share: most pairs of a fraction end so, early.
+    while (a != 1) {
         b >>= __builtin_ctzll(b);
         if (a > b)
             std::swap(a, b);
         b -= a;
-    } while (b != 0);
+        if (b == 0)
+            break;
+    }
     return a << shift;
+}
+
+// |n|, for any n, INT64_MIN too.
+std::uint64_t magnitude(std::int64_t n)
+{
+    return n < 0 ? 0 - std::uint64_t(n) : std::uint64_t(n);
 }
 
 std::optional<Amount> reduce(Wide num, Wide den)
@@ -40,10 +56,7 @@ std::optional<Amount> reduce(Wide num, Wide den)
             n = -n;
             d = -d;
         }
-        // One division first brings a large numerator below the denominator.
-        const std::uint64_t absNum = std::uint64_t(n < 0 ? -n : n);
-        const std::uint64_t g =
-            gcd64(absNum > std::uint64_t(d) ? absNum % std::uint64_t(d) : absNum, std::uint64_t(d));
+        const std::uint64_t g = gcd64(std::uint64_t(n < 0 ? -n : n), std::uint64_t(d));
         if (g > 1) {
             n /= std::int64_t(g);
             d /= std::int64_t(g);
@@ -83,6 +96,16 @@ std::optional<Amount> multiply(Amount a, Amount b)
     if (a.den == 1 && b.den == 1 && !__builtin_mul_overflow(a.num, b.num, &product) &&
         product != INT64_MIN)
         return Amount{product, 1};
+    // Both in lowest terms: what one numerator shares with the other denominator cancels
+    // before the products, which then are in lowest terms too (and seldom leave 64 bits).
+    const std::int64_t g1 = std::int64_t(gcd64(magnitude(a.num), std::uint64_t(b.den)));
+    const std::int64_t g2 = std::int64_t(gcd64(magnitude(b.num), std::uint64_t(a.den)));
+    // Divisions only where something cancels.
+    const auto over = [](std::int64_t n, std::int64_t g) { return g > 1 ? n / g : n; };
+    std::int64_t num, den;
+    if (g1 > 0 && g2 > 0 && !__builtin_mul_overflow(over(a.num, g1), over(b.num, g2), &num) &&
+        !__builtin_mul_overflow(over(a.den, g2), over(b.den, g1), &den) && num != INT64_MIN)
+        return Amount{num, den};
     return reduce(Wide(a.num) * b.num, Wide(a.den) * b.den);
 }
 

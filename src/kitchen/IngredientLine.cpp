@@ -156,7 +156,11 @@ std::optional<std::pair<Number, QStringView>> rangeEnd(QStringView s, qsizetype 
 {
     static constexpr QStringView kSeparators[] = {u"-", u" - ", u"–", u" – ", u" to ", u"-to-"};
     // Each separator begins with one of these.
-    if (at >= s.size() || (s[at] != u'-' && s[at] != u'–' && s[at] != u' '))
+    if (at + 1 >= s.size())
+        return std::nullopt;
+    const QChar first = s[at], second = s[at + 1];
+    if (first != u'-' && first != u'–' &&
+        (first != u' ' || (second != u'-' && second != u'–' && second != u't')))
         return std::nullopt;
     for (const QStringView sep : kSeparators) {
         if (s.size() - at < sep.size() || s[at] != sep[0] ||

@@ -25,4 +25,13 @@ template <typename Visit> void forEachLine(QStringView text, Visit&& visit)
     }
 }
 
+// The text without blanks at its ends, as QStringView::trimmed gives it; at once for the many
+// lines that have none.
+inline QStringView trimmedText(QStringView text)
+{
+    if (text.isEmpty() || (!text.front().isSpace() && !text.back().isSpace()))
+        return text;
+    return text.trimmed();
+}
+
 } // namespace kitchen

@@ -18,13 +18,13 @@ namespace {
 // ingredient. What `key` holds already ends with a character that is no letter.
 void appendNameKey(QString& key, QStringView rest)
 {
-    QStringView name = rest.trimmed();
+    QStringView name = trimmedText(rest);
     static constexpr QStringView kLeads[] = {u"of ", u"- "};
     for (const QStringView lead : kLeads) {
         if (name.size() >= lead.size() &&
             std::equal(lead.begin(), lead.end(), name.begin(),
                        [](QChar l, QChar c) { return foldedLetter(c) == l.unicode(); }))
-            name = name.sliced(lead.size()).trimmed();
+            name = trimmedText(name.sliced(lead.size()));
     }
     if (std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; })) {
         const qsizetype at = key.size();
@@ -136,7 +136,7 @@ std::vector<ShoppingLine> shoppingLines(const std::vector<ListedRecipe>& recipes
                 e.recipes.push_back(n);
         };
         forEachLine(recipe.ingredients, [&](QStringView raw, bool) {
-            const QStringView line = raw.trimmed();
+            const QStringView line = trimmedText(raw);
             if (line.isEmpty() || line.endsWith(u':'))
                 return;
             const int count = readLine(line, found);
@@ -146,7 +146,7 @@ std::vector<ShoppingLine> shoppingLines(const std::vector<ListedRecipe>& recipes
             if (count == 1 && !found.front().quantity.high && !found.front().columns) {
                 const Found& f = found.front();
                 const qsizetype restFrom = f.unitEnd >= 0 ? f.unitEnd : f.amountEnd;
-                name = line.sliced(restFrom).trimmed();
+                name = trimmedText(line.sliced(restFrom));
                 base = inBase(f.quantity.low, f.unit);
                 key += measureKey(f.unit);
                 key += u'|';

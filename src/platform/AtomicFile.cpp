@@ -46,7 +46,7 @@ QByteArray folderOf(const QByteArray& path)
 }
 
 // Puts the folder's entries on disk, so that a rename in it survives a power cut.
-void syncFolder(const QByteArray& folder)
+void syncEntries(const QByteArray& folder)
 {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -191,11 +191,17 @@ void AtomicFile::commit()
         committed_ = st;
     ::close(fd_);
     fd_ = -1;
-    syncFolder(folderOf(target_));
+    syncEntries(folderOf(target_));
+}
+
+void AtomicFile::syncFolder(const QString& folder)
+{
+    syncEntries(QFile::encodeName(folder));
 }
 
 std::optional<QString>
-AtomicFile::commitNew(const std::function<std::optional<QString>(int)>& names)
+AtomicFile::commitNew(const std::function<std::optional<QString>(int)>& names,
+                      FolderSync folderSync)
 {
     if (::fsync(fd_) != 0)
         fail(errno);
@@ -223,7 +229,8 @@ AtomicFile::commitNew(const std::function<std::optional<QString>(int)>& names)
                 temp_.clear();
             ::close(fd_);
             fd_ = -1;
-            syncFolder(folderOf(path));
+            if (folderSync == FolderSync::Now)
+                syncEntries(folderOf(path));
             return *name;
         }
         if (errno != EEXIST)

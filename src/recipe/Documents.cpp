@@ -274,6 +274,16 @@ void Documents::fileGone(const QString& path)
                       .arg(bound.first()->caption()));
 }
 
+std::optional<watch::DiskStamp> Documents::knownStamp(TMDIChild* window) const
+{
+    return watch_->known(window);
+}
+
+void Documents::rememberStamp(TMDIChild* window, const watch::DiskStamp& stamp)
+{
+    watch_->remember(window, stamp);
+}
+
 void Documents::recipeRenamed(const QString& path, const QString& name)
 {
     for (TMDIChild* window : boundTo(path)) {

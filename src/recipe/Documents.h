@@ -80,6 +80,12 @@ public:
     // asks for a name. `told` says which.
     void fileMoved(const QString& from, const QString& to);
     void fileGone(const QString& path);
+    // What the window knows of its file as it last read or wrote it (none when it never did),
+    // and the same taken from elsewhere: a recovered recipe's file as the window it was typed in
+    // knew it, so that its Save asks only when the file changed since.
+    std::optional<watch::DiskStamp> knownStamp(TMDIChild* window) const;
+    void rememberStamp(TMDIChild* window, const watch::DiskStamp& stamp);
+
     // The recipe in the file at `path` was given the name `name` there: windows bound to it
     // show and keep that name, unless the user has changed the name in the window.
     void recipeRenamed(const QString& path, const QString& name);

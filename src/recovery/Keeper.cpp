@@ -18,15 +18,17 @@ constexpr int kPauseMs = 300;
 // ...and a change waits at most this long for one, so that steady typing is kept as well.
 constexpr int kMostWaitMs = 1000;
 
-Record recordOf(const TMDIChild& window, qint64 typedAt)
-{
-    return {.fields = window.fields(),
-            .path = window.Label6,
-            .bound = window.Tag != 0,
-            .typedAt = typedAt};
-}
-
 } // namespace
+
+Record Keeper::recordOf(TMDIChild* window, qint64 typedAt) const
+{
+    const bool bound = window->Tag != 0;
+    return {.fields = window->fields(),
+            .path = window->Label6,
+            .bound = bound,
+            .typedAt = typedAt,
+            .known = bound ? documents_.knownStamp(window) : std::nullopt};
+}
 
 Keeper::Keeper(recipe::Documents& documents, const QString& folderPath, QObject* parent)
     : QObject(parent), documents_(documents), folder_(folderPath)
@@ -127,7 +129,7 @@ void Keeper::store(TMDIChild* window)
         }
         return;
     }
-    Record record = recordOf(*window, it->typedAt);
+    Record record = recordOf(window, it->typedAt);
     if (it->onDisk == record)
         return;
     it->onDisk = record;
@@ -158,6 +160,9 @@ TMDIChild* Keeper::reopen(const LeftOver& leftOver)
     window->setFields(r.fields);
     window->Tag = r.bound ? 1 : 0;
     window->Label6 = r.path;
+    // Its file as the window it was typed in knew it: Save asks only if the file changed since.
+    if (r.bound && r.known)
+        documents_.rememberStamp(window, *r.known);
     // Its saved copies stay empty, so that it counts as changed until it is saved: closing it
     // asks, and Save writes it to its file.
     follow();

@@ -74,6 +74,7 @@ private:
         std::optional<Record> onDisk;
     };
 
+    Record recordOf(TMDIChild* window, qint64 typedAt) const;
     void follow();
     void typed(TMDIChild* window);
     void closed(TMDIChild* window);

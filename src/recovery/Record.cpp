@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <limits>
 
 namespace recovery {
 namespace {
@@ -51,7 +52,8 @@ public:
         }
         qint64 value = 0;
         for (char c : digits) {
-            if (c < '0' || c > '9') {
+            if (c < '0' || c > '9' ||
+                value > (std::numeric_limits<qint64>::max() - (c - '0')) / 10) {
                 ok_ = false;
                 return 0;
             }
@@ -82,6 +84,21 @@ private:
     bool ok_ = true;
 };
 
+void appendNumber(QByteArray& out, qint64 n)
+{
+    out += QByteArray::number(n);
+    out += '\n';
+}
+
+// Whether the form holds every number of the stamp (it has no room for a time before 1970). A
+// stamp it cannot hold is left out, and a Save of the recovered recipe then asks.
+bool writable(const recipe::watch::DiskStamp& s)
+{
+    return s.size >= 0 && s.modifiedNs >= 0 && s.changedNs >= 0 && s.hash.size() == 32 &&
+           quint64(s.device) <= quint64(std::numeric_limits<qint64>::max()) &&
+           quint64(s.inode) <= quint64(std::numeric_limits<qint64>::max());
+}
+
 void appendCounted(QByteArray& out, const QByteArray& bytes)
 {
     out += QByteArray::number(bytes.size());
@@ -99,6 +116,15 @@ QByteArray encodeRecord(const Record& record)
     out += QByteArray::number(record.typedAt) + '\n';
     out += record.bound ? "1\n" : "0\n";
     appendCounted(out, QFile::encodeName(record.path));
+    if (record.known && writable(*record.known)) {
+        const recipe::watch::DiskStamp& k = *record.known;
+        out += "1\n";
+        for (qint64 n : {qint64(k.device), qint64(k.inode), k.size, k.modifiedNs, k.changedNs})
+            appendNumber(out, n);
+        out += k.hash.toHex() + '\n';
+    } else {
+        out += "0\n";
+    }
     appendCounted(out, recipe::recipeBytes(record.fields));
     out += hashOf(out) + '\n';
     return out;
@@ -132,8 +158,22 @@ std::optional<Record> decodeRecord(QByteArrayView bytes, ReadOutcome& outcome)
     record.typedAt = c.number();
     const qint64 bound = c.number();
     const QByteArrayView path = c.counted();
+    const qint64 hasStamp = c.number();
+    if (hasStamp == 1) {
+        recipe::watch::DiskStamp k;
+        k.device = dev_t(c.number());
+        k.inode = ino_t(c.number());
+        k.size = c.number();
+        k.modifiedNs = c.number();
+        k.changedNs = c.number();
+        const QByteArrayView hex = c.line();
+        k.hash = QByteArray::fromHex(hex.toByteArray());
+        if (hex.size() != 64 || hex.compare(k.hash.toHex()) != 0)
+            return std::nullopt;
+        record.known = k;
+    }
     const QByteArrayView recipeBytes = c.counted();
-    if (!c.ok() || !c.atEnd() || bound > 1)
+    if (!c.ok() || !c.atEnd() || bound > 1 || hasStamp > 1)
         return std::nullopt;
     if (recipe::parseRecipe(recipeBytes.toByteArray(), record.fields) !=
         recipe::ReadOutcome::Loaded)

@@ -9,6 +9,13 @@
 //     1                        1: the window was bound to the file below; 0: it had none
 //     23                       the file's path: its length in bytes, then the bytes
 //     /home/anne/tea.txt
+//     1                        1: the file as the window last read or wrote it follows; 0: none
+//     2049                       its device,
+//     1311862                    inode,
+//     58                         size,
+//     1767225000123456789        time of last change to its bytes and
+//     1767225000123456789        to its status, in nanoseconds since 1970,
+//     9c1f...                    and SHA-256 of its bytes, in hexadecimal
 //     58                       the recipe, in the recipe file's own form: its length, then it
 //     ...
 //     3f1e...                  SHA-256 of every byte before this line, in hexadecimal
@@ -17,6 +24,7 @@
 // taken for a recipe; a file of a later version is left for the program that wrote it.
 
 #include "recipe/RecipeFields.h"
+#include "recipe/watch/DiskStamp.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -33,6 +41,9 @@ struct Record
     bool bound = false;
     // When the user last changed the window, in milliseconds since 1970 (UTC).
     qint64 typedAt = 0;
+    // The file as the window last read or wrote it, if it did: a later Save of the recovered
+    // recipe asks before it writes over a file that changed since.
+    std::optional<recipe::watch::DiskStamp> known;
 
     bool operator==(const Record&) const = default;
 };

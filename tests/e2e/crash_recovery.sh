@@ -138,13 +138,9 @@ if ((offered == 1)); then
     xdotool key alt+r
     wait_gone '^Recover Unsaved Recipes$'
     refocus "$main"
+    # The file is as the killed program read it: Save asks nothing.
     xdotool key ctrl+s
-    # This start never read the file: Save asks before it writes over it.
-    wait_focused '^Confirm$' >/dev/null
     settle
-    xdotool key y
-    settle
-    refocus "$main"
     exit_from_menu
     expect_bytes "$recipe" "\\0\\0Tea\\0\\0Water\\0\\0${last}\\0\\0\\0\\0"
     look

@@ -3,7 +3,8 @@
 # in Edit > Scale Recipe..., put into the recipe and saved, then Ctrl+Z and a save give the file
 # its original bytes back. Three recipes found in the recipe book go onto the shopping list from
 # the list's context menu; the list's Export writes the merged lines, and its E-mail sends them
-# through the mail dialog to the real SMTP server of the mail tests (aiosmtpd on loopback).
+# through the mail dialog to the real SMTP server of the mail tests (aiosmtpd on loopback). With
+# "openbox" after the program's folder, under that window manager; else with none.
 set -euo pipefail
 here=$(dirname "$0")
 source "$here/x_session.sh"
@@ -44,6 +45,7 @@ PY
 pancakes='\0\0Pancakes\x00\x002 cups flour\r\n1 egg\r\nsalt to taste\0\0Serves 2\r\nMix and fry.\0\0\0\0'
 
 start_display
+[[ "${2:-}" == openbox ]] && start_window_manager
 start_program "$1"
 main=$(wait_window '^Marjolet  Ver 0\.9b$')
 refocus "$main"
@@ -159,4 +161,4 @@ for key, value in expected.items():
         print("%s: %r, expected %r" % (key, got.get(key), value), file=sys.stderr)
         sys.exit(1)
 PY
-echo "PASS: scaled to 3 servings and undone; three recipes from the book merged on the shopping list, exported and mailed"
+echo "PASS: scaled to 3 servings and undone; three recipes from the book merged on the shopping list, exported and mailed${2:+ under $2}"

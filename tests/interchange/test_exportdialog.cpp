@@ -9,6 +9,7 @@
 #include "interchange/ExportJob.h"
 #include "interchange/JsonLdWriter.h"
 #include "interchange/MealMasterWriter.h"
+#include "platform/IoError.h"
 #include "recipe/RecipeFile.h"
 
 #include <QComboBox>
@@ -276,6 +277,32 @@ private slots:
         QCOMPARE(readBytes(out), expected);
         QCOMPARE(everythingIn(folder.path()), QStringList({"Recipes.mmf"}));
         QVERIFY(!progress.isEmpty());
+    }
+
+    // A device that fills up while the file is written: the system's reason, no part of the
+    // file left, the dialog still open to try elsewhere.
+    void aDeviceFullHalfwaySaysWhyAndLeavesNoFile()
+    {
+        TestProgramDir dir;
+        const Thousand thousand = thousandRecipes(dir);
+        QTemporaryDir scratch;
+        const QString folder = scratch.filePath("full");
+        FullDir full(folder, 64 * 1024); // the export takes about ten times that
+        if (!full.ok())
+            QSKIP(qPrintable(full.why()));
+        const QString out = folder + "/Recipes.mmf";
+        dialogs.answerSave(out);
+        dialogs.answer(platform::Answer::Ok);
+        interchange::ExportDialog dialog(dialogs, look, dir.path());
+        dialog.addRecipes(thousand.paths);
+        dialog.show();
+        QVERIFY(!exportAndWait(dialog));
+        const QString reason =
+            full.mounted() ? platform::systemText(ENOSPC) : platform::systemText(EFBIG);
+        QCOMPARE(dialogs.messages(),
+                 QStringList({"Error: Could not write " + out + ": " + reason}));
+        QCOMPARE(everythingIn(folder), QStringList());
+        QVERIFY(dialog.isVisible());
     }
 
     void nothingReadable()

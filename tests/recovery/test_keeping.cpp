@@ -7,6 +7,8 @@
 #include "RecoveryTests.h"
 
 #include "platform/QtDialogs.h"
+#include "platform/RegularFile.h"
+#include "recipe/watch/DiskStamp.h"
 #include "recovery/Keeper.h"
 
 #include <QDateTime>
@@ -67,6 +69,10 @@ private slots:
         QCOMPARE(theRecord(folder)->fields.directions, QStringLiteral("Steep. Serve."));
         QCOMPARE(theRecord(folder)->path, path);
         QVERIFY(theRecord(folder)->bound);
+        // With the file as the window wrote it, so that a recovered recipe's Save asks only if
+        // the file changed since.
+        QVERIFY(theRecord(folder)->known ==
+                recipe::watch::stampOf(*platform::RegularFile::open(path)));
     }
 
     // The ways a window stops having unsaved changes, and those in which it keeps them.

@@ -6,7 +6,9 @@
 #include "Fixture.h"
 #include "RecoveryTests.h"
 
+#include "platform/RegularFile.h"
 #include "recipe/RecipeFile.h"
+#include "recipe/watch/DiskStamp.h"
 #include "recovery/Folder.h"
 #include "recovery/Keeper.h"
 #include "recovery/RecoverWindow.h"
@@ -36,10 +38,13 @@ void leaveTwo(TestProgramDir& dir)
 {
     writeBytes(dir.file("mint.txt"), kOldMint);
     recovery::Folder gone(recoveryFolder(dir));
-    gone.write(1, {.fields = mintTea(),
-                   .path = dir.file("mint.txt"),
-                   .bound = true,
-                   .typedAt = at(14, 9, 26)});
+    // The window had read the file: what it knew of it is kept too.
+    gone.write(
+        1, {.fields = mintTea(),
+            .path = dir.file("mint.txt"),
+            .bound = true,
+            .typedAt = at(14, 9, 26),
+            .known = recipe::watch::stampOf(*platform::RegularFile::open(dir.file("mint.txt")))});
     gone.write(2,
                {.fields = {.name = QStringLiteral("Soup"), .ingredients = QStringLiteral("Leeks")},
                 .typedAt = at(15, 18, 5)});
@@ -119,11 +124,9 @@ private slots:
         kept.sort();
         QCOMPARE(kept, QStringList({"Mint tea", "Soup"}));
 
-        // Save writes the recovered recipe where it belongs, without asking for a name. The file
-        // may have changed since the recipe was typed, which this run cannot know: Save asks
-        // before it writes over it.
+        // Save writes the recovered recipe where it belongs, without asking for a name, nor
+        // whether to replace the file: it is as the window that typed the recipe knew it.
         fx.form->documents().bringToFront(tea);
-        fx.dialogs.answer(platform::Answer::Yes);
         fx.trigger("FileSaveItem");
         QCOMPARE(readBytes(mint), recipe::recipeBytes(mintTea()));
         // Saved, it closes without a question.
@@ -134,11 +137,51 @@ private slots:
         fx.dialogs.answer(platform::Answer::No);
         fx.trigger("FileCloseItem");
         QCOMPARE(fx.dialogs.messages(),
-                 QStringList({"Confirm: The file was changed by another program since you "
-                              "opened it. Replace it?",
-                              "Confirm: Do you wish to save your changes?"}));
+                 QStringList({"Confirm: Do you wish to save your changes?"}));
         fx.form->recovery().waitForWrites();
         QCOMPARE(recoveryFiles(folder), QStringList());
+    }
+
+    // A recipe file that changed after the recipe was typed (another program, another machine)
+    // is replaced by the recovered recipe only once the user says so; so is one that the
+    // window never read, whose state the recovery cannot know.
+    void saveAsksOverAFileChangedSince_data()
+    {
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<platform::Answer>("answer");
+        QTest::newRow("changed since, No") << true << platform::Answer::No;
+        QTest::newRow("changed since, Yes") << true << platform::Answer::Yes;
+        QTest::newRow("never read, Yes") << false << platform::Answer::Yes;
+    }
+
+    void saveAsksOverAFileChangedSince()
+    {
+        QFETCH(bool, known);
+        QFETCH(platform::Answer, answer);
+        const QByteArray elsewhere("\0\0Mint tea\0\0Mint\0\0Boil, from the laptop\0\0\0\0", 44);
+        MainFixture fx([&](TestProgramDir& dir) {
+            const QString mint = dir.file("mint.txt");
+            writeBytes(mint, kOldMint);
+            recovery::Record r{.fields = mintTea(), .path = mint, .bound = true, .typedAt = 1};
+            if (known)
+                r.known = recipe::watch::stampOf(*platform::RegularFile::open(mint));
+            recovery::Folder(recoveryFolder(dir)).write(1, r);
+            if (known)
+                writeBytes(mint, elsewhere);
+        });
+        const QString mint = fx.dir.file("mint.txt");
+        const QByteArray before = readBytes(mint);
+        fx.form->offerRecovery();
+        click(fx.form->recoverWindow(), "RecoverButton");
+        QCOMPARE(fx.windows(), 1);
+        QCOMPARE(readBytes(mint), before);
+        fx.dialogs.answer(answer);
+        fx.trigger("FileSaveItem");
+        QCOMPARE(fx.dialogs.messages(),
+                 QStringList({"Confirm: The file was changed by another program since you opened "
+                              "it. Replace it?"}));
+        QCOMPARE(readBytes(mint),
+                 answer == platform::Answer::Yes ? recipe::recipeBytes(mintTea()) : before);
     }
 
     void discardAsksAndLaterKeeps()

@@ -19,18 +19,19 @@ namespace {
 using recovery::Record;
 
 // A recovery file written by hand from its published form, for the recipe mintTea() bound to
-// /recipes/mint.txt and last typed at 2026-01-01 00:00 UTC.
+// /recipes/mint.txt (its stamp not known) and last typed at 2026-01-01 00:00 UTC.
 const QByteArray kHandWritten =
     QByteArray("MJLRECOVERY 1\n"
                "1767225600000\n"
                "1\n"
                "17\n"
                "/recipes/mint.txt\n"
+               "0\n"
                "44\n"
                "1 Jan\0\0Mint tea\0\0Mint\r\nWater\0\0Steep.\0\0Anne\0\0\n"
-               "3a9f5571ae78678b37a34acea59a2249"
-               "c2659cb32cf6291eef8dec4c2f79b119\n",
-               164);
+               "e6e0cb89918833a3eef1cf17150f3020"
+               "f9daf912bdac9a7b82eb6ae540548a12\n",
+               166);
 
 Record mintRecord()
 {
@@ -79,6 +80,14 @@ private slots:
                                  .directions = QStringLiteral("\u00ef\u00bb\u00bf first"),
                                  .from = QStringLiteral("\u0416")},
                       .typedAt = 1};
+        Record known = mintRecord();
+        known.known = recipe::watch::DiskStamp{.device = 2049,
+                                               .inode = 9223372036854775807ull,
+                                               .size = 44,
+                                               .modifiedNs = 1767225000123456789,
+                                               .changedNs = 0,
+                                               .hash = QByteArray(32, '\xa5')};
+        QTest::newRow("the file's stamp as the window knew it") << known;
         QTest::newRow("a path with blanks and lines in a long memo")
             << Record{.fields = {.name = QStringLiteral("Bread"),
                                  .directions = QString(100000, QLatin1Char('x')) +

@@ -33,7 +33,7 @@ QStringList fieldList(const recipe::RecipeFields& f)
 }
 
 // What another program does to the file.
-enum class Action { Rewrite, Replace, Remove, Chmod, Touch, Move };
+enum class Action { Rewrite, Replace, Remove, Chmod, Touch, Move, RemoveThenWrite, AsideThenWrite };
 
 void act(Action action, const QString& path, const QString& folder)
 {
@@ -64,6 +64,14 @@ void act(Action action, const QString& path, const QString& folder)
     }
     case Action::Move:
         QVERIFY(QFile::rename(path, folder + "/cup of tea.txt"));
+        break;
+    // The first half of what some editors do: the old file deleted, or moved aside as a backup,
+    // before the new one is written (see Opened::elsewhere).
+    case Action::RemoveThenWrite:
+        QVERIFY(QFile::remove(path));
+        break;
+    case Action::AsideThenWrite:
+        QVERIFY(QFile::rename(path, path + "~"));
         break;
     }
 }
@@ -96,9 +104,16 @@ struct Opened
     bool elsewhere(Action action)
     {
         QSignalSpy looked(watch, &recipe::watch::DiskWatch::looked);
+        QSignalSpy again(watch, &recipe::watch::DiskWatch::lookingAgain);
         act(action, path, m.dir.path());
         if (QTest::currentTestFailed())
             return false;
+        if (action == Action::RemoveThenWrite || action == Action::AsideThenWrite) {
+            // The new file comes after the window has seen the old one go.
+            if (!again.wait(10000))
+                return false;
+            writeBytes(path, recipe::recipeBytes(kGreenTea));
+        }
         return looked.wait(10000);
     }
 
@@ -154,6 +169,10 @@ private slots:
             << false << Action::Touch << tea << "tea.txt" << 0 << false << "";
         QTest::newRow("clean, moved to another name")
             << false << Action::Move << tea << "cup of tea.txt" << 0 << false << moved;
+        QTest::newRow("clean, removed, then written again")
+            << false << Action::RemoveThenWrite << green << "tea.txt" << 0 << false << reloaded;
+        QTest::newRow("clean, moved aside, then written again")
+            << false << Action::AsideThenWrite << green << "tea.txt" << 0 << false << reloaded;
 
         QTest::newRow("changed, rewritten in place")
             << true << Action::Rewrite << typed << "tea.txt" << 0 << true << kept;
@@ -167,6 +186,10 @@ private slots:
             << true << Action::Touch << typed << "tea.txt" << 0 << false << "";
         QTest::newRow("changed, moved to another name")
             << true << Action::Move << typed << "cup of tea.txt" << 0 << false << moved;
+        QTest::newRow("changed, removed, then written again")
+            << true << Action::RemoveThenWrite << typed << "tea.txt" << 0 << true << kept;
+        QTest::newRow("changed, moved aside, then written again")
+            << true << Action::AsideThenWrite << typed << "tea.txt" << 0 << true << kept;
     }
 
     void windowFollowsItsFile()

@@ -28,6 +28,8 @@ struct DiskStamp
 
     static DiskStamp of(const struct stat& status, QByteArray hash);
 
+    bool operator==(const DiskStamp&) const = default;
+
     // The file system says nothing of this file changed: same file, size and times.
     bool sameStatus(const struct stat& status) const;
     // Only the inode's own change time differs (its rights or owner changed, or it was linked

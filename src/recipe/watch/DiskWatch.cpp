@@ -21,6 +21,10 @@ namespace {
 // file in pieces, or moves the old one aside before it puts the new one in place, is done by
 // then.
 constexpr int kSettleMs = 150;
+// How long a file that has gone from its name is waited for before the window believes it: an
+// editor that moves the old file aside (or deletes it) before it writes the new one may take a
+// while over a large file or a slow disk, and the window must not follow the old one aside.
+constexpr int kConfirmMs = 1000;
 
 const QString kReloaded = QStringLiteral(
     "The file of \"%1\" was changed by another program; its window shows it as it is now.");
@@ -86,7 +90,10 @@ DiskWatch::DiskWatch(Documents& documents) : QObject(&documents), documents_(doc
 {
     settle_.setSingleShot(true);
     settle_.setInterval(kSettleMs);
-    connect(&settle_, &QTimer::timeout, this, &DiskWatch::checkAll);
+    connect(&settle_, &QTimer::timeout, this, [this] { lookAll(false); });
+    confirm_.setSingleShot(true);
+    confirm_.setInterval(kConfirmMs);
+    connect(&confirm_, &QTimer::timeout, this, [this] { lookAll(true); });
     const auto changed = [this] { settle_.start(); };
     connect(&files_, &QFileSystemWatcher::fileChanged, this, changed);
     connect(&files_, &QFileSystemWatcher::directoryChanged, this, changed);
@@ -99,6 +106,12 @@ void DiskWatch::remember(TMDIChild* window, const DiskStamp& stamp)
     state.told = false;
     hideBar(state);
     rewatch();
+}
+
+std::optional<DiskStamp> DiskWatch::known(TMDIChild* window) const
+{
+    const auto it = windows_.find(window);
+    return it == windows_.end() ? std::nullopt : it->stamp;
 }
 
 void DiskWatch::forget(TMDIChild* window)
@@ -144,39 +157,51 @@ void DiskWatch::rewatch()
     }
 }
 
-void DiskWatch::checkAll()
+void DiskWatch::lookAll(bool sure)
 {
+    bool doubt = false;
     for (TMDIChild* w : documents_.windows())
-        check(w);
+        doubt |= !check(w, sure);
     rewatch();
+    if (doubt) {
+        confirm_.start();
+        emit lookingAgain();
+        return;
+    }
+    confirm_.stop();
     emit looked();
 }
 
-void DiskWatch::check(TMDIChild* window, bool afterMove)
+bool DiskWatch::check(TMDIChild* window, bool sure, bool afterMove)
 {
     const auto it = windows_.find(window);
     if (it == windows_.end() || !it->stamp || window->Tag == 0)
-        return;
+        return true;
     const Look seen = look(*it->stamp, window->Label6);
     switch (seen.change) {
     case Change::None:
         it->stamp = seen.now;
-        return;
+        return true;
     case Change::Unread:
     case Change::Unknown:
-        return; // kept as it is; a save reports what the system says
+        return true; // kept as it is; a save reports what the system says
     case Change::Gone:
+        if (!sure)
+            return false;
         documents_.fileGone(window->Label6);
-        return;
+        return true;
     case Change::Moved:
+        if (!sure)
+            return false;
         documents_.fileMoved(window->Label6, seen.movedTo);
         if (!afterMove)
-            check(window, true); // its bytes may have changed too
-        return;
+            check(window, sure, true); // its bytes may have changed too
+        return true;
     case Change::Rewritten:
         changedElsewhere(window);
-        return;
+        return true;
     }
+    return true;
 }
 
 bool DiskWatch::changedOnDisk(TMDIChild* window)

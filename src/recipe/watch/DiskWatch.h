@@ -2,7 +2,8 @@
 // Recipe windows follow what other programs do to their files. Every file a window is bound to,
 // and its folder, is watched; a moment after the file system reports a change there (so that a
 // program's write, or its rename of a new copy into place, is complete), each window's file is
-// looked at against what the window last read or wrote:
+// looked at against what the window last read or wrote (a file gone from its name is waited for
+// a moment longer, in case it comes back):
 // - other bytes, and the window holds nothing unsaved: it shows the file as it is now;
 // - other bytes, and the window holds changes: it keeps them and says so once, in a bar with
 //   "Reload" and "Keep mine";
@@ -42,6 +43,8 @@ public:
     void remember(TMDIChild* window, const DiskStamp& stamp);
     // The window shows that file no more (it closed, or its file is gone).
     void forget(TMDIChild* window);
+    // What the window knows of its file as it last read or wrote it; none when it never did.
+    std::optional<DiskStamp> known(TMDIChild* window) const;
     // The files the windows are bound to are watched, under the names they have now.
     void rewatch();
 
@@ -50,14 +53,14 @@ public:
     // it never read (a recovered recipe) counts as changed whenever a file is there.
     bool changedOnDisk(TMDIChild* window);
 
-    // Looks at every window's file now, as the watch does once a change has settled.
-    void checkAll();
-
 signals:
     // What the main window's status bar says.
     void told(const QString& message);
     // Every window's file has been looked at, after a change the file system reported.
     void looked();
+    // A window's file has gone from its name: it is looked at again in a moment before the
+    // window takes it as moved or gone.
+    void lookingAgain();
 
 private:
     struct Watched
@@ -67,7 +70,10 @@ private:
         QPointer<ChangedBar> bar;
     };
 
-    void check(TMDIChild* window, bool afterMove = false);
+    // Looks at every window's file; a file gone from its name is believed only when `sure`.
+    void lookAll(bool sure);
+    // False when the file is gone from its name and this look is not sure.
+    bool check(TMDIChild* window, bool sure, bool afterMove = false);
     void changedElsewhere(TMDIChild* window);
     void reload(TMDIChild* window);
     void showBar(TMDIChild* window, Watched& state);
@@ -76,6 +82,7 @@ private:
     Documents& documents_;
     QFileSystemWatcher files_;
     QTimer settle_;
+    QTimer confirm_;
     QHash<TMDIChild*, Watched> windows_;
 };
 
