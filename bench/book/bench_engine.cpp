@@ -220,7 +220,10 @@ int main(int argc, char** argv)
                     "16 ms|%.5f|0.016|-\n",
                     plain, plainMs / 1e3);
     }
-    if (roomFor(size_t(6) << 30)) {
+    // MARJOLET_BENCH_SMALL=1 leaves the large book out (to profile the 100,000 one).
+    if (qEnvironmentVariableIsSet("MARJOLET_BENCH_SMALL")) {
+        std::fprintf(stderr, "bench_engine: 1,000,000 recipes left out (MARJOLET_BENCH_SMALL)\n");
+    } else if (roomFor(size_t(6) << 30)) {
         const Book b = makeBook(1000000, 1000, words);
         rows("1,000,000", b, queries, 50);
     } else {

@@ -329,6 +329,54 @@ private slots:
                      reference::search(changed, QString::fromUtf8(typed)));
     }
 
+    // Phrases over the commonest words, which the engine answers from the pairs of words that
+    // follow each other: the same recipes as the reference when a word taking part is not a
+    // common one, when two blanks or a field's end lie between, for recipes indexed before the
+    // common words were chosen, and for recipes that come and go after.
+    void phrasesOfCommonWords()
+    {
+        EngineBook b;
+        // A few added one at a time, each indexed before the common words are chosen.
+        b.put(0, fields("Bathe the chicken", "chicken", "bathe chicken in the brine"));
+        QCOMPARE(b.search("\"the chicken"), QStringList{"Bathe the chicken"});
+        b.put(1, fields("Loathe chicken", "the", "chicken the end"));
+        QCOMPARE(b.search("\"the chicken"), QStringList({"Bathe the chicken", "Loathe chicken"}));
+        // Then many at once, most with "the" and "chicken" everywhere.
+        QRandomGenerator rng(31);
+        const char* const common[] = {"the", "chicken", "and", "of", "a", "with", "sauce"};
+        const auto line = [&](int words) {
+            QString out;
+            for (int w = 0; w < words; ++w)
+                out += QString::fromUtf8(common[rng.bounded(7)]) + ' ';
+            return out;
+        };
+        for (int n = 2; n < 300; ++n)
+            b.put(n, fields(qPrintable(line(3) + QString::number(n)), qPrintable(line(6)),
+                            qPrintable(line(40))));
+        b.put(300, fields("Bathe chicken", "", "bathe chicken"));           // uncommon first word
+        b.put(301, fields("Chickens", "", "the chickens roast"));           // uncommon second
+        b.put(302, fields("Apart", "", "the  chicken, then the\nchicken")); // never one blank
+        b.put(303, fields("Ends the", "chicken first", "and the"));         // a field between
+        b.put(304, fields("the chicken soup", "", "none"));                 // only in the name
+        const QStringList queries = {"\"the chicken",    "\"the chicken\"", "\"he chick",
+                                     "\"bathe chicken",  "\"e c",           "\"the ",
+                                     "\" chicken",       "\"n t",           "\"the chickens",
+                                     "\"and the chicken"};
+        for (const QString& q : queries)
+            QCOMPARE(b.search(q), reference::search(b.plain(), q));
+        b.remove(300);
+        b.put(1, fields("Chicken the", "", "the chicken"));
+        b.put(305, fields("Soothe chicken", "", "soothe chicken"));
+        for (const QString& q : queries)
+            QCOMPARE(b.search(q), reference::search(b.plain(), q));
+        // And so after being saved and taken back.
+        EngineBook second;
+        second.sameRecipes(b);
+        QVERIFY(second.engine.load(b.engine.save()));
+        for (const QString& q : queries)
+            QCOMPARE(second.search(q), reference::search(b.plain(), q));
+    }
+
     // Saved under other ids (as the book numbers its recipes by their place in the file it
     // saves), some left out: another engine answers for the recipes under their new ids.
     void savedUnderOtherIds()

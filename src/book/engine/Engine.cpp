@@ -223,6 +223,7 @@ size_t Engine::memoryBytes() const
         for (const Bitmap& b : *grams)
             bytes += of(b);
     }
+    bytes += pairs_.memoryBytes();
     bytes += (numberOf_.capacity() + idOf_.capacity()) * 4 + waitingBytes_;
     return bytes;
 }

@@ -17,6 +17,7 @@
 // Used from one thread; its own work runs on a private pool and is done when a call returns.
 
 #include "book/engine/Bitmap.h"
+#include "book/engine/Pairs.h"
 #include "book/engine/Vocabulary.h"
 
 #include <QThreadPool>
@@ -74,7 +75,7 @@ public:
     // Replaces what the engine holds with what `save` made. False, changing nothing, when the
     // bytes are not such (another format, cut short, damaged).
     bool load(std::string_view bytes);
-    static constexpr uint32_t kFormat = 2;
+    static constexpr uint32_t kFormat = 3;
 
     // What the engine holds, in bytes.
     size_t memoryBytes() const;
@@ -98,7 +99,14 @@ private:
     Matches findTerm(const std::string& term, const roaring_bitmap_t* within);
     Matches findWord(const std::string& term);
     Matches findPhrase(const std::string& term, const roaring_bitmap_t* within);
-    Bitmap wordsHolding(const std::string& pattern);
+    // The recipes holding a word in which `pattern` occurs (see Vocabulary::find); with
+    // `uncommon`, also those holding such a word that is not a common one (see Pairs); with
+    // `names`, those whose name holds such a word.
+    Bitmap wordsHolding(const std::string& pattern, Bitmap* uncommon = nullptr,
+                        Bitmap* names = nullptr);
+    // Adds to `m` the recipes of `which` whose text holds `term`, and those whose name does
+    // (only the names, with `namesOnly`).
+    void check(const std::string& term, const roaring_bitmap_t* which, bool namesOnly, Matches& m);
     const Found* extended(const std::string& term, bool wordsOnly) const;
     void remember(const std::string& term, std::array<std::vector<uint32_t>, kShards>* words,
                   const Matches& m);
@@ -111,6 +119,7 @@ private:
     std::array<Shard, kShards> shards_;
     std::vector<Bitmap> gramText_; // by piece of one or two bytes
     std::vector<Bitmap> gramName_;
+    Pairs pairs_; // which common words follow which
     // Each recipe added gets a number of its own, never given again: a removed recipe's bits
     // may stay in the bitmaps, which only ever answer together with `live_`, until a purge.
     Bitmap live_;

@@ -5,8 +5,10 @@
 //     the numbers given so far and the id of each, the live numbers (a bitmap),
 //     the count of the parts that follow, and each part's size and checksum (8 bytes each);
 //   then the parts, one for each shard: its words' text, then each word's posting and name
-//   posting; and a last one for the pieces held: their count, then each piece's number and
-//   two postings.
+//   posting; one for the pieces held: their count, then each piece's number and two postings;
+//   and a last one for the pairs of common words: whether they are chosen (a byte), the first
+//   number they cover, the words (their count, then each one's size and bytes), each pair's
+//   posting.
 // A posting is a byte (0 nothing, 1 one number, 2 a bitmap) and the number or the bitmap's size
 // and bytes in their portable form. Integers are little-endian. The parts are written and read
 // side by side, one thread each.
@@ -155,7 +157,7 @@ std::string Engine::save(const std::function<int(int)>& savedId)
         }
     }
 
-    std::vector<std::string> parts(kShards + 1);
+    std::vector<std::string> parts(kShards + 2);
     spread(
         parts.size(),
         [&](size_t p) {
@@ -169,6 +171,18 @@ std::string Engine::save(const std::function<int(int)>& savedId)
                     putPosting(out, shard.text[w]);
                     putPosting(out, shard.name[w]);
                 }
+                return;
+            }
+            if (p == kShards + 1) {
+                out += char(pairs_.chosen() ? 1 : 0);
+                put32(out, pairs_.from());
+                put32(out, pairs_.count());
+                for (uint32_t w = 0; w < pairs_.count(); ++w) {
+                    put32(out, uint32_t(pairs_.word(w).size()));
+                    out += pairs_.word(w);
+                }
+                for (uint32_t pair = 0; pair < Pairs::kPairs; ++pair)
+                    putPosting(out, pairs_.posting(pair));
                 return;
             }
             std::vector<uint32_t> held;
@@ -230,7 +244,7 @@ bool Engine::load(std::string_view bytes)
         idOf[n] = int(in.get32());
     Bitmap live = in.bitmap(numbers);
     const uint32_t count = in.get32();
-    if (!in.ok() || count != kShards + 1)
+    if (!in.ok() || count != kShards + 2)
         return false;
     struct Part
     {
@@ -271,6 +285,7 @@ bool Engine::load(std::string_view bytes)
 
     std::array<Shard, kShards> shards;
     std::vector<Bitmap> gramText(gramText_.size()), gramName(gramName_.size());
+    Pairs pairs;
     std::vector<char> good(count, 0);
     spread(
         count,
@@ -290,6 +305,25 @@ bool Engine::load(std::string_view bytes)
                         return;
                 }
                 good[p] = part.atEnd();
+                return;
+            }
+            if (p == kShards + 1) {
+                const std::string_view chosen = part.take(1);
+                const uint32_t from = part.get32();
+                const uint32_t words = part.get32();
+                if (!part.ok() || words > Pairs::kWords)
+                    return;
+                std::vector<std::string> common;
+                for (uint32_t w = 0; w < words && part.ok(); ++w)
+                    common.emplace_back(part.take(part.get32()));
+                std::vector<Posting> postings(Pairs::kPairs);
+                for (Posting& posting : postings) {
+                    if (!part.posting(posting, numbers))
+                        return;
+                }
+                good[p] =
+                    part.atEnd() && (chosen[0] == 0 || chosen[0] == 1) &&
+                    pairs.restore(chosen[0] == 1, std::move(common), from, std::move(postings));
                 return;
             }
             const uint32_t held = part.get32();
@@ -317,6 +351,7 @@ bool Engine::load(std::string_view bytes)
     shards_ = std::move(shards);
     gramText_ = std::move(gramText);
     gramName_ = std::move(gramName);
+    pairs_ = std::move(pairs);
     live_ = std::move(live);
     idOf_ = std::move(idOf);
     numberOf_ = std::move(numberOf);

@@ -19,22 +19,29 @@ constexpr size_t kWaitAtMost = size_t(8) << 20;
 constexpr size_t kTableKept = size_t(1) << 16;
 // A purge once this many removed recipes, and a quarter of the live ones, linger in the bitmaps.
 constexpr size_t kPurgeFrom = 4096;
+// The common words are the ones most of these first recipes hold.
+constexpr size_t kPairsSample = 512;
+// And are chosen once this many are indexed at once (a book made by hand is checked in its
+// texts until then).
+constexpr size_t kPairsFrom = 16;
 
-// Calls f(word, inName) for every word of `text`, the empty ones between two separators too.
+// Calls f(word, inName, afterBlank) for every word of `text`, the empty ones between two
+// separators too; afterBlank: the word follows the one before with a blank between.
 template <typename F> void eachWord(std::string_view text, F&& f)
 {
     size_t start = 0;
-    bool inName = true;
+    bool inName = true, afterBlank = false;
     for (size_t i = 0; i < text.size(); ++i) {
         if (!separator(text[i]))
             continue;
-        f(text.substr(start, i - start), inName);
+        f(text.substr(start, i - start), inName, afterBlank);
+        afterBlank = text[i] == ' ';
         if (text[i] == '\0')
             inName = false;
         start = i + 1;
     }
     if (start < text.size())
-        f(text.substr(start), inName);
+        f(text.substr(start), inName, afterBlank);
 }
 
 // Calls f(gram) for every piece of one or two bytes of `word`.
@@ -68,6 +75,7 @@ struct Engine::Scan
     std::vector<Word> words;                // distinct, by shard
     std::array<uint32_t, kShards + 1> from; // where each shard's words start
     std::vector<uint32_t> grams, nameGrams; // distinct
+    std::vector<uint16_t> pairs;            // distinct pairs of common words
 };
 
 namespace {
@@ -78,6 +86,7 @@ struct Scratch
     std::vector<uint64_t> table; // (stamp << 32) | (word + 1)
     uint32_t stamp = 0;
     std::vector<uint64_t> seen, seenInName; // bits by gram
+    std::vector<uint64_t> seenPairs;        // bits by pair
 };
 
 } // namespace
@@ -133,12 +142,24 @@ void Engine::purge()
                     roaring_bitmap_and_inplace(b->get(), live_.get());
             }
         }
+        for (uint32_t pair = uint32_t(sh); pair < Pairs::kPairs; pair += kShards)
+            pairs_.posting(pair).keep(live_.get());
     });
     dead_ = 0;
 }
 
 void Engine::settle()
 {
+    // The common words, from the first many recipes indexed at once.
+    if (!pairs_.chosen() && waiting_.size() >= kPairsFrom) {
+        std::vector<std::string_view> sample;
+        for (size_t k = 0; k < waiting_.size() && sample.size() < kPairsSample; ++k) {
+            if (roaring_bitmap_contains(live_.get(), waiting_[k].first))
+                sample.push_back(waiting_[k].second);
+        }
+        if (sample.size() >= kPairsFrom)
+            pairs_.choose(sample, waiting_.front().first);
+    }
     for (size_t from = 0; from < waiting_.size(); from += kChunk)
         settleChunk(from, std::min(waiting_.size(), from + kChunk));
     waiting_.clear();
@@ -158,7 +179,9 @@ void Engine::settleChunk(size_t from, size_t to)
         if (s.seen.empty()) {
             s.seen.assign(kGrams / 64, 0);
             s.seenInName.assign(kGrams / 64, 0);
+            s.seenPairs.assign(Pairs::kPairs / 64, 0);
         }
+        const bool pairs = pairs_.chosen() && pairs_.count() > 0;
         std::vector<Scan::Word> words;
         for (size_t k = n * part / parts; k < n * (part + 1) / parts; ++k) {
             const auto& [number, text] = waiting_[from + k];
@@ -174,8 +197,20 @@ void Engine::settleChunk(size_t from, size_t to)
             if (s.table.size() < text.size() + 64)
                 s.table.assign(std::bit_ceil(text.size() + 64), 0);
             const size_t mask = s.table.size() - 1;
-            eachWord(text, [&](std::string_view word, bool inName) {
+            uint32_t before = Pairs::kNotCommon;
+            eachWord(text, [&](std::string_view word, bool inName, bool afterBlank) {
                 const uint64_t hash = Vocabulary::hashOf(word);
+                if (pairs) {
+                    const uint32_t common = pairs_.of(word, hash);
+                    if (afterBlank && before != Pairs::kNotCommon && common != Pairs::kNotCommon) {
+                        const uint32_t pair = before * Pairs::kWords + common;
+                        if (!(s.seenPairs[pair / 64] >> (pair % 64) & 1)) {
+                            s.seenPairs[pair / 64] |= uint64_t(1) << (pair % 64);
+                            scan.pairs.push_back(uint16_t(pair));
+                        }
+                    }
+                    before = common;
+                }
                 for (size_t i = hash & mask;; i = (i + 1) & mask) {
                     const uint64_t slot = s.table[i];
                     if (slot >> 32 != s.stamp) {
@@ -212,6 +247,8 @@ void Engine::settleChunk(size_t from, size_t to)
                     }
                 });
             }
+            for (uint32_t pair : scan.pairs)
+                s.seenPairs[pair / 64] = 0;
             for (uint32_t g : scan.grams)
                 s.seen[g / 64] = 0;
             for (uint32_t g : scan.nameGrams)
@@ -234,6 +271,7 @@ void Engine::settleChunk(size_t from, size_t to)
         if (gramNumbers.empty())
             gramNumbers.resize(kGrams / kShards + 1);
         std::vector<uint32_t> gramsTouched;
+        std::vector<std::vector<uint32_t>> pairNumbers(Pairs::kPairs / kShards);
         for (size_t k = 0; k < n; ++k) {
             const uint32_t number = waiting_[from + k].first;
             if (!roaring_bitmap_contains(live_.get(), number))
@@ -265,7 +303,13 @@ void Engine::settleChunk(size_t from, size_t to)
                 if (g % kShards == sh)
                     addTo(gramName_[g], number);
             }
+            for (uint32_t pair : scan.pairs) {
+                if (pair % kShards == sh)
+                    pairNumbers[pair / kShards].push_back(number);
+            }
         }
+        for (uint32_t i = 0; i < pairNumbers.size(); ++i)
+            pairs_.posting(i * kShards + uint32_t(sh)).add(pairNumbers[i]);
         for (uint32_t local : touched) {
             shard.text[local].add(numbers[local]);
             numbers[local].clear();

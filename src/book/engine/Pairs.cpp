@@ -1,0 +1,99 @@
+#include "book/engine/Pairs.h"
+
+#include "book/engine/Vocabulary.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace book::engine {
+namespace {
+
+// A word held by fewer of the first recipes than this is not common, however few words are.
+constexpr int kCommonFrom = 2;
+
+} // namespace
+
+void Pairs::choose(const std::vector<std::string_view>& texts, uint32_t from)
+{
+    std::unordered_map<std::string_view, int> held;
+    std::vector<std::string_view> words;
+    for (std::string_view text : texts) {
+        words.clear();
+        size_t start = 0;
+        for (size_t i = 0; i <= text.size(); ++i) {
+            if (i < text.size() && text[i] != ' ' && text[i] != '\0')
+                continue;
+            words.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+        std::sort(words.begin(), words.end());
+        words.erase(std::unique(words.begin(), words.end()), words.end());
+        for (std::string_view w : words)
+            ++held[w];
+    }
+    std::vector<std::pair<int, std::string_view>> ranked;
+    for (const auto& [word, n] : held) {
+        if (n >= kCommonFrom)
+            ranked.emplace_back(-n, word);
+    }
+    std::sort(ranked.begin(), ranked.end());
+    words_.clear();
+    for (size_t i = 0; i < ranked.size() && i < kWords; ++i)
+        words_.emplace_back(ranked[i].second);
+    from_ = from;
+    chosen_ = true;
+    index();
+}
+
+void Pairs::index()
+{
+    hashes_.clear();
+    table_.fill(0);
+    for (uint32_t n = 0; n < words_.size(); ++n) {
+        const uint64_t hash = Vocabulary::hashOf(words_[n]);
+        hashes_.push_back(hash);
+        for (size_t i = hash % table_.size();; i = (i + 1) % table_.size()) {
+            if (table_[i] == 0) {
+                table_[i] = n + 1;
+                break;
+            }
+        }
+    }
+}
+
+uint32_t Pairs::of(std::string_view word, uint64_t hash) const
+{
+    for (size_t i = hash % table_.size(); table_[i] != 0; i = (i + 1) % table_.size()) {
+        const uint32_t n = table_[i] - 1;
+        if (hashes_[n] == hash && words_[n] == word)
+            return n;
+    }
+    return kNotCommon;
+}
+
+size_t Pairs::memoryBytes() const
+{
+    size_t bytes = postings_.capacity() * sizeof(Posting);
+    for (const Posting& p : postings_)
+        bytes += p.memoryBytes();
+    return bytes;
+}
+
+bool Pairs::restore(bool chosen, std::vector<std::string> words, uint32_t from,
+                    std::vector<Posting> postings)
+{
+    if (words.size() > kWords || postings.size() != kPairs || (!chosen && !words.empty()))
+        return false;
+    std::vector<std::string> sorted = words;
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
+        return false;
+    chosen_ = chosen;
+    words_ = std::move(words);
+    from_ = from;
+    postings_ = std::move(postings);
+    index();
+    return true;
+}
+
+} // namespace book::engine
