@@ -54,6 +54,33 @@ inline void checkImported(const interchange::ImportedRecipe& r,
     FUZZ_CHECK(back == f);
 }
 
+// The bounds the harnesses read within: small, so that inputs reach them.
+inline interchange::ReadLimits fuzzLimits()
+{
+    interchange::ReadLimits limits;
+    limits.fieldChars = 1500;
+    limits.depth = 16;
+    return limits;
+}
+
+// A reader of whole documents (readJsonLd, readHtml) on any bytes: every recipe checked, and a
+// failure or a recipe, never neither.
+template <typename Read> void checkDocument(const uint8_t* data, size_t size, Read read)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const interchange::ReadLimits limits = fuzzLimits();
+    int recipes = 0;
+    const interchange::ReadSummary s = read(
+        bytes,
+        [&](interchange::ImportedRecipe&& r) {
+            checkImported(r, limits);
+            ++recipes;
+            return true;
+        },
+        limits, QStringLiteral("https://example.org/"));
+    FUZZ_CHECK(s.failure.has_value() == (recipes == 0 && s.skipped.isEmpty()));
+}
+
 // Hands out its bytes one per read.
 class TrickleDevice : public QIODevice
 {

@@ -19,6 +19,23 @@ bool anyLineBegins(QByteArrayView head, const std::function<bool(QByteArrayView)
     return false;
 }
 
+BlockParse finishRecipe(ImportedRecipe recipe, const QStringList& ingredients,
+                        const QStringList& directions, qint64 line, const ReadLimits& limits)
+{
+    const QString crLf = QStringLiteral("\r\n");
+    recipe::RecipeFields& f = recipe.fields;
+    f.ingredients = ingredients.join(crLf);
+    f.directions = directions.join(crLf);
+    if (f.ingredients.size() > limits.fieldChars || f.directions.size() > limits.fieldChars ||
+        f.name.size() > limits.fieldChars)
+        return {std::nullopt, QStringLiteral("The recipe \"%1\" at line %2 holds a field longer "
+                                             "than %3 characters.")
+                                  .arg(f.name.left(80))
+                                  .arg(line)
+                                  .arg(limits.fieldChars)};
+    return {std::move(recipe), {}};
+}
+
 ReadSummary readBlocks(QIODevice& in, const BlockFormat& format, const RecipeSink& take,
                        const ReadLimits& limits)
 {
@@ -42,7 +59,7 @@ ReadSummary readBlocks(QIODevice& in, const BlockFormat& format, const RecipeSin
             raw.clear();
             return true;
         }
-        BlockParse parsed = format.parse(raw, start);
+        BlockParse parsed = format.parse(raw, start, limits);
         raw.clear();
         if (!parsed.recipe) {
             summary.skipped << ReadProblem{parsed.problem};

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QList>
+#include <QStringList>
 
 namespace interchange {
 
@@ -24,15 +25,20 @@ struct BlockFormat
 {
     std::function<bool(QByteArrayView)> begins;
     std::function<bool(QByteArrayView)> ends; // may be empty: recipes end where the next begins
-    // The lines after the first (its own line included when `keepFirst`), and the number of the
-    // recipe's first line.
-    std::function<BlockParse(const QList<QByteArray>& lines, qint64 line)> parse;
+    // The lines after the first (its own line included when `keepFirst`), the number of the
+    // recipe's first line, and the bounds.
+    std::function<BlockParse(const QList<QByteArray>& lines, qint64 line, const ReadLimits&)> parse;
     bool keepFirst = false;
     QString noRecipe; // the failure of a file in which no recipe begins
 };
 
 ReadSummary readBlocks(QIODevice& in, const BlockFormat& format, const RecipeSink& take,
                        const ReadLimits& limits);
+
+// A parsed recipe's last step: its ingredient and directions lines joined into the memos (CR
+// LF), or the recipe skipped when a field is longer than the bounds allow. `line` is its first.
+BlockParse finishRecipe(ImportedRecipe recipe, const QStringList& ingredients,
+                        const QStringList& directions, qint64 line, const ReadLimits& limits);
 
 // The first bytes of a file, line by line: whether any line is one `begins` accepts.
 bool anyLineBegins(QByteArrayView head, const std::function<bool(QByteArrayView)>& begins);

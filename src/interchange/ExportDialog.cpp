@@ -36,6 +36,8 @@ ExportDialog::ExportDialog(platform::Dialogs& dialogs, std::function<PdfLook()> 
     list_->setObjectName(QStringLiteral("Recipes"));
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     label->setBuddy(list_);
+    // A list takes no name from its label's buddy: a screen reader is told it here.
+    list_->setAccessibleName(QStringLiteral("Recipes to export"));
     layout->addWidget(list_);
 
     auto* row = new QHBoxLayout;

@@ -92,6 +92,7 @@ ImportDialog::ImportDialog(platform::Dialogs& dialogs, QString programDir, QWidg
 
     RecipeList = new QTreeWidget(this);
     RecipeList->setObjectName(QStringLiteral("RecipeList"));
+    RecipeList->setAccessibleName(QStringLiteral("Recipes to import"));
     RecipeList->setHeaderLabels(
         {QStringLiteral("Recipe"), QStringLiteral("File"), QStringLiteral("Not taken over")});
     RecipeList->setRootIsDecorated(false);
@@ -105,6 +106,7 @@ ImportDialog::ImportDialog(platform::Dialogs& dialogs, QString programDir, QWidg
     PlaceBox->setObjectName(QStringLiteral("PlaceBox"));
     NewCategoryEdit = new QLineEdit(this);
     NewCategoryEdit->setObjectName(QStringLiteral("NewCategoryEdit"));
+    NewCategoryEdit->setAccessibleName(QStringLiteral("Name of the new category"));
     placeRow->addWidget(PlaceBox, 1);
     placeRow->addWidget(NewCategoryEdit, 1);
     auto* placeLabel = new QLabel(QStringLiteral("&Put them in:"), this);

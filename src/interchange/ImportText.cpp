@@ -156,4 +156,18 @@ QString fieldFit(QStringView text)
     return out;
 }
 
+QStringList decodeRecipeLines(const QList<QByteArray>& raw)
+{
+    const SourceEncoding encoding = guessEncoding(raw);
+    QStringList lines;
+    lines.reserve(raw.size());
+    for (const QByteArray& r : raw) {
+        QString t = decodeLine(r, encoding);
+        while (!t.isEmpty() && t.back() == u' ')
+            t.chop(1);
+        lines << t;
+    }
+    return lines;
+}
+
 } // namespace interchange

@@ -8,6 +8,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace interchange {
 
@@ -18,6 +19,10 @@ SourceEncoding guessEncoding(const QList<QByteArray>& lines);
 
 // One line's text in that encoding, without the characters a field cannot hold.
 QString decodeLine(QByteArrayView line, SourceEncoding encoding);
+
+// One recipe's lines, each decoded in the encoding they read best in together, without the
+// blanks at their ends.
+QStringList decodeRecipeLines(const QList<QByteArray>& lines);
 
 // One line of text from a decoder that knew its encoding (JSON, XML, HTML), made fit for a field
 // the same way (a line break is a control character too: split lines first).

@@ -8,8 +8,6 @@
 namespace interchange {
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 bool isExportLine(QByteArrayView line)
 {
     const QByteArray t = QByteArray(line.data(), line.size()).trimmed().toLower();
@@ -91,14 +89,7 @@ QString ingredientOf(const QString& l)
 
 BlockParse parseRecipe(const QList<QByteArray>& raw, qint64 line, const ReadLimits& limits)
 {
-    const SourceEncoding encoding = guessEncoding(raw);
-    QStringList lines;
-    for (const QByteArray& r : raw) {
-        QString t = decodeLine(r, encoding);
-        while (!t.isEmpty() && t.back() == u' ')
-            t.chop(1);
-        lines << t;
-    }
+    const QStringList lines = decodeRecipeLines(raw);
     ImportedRecipe out;
     QStringList head;
     QStringList notes;
@@ -206,18 +197,8 @@ BlockParse parseRecipe(const QList<QByteArray>& raw, qint64 line, const ReadLimi
     }
     out.leftOut.removeDuplicates();
 
-    out.fields.ingredients = ingredients.join(kCrLf);
-    out.fields.directions = (head + notes + paragraphs).join(kCrLf);
     out.fields.from = from.join(QStringLiteral(", "));
-    if (out.fields.ingredients.size() > limits.fieldChars ||
-        out.fields.directions.size() > limits.fieldChars)
-        return {std::nullopt,
-                QStringLiteral("The recipe \"%1\" at line %2 holds a field longer than %3 "
-                               "characters.")
-                    .arg(out.fields.name.left(80))
-                    .arg(line)
-                    .arg(limits.fieldChars)};
-    return {std::move(out), {}};
+    return finishRecipe(std::move(out), ingredients, head + notes + paragraphs, line, limits);
 }
 
 } // namespace
@@ -229,12 +210,11 @@ bool isMasterCook(QByteArrayView head)
 
 ReadSummary readMasterCook(QIODevice& in, const RecipeSink& take, const ReadLimits& limits)
 {
-    BlockFormat format;
-    format.begins = isExportLine;
-    format.parse = [&limits](const QList<QByteArray>& lines, qint64 line) {
-        return parseRecipe(lines, line, limits);
-    };
-    format.noRecipe = QStringLiteral("The file holds no MasterCook recipe.");
+    const BlockFormat format{isExportLine,
+                             {},
+                             parseRecipe,
+                             false,
+                             QStringLiteral("The file holds no MasterCook recipe.")};
     return readBlocks(in, format, take, limits);
 }
 

@@ -8,8 +8,6 @@
 namespace interchange {
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 bool startsMarker(QByteArrayView line)
 {
     return line.startsWith("MMMMM") || line.startsWith("-----");
@@ -141,15 +139,7 @@ private:
 // One recipe from the lines between its header and end lines.
 BlockParse parseRecipe(const QList<QByteArray>& raw, qint64 line, const ReadLimits& limits)
 {
-    const SourceEncoding encoding = guessEncoding(raw);
-    QStringList lines;
-    lines.reserve(raw.size());
-    for (const QByteArray& r : raw) {
-        QString t = decodeLine(r, encoding);
-        while (!t.isEmpty() && t.back() == u' ')
-            t.chop(1);
-        lines << t;
-    }
+    const QStringList lines = decodeRecipeLines(raw);
 
     ImportedRecipe out;
     QStringList head; // servings and yield, as the directions begin
@@ -231,17 +221,7 @@ BlockParse parseRecipe(const QList<QByteArray>& raw, qint64 line, const ReadLimi
     block.flushInto(ingredients);
     endParagraph();
 
-    out.fields.ingredients = ingredients.join(kCrLf);
-    out.fields.directions = paragraphs.join(kCrLf);
-    if (out.fields.ingredients.size() > limits.fieldChars ||
-        out.fields.directions.size() > limits.fieldChars ||
-        out.fields.name.size() > limits.fieldChars)
-        return {std::nullopt, QStringLiteral("The recipe \"%1\" at line %2 holds a field longer "
-                                             "than %3 characters.")
-                                  .arg(out.fields.name.left(80))
-                                  .arg(line)
-                                  .arg(limits.fieldChars)};
-    return {std::move(out), {}};
+    return finishRecipe(std::move(out), ingredients, paragraphs, line, limits);
 }
 
 } // namespace
@@ -253,13 +233,8 @@ bool isMealMaster(QByteArrayView head)
 
 ReadSummary readMealMaster(QIODevice& in, const RecipeSink& take, const ReadLimits& limits)
 {
-    BlockFormat format;
-    format.begins = isHeader;
-    format.ends = isEnd;
-    format.parse = [&limits](const QList<QByteArray>& lines, qint64 line) {
-        return parseRecipe(lines, line, limits);
-    };
-    format.noRecipe = QStringLiteral("The file holds no MealMaster recipe.");
+    const BlockFormat format{isHeader, isEnd, parseRecipe, false,
+                             QStringLiteral("The file holds no MealMaster recipe.")};
     return readBlocks(in, format, take, limits);
 }
 

@@ -57,6 +57,8 @@ ScaleDialog::ScaleDialog(const QString& ingredients, std::optional<int> servings
     factor_->addItems({QStringLiteral("½"), QStringLiteral("2"), QStringLiteral("3")});
     factor_->setCurrentIndex(1);
     factor_->setAccessibleName(QStringLiteral("Factor"));
+    // The list's edit field takes the keys: a screen reader names it as the list.
+    factor_->lineEdit()->setAccessibleName(factor_->accessibleName());
 
     byServings_ = new QRadioButton(QStringLiteral("From &servings:"));
     byServings_->setObjectName(QStringLiteral("ByServings"));

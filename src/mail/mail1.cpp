@@ -9,6 +9,7 @@
 #include "platform/IoError.h"
 #include "platform/Pictures.h"
 #include "platform/ProgramDir.h"
+#include "platform/TextGrowth.h"
 
 #include <QApplication>
 
@@ -49,6 +50,7 @@ void Tmail::FormCreate()
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(427, 285);
+    platform::growWithText(*this);
     setWindowIcon(platform::ownPicture(QLatin1StringView("envelope")));
     platform::help::setContext(this, platform::help::Context::Mail, platform::helpFile());
     platform::hints::setWindowShowsHints(this, true);

@@ -7,6 +7,7 @@
 #include "platform/Hints.h"
 #include "platform/IoError.h"
 #include "platform/ProgramDir.h"
+#include "platform/TextGrowth.h"
 
 #include <QFontDatabase>
 #include <QLineEdit>
@@ -22,6 +23,7 @@ TOptionsDialog::TOptionsDialog(options::ViewControl& view, print::PrintStyle& pr
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(427, 177);
+    platform::growWithText(*this);
     for (QLabel* label : {Label1, Label2, Label3, Label4, Label5, Label6})
         label->adjustSize();
     // The title style's label ends before its list: where this desktop's font makes it wider

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <cerrno>
@@ -89,6 +90,11 @@ public:
                          [this] { open(file_, kContentsKey); });
         QObject::connect(back_, &QPushButton::clicked, this, [this] { go(-1); });
         QObject::connect(forward_, &QPushButton::clicked, this, [this] { go(1); });
+        // Escape closes it, as it closes the recipe book: without a window manager there is no
+        // other way to close it from the keyboard.
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+        escape->setContext(Qt::WindowShortcut);
+        QObject::connect(escape, &QShortcut::activated, this, &QWidget::close);
         resize(560, 460);
         updateButtons();
     }

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QListView>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -203,6 +204,9 @@ std::optional<int> QtDialogs::choose(const QString& caption, const QString& prom
     box.setOptions(QInputDialog::UseListViewForComboBoxItems);
     box.setComboBoxItems(items);
     box.setComboBoxEditable(false);
+    // The list the prompt stands over: a screen reader names it by the prompt.
+    for (QListView* list : box.findChildren<QListView*>())
+        list->setAccessibleName(prompt);
     if (current >= 0 && current < items.size())
         box.setTextValue(items[current]);
     if (box.exec() != QDialog::Accepted)

@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Help.h"
 #include "platform/ProgramDir.h"
+#include "platform/TextGrowth.h"
 #include "recipe/Documents.h"
 #include "spelling/WindowSpelling.h"
 
@@ -21,10 +22,13 @@ const QSize kClientSize(450, 353);
 TMDIChild::TMDIChild(recipe::Documents& documents) : documents_(documents)
 {
     setupUi(this);
+    // The fields' 13-pixel text, and the form, grow with the user's font.
+    const double growth = platform::textGrowth(*this);
+    platform::growWithText(*this);
     QFont system(QStringLiteral("System"));
-    system.setPixelSize(13);
+    system.setPixelSize(platform::grown(13, growth));
     setFont(system);
-    Content->setFixedSize(Content->width(), kScrollRange);
+    Content->setFixedSize(Content->width(), platform::grown(kScrollRange, growth));
     Edit1->setTypedLimit(25);
     Edit1->setStoredLimit(recipe::kDateMostCharacters);
     Edit2->setTypedLimit(250);
@@ -50,7 +54,9 @@ void TMDIChild::FormCreate()
 
 QSize TMDIChild::sizeHint() const
 {
-    return kClientSize;
+    const double growth = platform::textGrowth(*this);
+    return {platform::grown(kClientSize.width(), growth),
+            platform::grown(kClientSize.height(), growth)};
 }
 
 QMdiSubWindow* TMDIChild::frame() const

@@ -129,6 +129,17 @@ private slots:
         QVERIFY(!forward->isEnabled());
         back->click();
         QVERIFY(platform::help::shownTitle().endsWith("Contents"));
+
+        // Escape closes it, wherever its focus is.
+        for (QWidget* focus : {static_cast<QWidget*>(contents),
+                               static_cast<QWidget*>(viewer->findChild<QTextBrowser*>())}) {
+            viewer->show();
+            viewer->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(viewer));
+            focus->setFocus();
+            QTest::keyClick(focus, Qt::Key_Escape);
+            QVERIFY(!viewer->isVisible());
+        }
     }
 
     void everyTopicIsInTheContentsAndTheKeysTopicHasEveryShortcut()

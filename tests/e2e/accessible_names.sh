@@ -113,6 +113,93 @@ refocus "$main"
 xdotool key F1
 wait_window '^Marjolet Help - ' >/dev/null
 check "$(xdotool getwindowname "$(wait_window '^Marjolet Help - ')")"
+xdotool key Escape
+wait_gone '^Marjolet Help - '
+refocus "$main"
+
+# Import and Export, from the File menu.
+xdotool key alt+f
+settle
+xdotool key i
+wait_window '^Import Recipes$' >/dev/null
+check 'Import Recipes'
+xdotool key Escape
+wait_gone '^Import Recipes$'
+refocus "$main"
+xdotool key alt+f
+settle
+xdotool key e
+wait_window '^Export Recipes$' >/dev/null
+check 'Export Recipes'
+xdotool key Escape
+wait_gone '^Export Recipes$'
+refocus "$main"
+
+# Scale Recipe and the shopping list, for the recipe window's ingredients (Search Again and
+# Scale Recipe share the letter S).
+xdotool key Tab Tab
+xdotool type --delay 20 '2 eggs'
+settle
+xdotool key alt+e
+settle
+xdotool key s s Return
+wait_window '^Scale Recipe$' >/dev/null
+check 'Scale Recipe'
+xdotool key Escape
+wait_gone '^Scale Recipe$'
+refocus "$main"
+xdotool key alt+e
+settle
+xdotool key l
+wait_window '^Shopping List$' >/dev/null
+check 'Shopping List'
+"${walk[@]}" press 'Shopping List' Close
+wait_gone '^Shopping List$'
+refocus "$main"
+
+# The recipe book's command boxes, for a recipe of a category: Rename (F2) and Move to Category
+# (the second item of the list's menu, which the Menu key opens).
+mkdir "$work/Soups" "$work/Cakes"
+printf '\0\0Leek soup\0\0\0\0\0\0\0\0' >"$work/Soups/Leek soup.txt"
+xdotool key ctrl+b
+book=$(wait_window '^Recipe Book$')
+refocus "$book"
+xdotool type --delay 20 'Leek'
+settle
+xdotool key Down F2
+wait_window '^Rename$' >/dev/null
+check 'Rename'
+xdotool key Escape
+wait_gone '^Rename$'
+refocus "$book"
+xdotool key Menu
+settle
+xdotool key Down Down Return
+wait_window '^Move to Category$' >/dev/null
+check 'Move to Category'
+xdotool key Escape
+wait_gone '^Move to Category$'
+refocus "$book"
+xdotool key Escape
+wait_gone '^Recipe Book$'
+refocus "$main"
+
+# "Recover Unsaved Recipes": a recipe typed and never saved, the program ended as a crash ends
+# it, and started again.
+xdotool key ctrl+n
+settle
+xdotool type --delay 20 'Unsaved'
+for _ in $(seq 100); do
+    compgen -G "$work.state/marjolet/recovery/*.recovery" >/dev/null && break
+    sleep 0.1
+done
+compgen -G "$work.state/marjolet/recovery/*.recovery" >/dev/null ||
+    fail "no recovery file was written for the unsaved recipe"
+kill -KILL "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+start_program "$1"
+wait_window '^Recover Unsaved Recipes$' >/dev/null
+check 'Recover Unsaved Recipes'
 
 ((faults == 0)) || fail "the windows and controls above are not named or not what they say they are"
 echo "every window says it is one, and every control that takes the focus has a name and a role"

@@ -10,6 +10,13 @@
                               prints the name of each showing control of the window TITLE
                               that takes the focus and has the role ROLE ("link",
                               "push button"), one a line, in the tree's order
+  atspi_walk.py focused ROLE NAME
+                              waits until the control that has the keyboard focus is the one
+                              of role ROLE named NAME; prints the one that has it instead, and
+                              ends with status 1, if that does not come
+  atspi_walk.py focus         prints the role and name of the control with the focus
+  atspi_walk.py text ROLE NAME
+                              prints the text of the showing control of role ROLE named NAME
   atspi_walk.py press TITLE NAME
                               presses the button NAME of the window TITLE, as a screen
                               reader's user would
@@ -102,6 +109,64 @@ def names(title, role):
     return 0
 
 
+def program_windows():
+    # The program's own windows: every application's on the test's private bus is the program's.
+    return list(windows())
+
+
+CELL_ROLES = (pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TREE_ITEM)
+
+
+def has_focus(node, states):
+    if not (states.contains(pyatspi.STATE_FOCUSED) and states.contains(pyatspi.STATE_SHOWING)):
+        return False
+    if node.getRole() in CELL_ROLES:
+        # A list's current cell says it has the focus whether or not its list has it.
+        parent = node.parent
+        while parent is not None and parent.getRole() in CELL_ROLES:
+            parent = parent.parent
+        return parent is not None and parent.getState().contains(pyatspi.STATE_FOCUSED)
+    return states.contains(pyatspi.STATE_FOCUSABLE)
+
+
+def focused_node():
+    # The innermost control that takes the focus and says it has it: a recipe window's frame
+    # says so too while one of its fields has it, and so does the inner part of a text field
+    # (its viewport, which does not take the focus itself).
+    found = None
+    for window in program_windows():
+        for node in descendants(window):
+            if has_focus(node, node.getState()):
+                found = node
+    return found
+
+
+def describe(node):
+    return "nothing" if node is None else f"{node.getRoleName()}|{node.name}"
+
+
+def focused(role, name):
+    node = None
+    for _ in range(50):
+        node = focused_node()
+        if node is not None and node.getRoleName() == role and node.name == name:
+            return 0
+        time.sleep(0.1)
+    print(f"the focus is on {describe(node)}, not on {role}|{name}")
+    return 1
+
+
+def text(role, name):
+    for window in program_windows():
+        for node in descendants(window):
+            if (node.getRoleName() == role and node.name == name and
+                    node.getState().contains(pyatspi.STATE_SHOWING)):
+                t = node.queryText()
+                print(t.getText(0, t.characterCount))
+                return 0
+    sys.exit(f"no showing {role} named {name!r}")
+
+
 def press(title, name):
     window = window_titled(title)
     for node in descendants(window):
@@ -116,6 +181,13 @@ if __name__ == "__main__":
         sys.exit(check(sys.argv[2]))
     if sys.argv[1] == "names":
         sys.exit(names(sys.argv[2], sys.argv[3]))
+    if sys.argv[1] == "focus":
+        print(describe(focused_node()))
+        sys.exit(0)
+    if sys.argv[1] == "focused":
+        sys.exit(focused(sys.argv[2], sys.argv[3]))
+    if sys.argv[1] == "text":
+        sys.exit(text(sys.argv[2], sys.argv[3]))
     if sys.argv[1] == "press":
         sys.exit(press(sys.argv[2], sys.argv[3]))
     sys.exit(__doc__)
