@@ -1,6 +1,8 @@
 #include "conflicts/ConflictNames.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace conflicts {
 namespace {
@@ -39,70 +41,70 @@ std::optional<QDateTime> dateTime(QByteArrayView year, QByteArrayView month, QBy
     return QDateTime(date, time);
 }
 
-// Whether `rest` is what may follow the mark's end: nothing, or an extension (a dot and no
-// other dot or folder separator).
-bool extension(QByteArrayView rest)
-{
-    return rest.isEmpty() ||
-           (rest.front() == '.' && !rest.sliced(1).contains('.') && !rest.sliced(1).contains('/'));
-}
-
 bool deviceChar(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= '2' && c <= '7');
 }
 
-// NAME.sync-conflict-YYYYMMDD-HHMMSS[-DEVICE][.EXT]
-std::optional<ConflictName> syncthing(QByteArrayView name)
+// A name before the mark: not empty, and a file's name rather than a folder's end.
+bool stem(QByteArrayView s)
 {
-    const qsizetype at = name.lastIndexOf(kSyncthing);
-    if (at <= 0 || name[at - 1] == '/')
-        return std::nullopt;
-    QByteArrayView rest = name.sliced(at + kSyncthing.size());
-    if (rest.size() < 15 || rest[8] != '-')
-        return std::nullopt;
-    const auto when =
-        dateTime(rest.first(4), rest.sliced(4, 2), rest.sliced(6, 2), rest.sliced(9, 6));
-    if (!when)
-        return std::nullopt;
-    rest = rest.sliced(15);
-    if (rest.size() >= 8 && rest[0] == '-') {
-        const QByteArrayView device = rest.sliced(1, 7);
-        if (std::all_of(device.begin(), device.end(), deviceChar))
-            rest = rest.sliced(8);
-    }
-    if (!extension(rest))
-        return std::nullopt;
-    return ConflictName{name.first(at).toByteArray() + rest.toByteArray(), Service::Syncthing,
-                        *when};
+    return !s.isEmpty() && s.back() != '/';
 }
 
-// NAME (conflicted copy [USER ]YYYY-MM-DD HHMMSS)[.EXT]
-std::optional<ConflictName> nextcloud(QByteArrayView name)
+// The copy's name without its extension, `body`, read from its end.
+
+// BODY = NAME.sync-conflict-YYYYMMDD-HHMMSS: NAME, and when.
+std::optional<std::pair<QByteArrayView, QDateTime>> syncthingStamp(QByteArrayView body)
 {
-    const qsizetype at = name.lastIndexOf(kNextcloud);
-    if (at <= 0 || name[at - 1] == '/')
+    constexpr qsizetype kTail = 15 + 15; // the mark, then YYYYMMDD-HHMMSS
+    if (body.size() <= kTail)
         return std::nullopt;
-    const QByteArrayView rest = name.sliced(at + kNextcloud.size());
-    const qsizetype close = rest.lastIndexOf(')');
-    if (close < 0 || !extension(rest.sliced(close + 1)))
+    const QByteArrayView tail = body.last(kTail);
+    if (!tail.startsWith(kSyncthing) || tail[23] != '-')
         return std::nullopt;
-    const QByteArrayView inside = rest.first(close);
-    // "YYYY-MM-DD HHMMSS" at its end, alone or after the user's name and a blank.
-    constexpr qsizetype kStamp = 17;
-    if (inside.size() < kStamp || inside.size() == kStamp + 1)
+    const auto when =
+        dateTime(tail.sliced(15, 4), tail.sliced(19, 2), tail.sliced(21, 2), tail.sliced(24, 6));
+    const QByteArrayView name = body.first(body.size() - kTail);
+    if (!when || !stem(name))
         return std::nullopt;
-    const QByteArrayView stamp = inside.last(kStamp);
-    if (inside.size() > kStamp && inside[inside.size() - kStamp - 1] != ' ')
+    return std::pair{name, *when};
+}
+
+// BODY = NAME.sync-conflict-YYYYMMDD-HHMMSS[-DEVICE]: NAME, and when.
+std::optional<std::pair<QByteArrayView, QDateTime>> syncthing(QByteArrayView body)
+{
+    // A device, unless what stands before it is no stamp: then no device was named.
+    if (body.size() >= 8 && body[body.size() - 8] == '-' &&
+        std::all_of(body.end() - 7, body.end(), deviceChar)) {
+        if (auto found = syncthingStamp(body.first(body.size() - 8)))
+            return found;
+    }
+    return syncthingStamp(body);
+}
+
+// BODY = NAME (conflicted copy [USER ]YYYY-MM-DD HHMMSS): NAME, and when.
+std::optional<std::pair<QByteArrayView, QDateTime>> nextcloud(QByteArrayView body)
+{
+    constexpr qsizetype kStamp = 17; // YYYY-MM-DD HHMMSS
+    if (body.size() < kStamp + 1 + kNextcloud.size() + 1 || body.back() != ')')
         return std::nullopt;
+    const QByteArrayView stamp = body.sliced(body.size() - 1 - kStamp, kStamp);
     if (stamp[4] != '-' || stamp[7] != '-' || stamp[10] != ' ')
         return std::nullopt;
     const auto when =
         dateTime(stamp.first(4), stamp.sliced(5, 2), stamp.sliced(8, 2), stamp.sliced(11, 6));
     if (!when)
         return std::nullopt;
-    return ConflictName{name.first(at).toByteArray() + rest.sliced(close + 1).toByteArray(),
-                        Service::Nextcloud, *when};
+    // The mark nearest the end after which comes nothing, or a user's name and a blank.
+    const QByteArrayView before = body.first(body.size() - 1 - kStamp);
+    for (qsizetype at = before.lastIndexOf(kNextcloud); at >= 0;
+         at = at == 0 ? -1 : before.lastIndexOf(kNextcloud, at - 1)) {
+        const QByteArrayView user = before.sliced(at + kNextcloud.size());
+        if ((user.isEmpty() || (user.size() >= 2 && user.back() == ' ')) && stem(before.first(at)))
+            return std::pair{before.first(at), *when};
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -116,9 +118,22 @@ std::optional<ConflictName> conflictOf(QByteArrayView fileName)
 {
     if (!mayBeConflict(fileName))
         return std::nullopt;
-    if (auto s = syncthing(fileName))
-        return s;
-    return nextcloud(fileName);
+    // The extension is the original's: from the last dot of the last part, or none.
+    std::vector<QByteArrayView> extensions;
+    const qsizetype dot = fileName.lastIndexOf('.');
+    if (dot >= 0 && !fileName.sliced(dot).contains('/'))
+        extensions.push_back(fileName.sliced(dot));
+    extensions.push_back({});
+    for (QByteArrayView ext : extensions) {
+        const QByteArrayView body = fileName.first(fileName.size() - ext.size());
+        for (Service service : {Service::Syncthing, Service::Nextcloud}) {
+            const auto found = service == Service::Syncthing ? syncthing(body) : nextcloud(body);
+            if (found)
+                return ConflictName{found->first.toByteArray() + ext.toByteArray(), service,
+                                    found->second};
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace conflicts

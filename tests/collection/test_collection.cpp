@@ -247,6 +247,31 @@ private slots:
                  QStringList());
     }
 
+    // Keeping a conflict copy that a sync took away meanwhile: the box names it, the recipe's
+    // own file comes back out of the trash, and there is nothing to undo.
+    void keepingACopyThatWentKeepsTheFile()
+    {
+        tree_->reset();
+        const QStringList before = tree_->tree();
+        ScriptedDialogs dialogs;
+        collection::Collection files(dialogs);
+        AsNobody nobody;
+        QVERIFY(nobody.ok());
+        const QString copy = tree_->path("program/Tea.sync-conflict-20261225-101500-ABCDEF2.txt");
+        QCOMPARE(files.keepOne(tree_->path("program/Tea.txt"), copy, true),
+                 QStringLiteral("Kept both versions of \"Tea.txt\"."));
+        QCOMPARE(dialogs.messages(),
+                 QStringList{"Error: \"" + copy +
+                             "\" could not be moved to \"Tea.txt\": No such file or directory."});
+        QCOMPARE(tree_->tree(), before);
+        QVERIFY(!files.canUndo());
+        const QString trash = tree_->path("home/.local/share/Trash");
+        QCOMPARE(QDir(trash + "/files").entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList());
+        QCOMPARE(QDir(trash + "/info").entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList());
+    }
+
     // A file system with no trash the user may use: the book asks before deleting for good.
     void noTrashAsksFirst_data()
     {

@@ -38,6 +38,9 @@ private slots:
             << QByteArray("Tea.sync-conflict-20260101-000000-AAAAAAA.sync-conflict-"
                           "20260102-000000-BBBBBBB.txt")
             << QByteArray("Tea.sync-conflict-20260101-000000-AAAAAAA.txt") << "2026-01-02 00:00:00";
+        QTest::newRow("syncthing, an extension like a mark")
+            << QByteArray("A.sync-conflict-20260101-000000-ABCDEFG.sync-conflict-XYZ")
+            << QByteArray("A.sync-conflict-XYZ") << "2026-01-01 00:00:00";
         QTest::newRow("syncthing, kept anywhere")
             << QByteArray("home/anna/Tea.sync-conflict-20261225-164012-ABCDEF2.txt")
             << QByteArray("home/anna/Tea.txt") << "2026-12-25 16:40:12";
@@ -54,6 +57,9 @@ private slots:
         QTest::newRow("nextcloud, a numbered name")
             << QByteArray("Soup (2) (conflicted copy 2018-04-10 093612).txt")
             << QByteArray("Soup (2).txt") << "2018-04-10 09:36:12";
+        QTest::newRow("nextcloud, a bracket in the extension")
+            << QByteArray("Tea (conflicted copy 2018-04-10 093612).a)b") << QByteArray("Tea.a)b")
+            << "2018-04-10 09:36:12";
         QTest::newRow("nextcloud, a user with a dot")
             << QByteArray("Tea (conflicted copy a.b 2018-04-10 093612).txt")
             << QByteArray("Tea.txt") << "2018-04-10 09:36:12";

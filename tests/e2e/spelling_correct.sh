@@ -2,13 +2,15 @@
 # A misspelled word typed into a new recipe's ingredients gets the red wave on the screen (the
 # machine's American English dictionary, hunspell-en-us); a right click on it and the first
 # suggestion, chosen with the keys, put the right word in its place; Save writes the corrected
-# recipe byte for byte, and the wave is gone.
+# recipe byte for byte, and the wave is gone. A second argument "openbox" runs it under that
+# window manager.
 set -euo pipefail
 here=$(dirname "$0")
 source "$here/x_session.sh"
 [[ -f /usr/share/hunspell/en_US.aff ]] || fail "no en_US dictionary in /usr/share/hunspell"
 
 start_display
+[[ "${2:-}" == openbox ]] && start_window_manager
 start_program "$1"
 main=$(wait_window '^Marjolet  Ver 0\.9b$')
 refocus "$main"

@@ -299,7 +299,7 @@ private slots:
 
     // Checking is no edit: while the lines of a long recipe are checked, a word is ignored or
     // the language changes, the window hears of no change to its text (nor does the recovery of
-    // unsaved recipes, which listens), and Undo has nothing to take back.
+    // unsaved recipes, which listens), and Undo has nothing to take back; nor when it closes.
     void checkingIsNoEdit()
     {
         SpellFixture f;
@@ -323,6 +323,13 @@ private slots:
         QCOMPARE(edited.size(), 0);
         QVERIFY(!w->Memo2->document()->isUndoAvailable());
         QVERIFY(!w->Edit2->isUndoAvailable());
+
+        // Nor does closing the window, underlines and all.
+        QSignalSpy gone(w, &QObject::destroyed);
+        w->rememberFields();
+        w->frame()->close();
+        QTRY_COMPARE(gone.size(), 1);
+        QCOMPARE(edited.size(), 0);
     }
 
     // With no dictionary installed nothing is underlined, and every menu is the field's own.
