@@ -138,11 +138,19 @@ if ((offered == 1)); then
     xdotool key alt+r
     wait_gone '^Recover Unsaved Recipes$'
     refocus "$main"
-    # The file is as the killed program read it: Save asks nothing.
-    xdotool key ctrl+s
-    settle
-    exit_from_menu
+    # The file is as the killed program read it: Save asks nothing. A slow (sanitized) program may
+    # not have the recovered window up and active when the list has gone, and Ctrl+S then finds
+    # no recipe to save: it is pressed again until the file holds the recovered text.
+    expected=$(printf "\\0\\0Tea\\0\\0Water\\0\\0${last}\\0\\0\\0\\0" | od -An -tx1)
+    for _ in 1 2 3 4 5; do
+        xdotool key ctrl+s
+        for _ in $(seq 1 20); do
+            [[ "$(od -An -tx1 <"$recipe")" == "$expected" ]] && break 2
+            sleep 0.1
+        done
+    done
     expect_bytes "$recipe" "\\0\\0Tea\\0\\0Water\\0\\0${last}\\0\\0\\0\\0"
+    exit_from_menu
     look
     ! grep -q '^offer|' "$work.probe" || fail "a recovery file outlived the save: $(cat "$work.probe")"
 fi
