@@ -2,10 +2,12 @@
 // dialog's own work (ImportJob: the file read into the list, then every recipe written as a
 // recipe file of its own, never replacing one), against a plain loop that writes the same
 // 100,000 files with the same synchronisation: each file synced before it takes its name, and
-// its folder synced after.
+// its folder synced as often as the import syncs its folders (at each step of its progress) and
+// at the end.
 
 #include "../support/Peak.h"
 #include "interchange/ImportJob.h"
+#include "interchange/JobThread.h"
 #include "recipe/RecipeFile.h"
 
 #include <QCoreApplication>
@@ -64,12 +66,14 @@ int importThroughJob(const QString& file, const QString& programDir)
     return imported;
 }
 
-// The baseline: the same files' bytes, each written, synced, and its folder synced.
+// The baseline: the same files' bytes, each written and synced, the folder synced at the import's
+// pace and at the end.
 int plainLoop(const QList<QByteArray>& contents, const QByteArray& folder)
 {
     ::mkdir(folder.constData(), 0755);
     const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
     int written = 0;
+    interchange::ProgressPace pace;
     for (int i = 0; i < contents.size(); ++i) {
         const QByteArray name = "Dish " + QByteArray::number(i) + ".txt";
         const int fd = ::openat(dir, name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
@@ -80,8 +84,10 @@ int plainLoop(const QList<QByteArray>& contents, const QByteArray& folder)
             ::fsync(fd) == 0)
             ++written;
         ::close(fd);
-        ::fsync(dir);
+        if (pace.due(i + 1))
+            ::fsync(dir);
     }
+    ::fsync(dir);
     ::close(dir);
     return written;
 }
