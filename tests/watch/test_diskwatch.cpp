@@ -33,7 +33,17 @@ QStringList fieldList(const recipe::RecipeFields& f)
 }
 
 // What another program does to the file.
-enum class Action { Rewrite, Replace, Remove, Chmod, Touch, Move, RemoveThenWrite, AsideThenWrite };
+enum class Action {
+    Rewrite,
+    Replace,
+    Remove,
+    Chmod,
+    Touch,
+    Move,
+    MoveToCategory,
+    RemoveThenWrite,
+    AsideThenWrite
+};
 
 void act(Action action, const QString& path, const QString& folder)
 {
@@ -64,6 +74,10 @@ void act(Action action, const QString& path, const QString& folder)
     }
     case Action::Move:
         QVERIFY(QFile::rename(path, folder + "/cup of tea.txt"));
+        break;
+    case Action::MoveToCategory: // as a file manager drags it into a category's folder
+        QVERIFY(QDir(folder).mkdir("Drinks"));
+        QVERIFY(QFile::rename(path, folder + "/Drinks/tea.txt"));
         break;
     // The first half of what some editors do: the old file deleted, or moved aside as a backup,
     // before the new one is written (see Opened::elsewhere).
@@ -156,6 +170,7 @@ private slots:
         const QString gone =
             "The file of \"Tea\" is gone; its window keeps the recipe as an unsaved one.";
         const QString moved = "\"Tea\" is now kept in %1/cup of tea.txt.";
+        const QString intoDrinks = "\"Tea\" is now kept in %1/Drinks/tea.txt.";
 
         QTest::newRow("clean, rewritten in place")
             << false << Action::Rewrite << green << "tea.txt" << 0 << false << reloaded;
@@ -169,6 +184,9 @@ private slots:
             << false << Action::Touch << tea << "tea.txt" << 0 << false << "";
         QTest::newRow("clean, moved to another name")
             << false << Action::Move << tea << "cup of tea.txt" << 0 << false << moved;
+        QTest::newRow("clean, moved into a category")
+            << false << Action::MoveToCategory << tea << "Drinks/tea.txt" << 0 << false
+            << intoDrinks;
         QTest::newRow("clean, removed, then written again")
             << false << Action::RemoveThenWrite << green << "tea.txt" << 0 << false << reloaded;
         QTest::newRow("clean, moved aside, then written again")
@@ -186,6 +204,9 @@ private slots:
             << true << Action::Touch << typed << "tea.txt" << 0 << false << "";
         QTest::newRow("changed, moved to another name")
             << true << Action::Move << typed << "cup of tea.txt" << 0 << false << moved;
+        QTest::newRow("changed, moved into a category")
+            << true << Action::MoveToCategory << typed << "Drinks/tea.txt" << 0 << false
+            << intoDrinks;
         QTest::newRow("changed, removed, then written again")
             << true << Action::RemoveThenWrite << typed << "tea.txt" << 0 << true << kept;
         QTest::newRow("changed, moved aside, then written again")

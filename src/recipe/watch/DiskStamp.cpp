@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -42,6 +43,56 @@ std::optional<QString> findInFolder(const QString& folder, const DiskStamp& know
         if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
             st.st_dev == known.device && st.st_ino == known.inode && S_ISREG(st.st_mode))
             return folder + QLatin1Char('/') + QFile::decodeName(entry->d_name);
+    }
+    return std::nullopt;
+}
+
+// The folders below `folder` (one level, hidden ones left out), as far as they can be read.
+QStringList foldersIn(const QString& folder)
+{
+    QStringList found;
+    const int dirFd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return found;
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(dirFd), ::closedir);
+    if (!dir) {
+        ::close(dirFd);
+        return found;
+    }
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (entry->d_name[0] == '.')
+            continue;
+        struct stat st
+        {
+        };
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+            found << folder + QLatin1Char('/') + QFile::decodeName(entry->d_name);
+    }
+    return found;
+}
+
+// Where a file gone from `folder` may have been moved by another program: under another name in
+// the same folder, into one of its categories, or into the folder above and its categories (from
+// one category to another, or out to the program directory).
+std::optional<QString> findNearby(const QString& folder, const DiskStamp& known)
+{
+    if (auto to = findInFolder(folder, known))
+        return to;
+    for (const QString& below : foldersIn(folder)) {
+        if (auto to = findInFolder(below, known))
+            return to;
+    }
+    const QString above = QFileInfo(folder).absolutePath();
+    if (above == folder)
+        return std::nullopt;
+    if (auto to = findInFolder(above, known))
+        return to;
+    for (const QString& beside : foldersIn(above)) {
+        if (beside == folder)
+            continue;
+        if (auto to = findInFolder(beside, known))
+            return to;
     }
     return std::nullopt;
 }
@@ -95,7 +146,7 @@ Look look(const DiskStamp& known, const QString& path)
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
         if (errno != ENOENT)
             return {};
-        if (const auto to = findInFolder(QFileInfo(path).absolutePath(), known))
+        if (const auto to = findNearby(QFileInfo(path).absolutePath(), known))
             return {.change = Change::Moved, .movedTo = *to};
         return {.change = Change::Gone};
     }
