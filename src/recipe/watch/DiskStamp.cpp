@@ -21,8 +21,8 @@ qint64 nanoseconds(const struct timespec& t)
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-// The entry of `folder` that is the file `known` was taken of, by its device and inode; none
-// when no entry is.
+// The entry of `folder` that is the file `known` was taken of, by its device, inode, size and
+// modification time; none when no entry is.
 std::optional<QString> findInFolder(const QString& folder, const DiskStamp& known)
 {
     const QByteArray name = QFile::encodeName(folder);
@@ -40,8 +40,10 @@ std::optional<QString> findInFolder(const QString& folder, const DiskStamp& know
         struct stat st
         {
         };
-        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-            st.st_dev == known.device && st.st_ino == known.inode && S_ISREG(st.st_mode))
+        // A rename keeps the size and the modification time; a new file that was given the
+        // number of a removed one (the system reuses them) has a time of its own.
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            known.sameBytesStatus(st))
             return folder + QLatin1Char('/') + QFile::decodeName(entry->d_name);
     }
     return std::nullopt;
