@@ -7,20 +7,7 @@ set -euo pipefail
 here=$(dirname "$0")
 source "$here/x_session.sh"
 
-smtp_pid=
-mail_folder="$work/received"
-mkdir "$mail_folder"
-/usr/bin/python3 "$here/../mailsupport/smtp_server.py" "$mail_folder" >"$work.smtp" &
-smtp_pid=$!
-trap '[[ -n "$smtp_pid" ]] && kill "$smtp_pid" 2>/dev/null; cleanup' EXIT
-for _ in $(seq 1 100); do
-    [[ -s "$work.smtp" ]] && break
-    sleep 0.1
-done
-port=$(head -n 1 "$work.smtp")
-[[ -n "$port" ]] || fail "aiosmtpd did not start"
-# The plain dialogue, on the server's port.
-printf '%s\r\nNone\r\nNone\r\n\r\n' "$port" >"$work/mailserver.ini"
+start_mail_server
 
 start_display
 # Greek letters, accented ones too, from the Greek layout of the keyboard.

@@ -8,6 +8,7 @@ app_pid=
 
 cleanup() {
     [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
+    [[ -n "${smtp_pid:-}" ]] && kill "$smtp_pid" 2>/dev/null || true
     [[ -n "${a11y_pid:-}" ]] && kill "$a11y_pid" 2>/dev/null || true
     [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null || true
     [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
@@ -195,6 +196,24 @@ $(cat "$work.log")"
         sleep 0.1
     done
     fail "the program did not end"
+}
+
+# Starts the mail tests' real SMTP server (aiosmtpd) on a free loopback port, the mail it receives
+# going to $mail_folder, and names it in the program's mail server settings with no security.
+smtp_pid=
+start_mail_server() {
+    mail_folder="$work/received"
+    mkdir "$mail_folder"
+    /usr/bin/python3 "$here/../mailsupport/smtp_server.py" "$mail_folder" >"$work.smtp" &
+    smtp_pid=$!
+    for _ in $(seq 1 100); do
+        [[ -s "$work.smtp" ]] && break
+        sleep 0.1
+    done
+    port=$(head -n 1 "$work.smtp")
+    [[ -n "$port" ]] || fail "aiosmtpd did not start"
+    # The plain dialogue, on the server's port.
+    printf '%s\r\nNone\r\nNone\r\n\r\n' "$port" >"$work/mailserver.ini"
 }
 
 # Lets the program take in what was typed before the next step looks at it.
