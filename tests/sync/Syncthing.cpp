@@ -122,6 +122,8 @@ QString Syncthing::generate()
         {QStringLiteral("announceLANAddresses"), QStringLiteral("false")},
         {QStringLiteral("reconnectionIntervalS"), QStringLiteral("1")},
         {QStringLiteral("setLowPriority"), QStringLiteral("false")},
+        // A test machine's disk may be nearly full; the test writes a few kilobytes.
+        {QStringLiteral("minHomeDiskFree"), QStringLiteral("0")},
     };
     for (const auto& [name, value] : settings)
         setChild(doc, options, name, value);
