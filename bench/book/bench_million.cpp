@@ -11,7 +11,8 @@
 //  - the anonymous resident memory the open book adds (the page cache is not the book's), and
 //    the index on disk, each against the text's size.
 // `bench_million [recipes [rounds]]` takes another size (say 100000, to try it quickly) and
-// another number of openings (three unless told); MARJOLET_BENCH_SMALL=1 leaves it all out.
+// another number of openings (three unless told); `bench_million FOLDER [rounds]` opens a book
+// made before (for a profiler; it is left as it is); MARJOLET_BENCH_SMALL=1 leaves it all out.
 
 #include "../support/BookTree.h"
 #include "BookBench.h"
@@ -155,29 +156,36 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (argc == 3 && QByteArray(argv[1]) == "--memory")
         return memoryOnly(QString::fromLocal8Bit(argv[2]));
-    const int recipes = argc > 1 ? std::max(atoi(argv[1]), kRounds * 12) : 1000000;
+    const QString made = argc > 1 && QFileInfo(QString::fromLocal8Bit(argv[1])).isDir()
+                             ? QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath()
+                             : QString();
+    int recipes = argc > 1 && made.isEmpty() ? std::max(atoi(argv[1]), kRounds * 12) : 1000000;
     const int rounds = argc > 2 ? std::max(atoi(argv[2]), 1) : 3;
     if (qEnvironmentVariableIsSet("MARJOLET_BENCH_SMALL")) {
         std::fprintf(stderr, "bench_million: left out (MARJOLET_BENCH_SMALL)\n");
         return 0;
     }
-    QTemporaryDir root, cache;
-    if (!roomFor(root.path(), recipes)) {
-        std::fprintf(stderr, "bench_million: too little disk or memory for %d recipes in %s\n",
-                     recipes, qPrintable(root.path()));
-        return 0;
-    }
+    QTemporaryDir generated, cache;
+    const QString root = made.isEmpty() ? generated.path() : made;
     qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
-    QElapsedTimer clock;
-    clock.start();
-    const qint64 textBytes = makeBookTree(root.path(), recipes, kCategories, kRecipeBytes);
-    if (textBytes < 0) {
-        std::fprintf(stderr, "bench_million: cannot write the recipes: %s\n", strerror(errno));
-        return 1;
+    qint64 textBytes = 0;
+    if (made.isEmpty()) {
+        if (!roomFor(root, recipes)) {
+            std::fprintf(stderr, "bench_million: too little disk or memory for %d recipes in %s\n",
+                         recipes, qPrintable(root));
+            return 0;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        textBytes = makeBookTree(root, recipes, kCategories, kRecipeBytes);
+        if (textBytes < 0) {
+            std::fprintf(stderr, "bench_million: cannot write the recipes: %s\n", strerror(errno));
+            return 1;
+        }
+        std::fprintf(stderr, "bench_million: %d recipes (%lld KiB) written in %.1f s\n", recipes,
+                     (long long)(textBytes / 1024), clock.nsecsElapsed() / 1e9);
     }
-    std::fprintf(stderr, "bench_million: %d recipes (%lld KiB) written in %.1f s\n", recipes,
-                 (long long)(textBytes / 1024), clock.nsecsElapsed() / 1e9);
-    grepSeconds(root.path()); // warm the cache
+    grepSeconds(root); // warm the cache
 
     std::unique_ptr<book::BookWindow> window;
     const QByteArray size = QByteArray::number(recipes);
@@ -186,8 +194,8 @@ int main(int argc, char** argv)
         for (int round = 0; round < rounds; ++round) {
             window.reset();
             QDir(cache.path() + QStringLiteral("/marjolet")).removeRecursively();
-            ours.add(openSeconds(root.path(), window));
-            theirs.add(grepSeconds(root.path()));
+            ours.add(openSeconds(root, window));
+            theirs.add(grepSeconds(root));
         }
         return std::pair(ours, theirs);
     }();
@@ -197,13 +205,18 @@ int main(int argc, char** argv)
         Times ours, theirs;
         for (int round = 0; round < rounds; ++round) {
             window.reset();
-            ours.add(openSeconds(root.path(), window));
-            theirs.add(rgSeconds(root.path()));
+            ours.add(openSeconds(root, window));
+            theirs.add(rgSeconds(root));
         }
         return std::pair(ours, theirs);
     }();
     row(("opening " + size + " recipes in 1,000 categories, index present, vs rg -l -i").data(),
         second);
+    if (!made.isEmpty()) {
+        recipes = window->live().index().size();
+        for (const int id : window->live().index().inNameOrder())
+            textBytes += qint64(QFileInfo(window->live().index().recipe(id).path).size());
+    }
     if (window->live().index().size() != recipes) {
         std::fprintf(stderr, "bench_million: the book holds %d recipes, not %d\n",
                      window->live().index().size(), recipes);
@@ -211,11 +224,11 @@ int main(int argc, char** argv)
     }
     keystrokes(*window, recipes);
     window.reset(); // while open, the book holds its index under another name
-    const qint64 indexBytes = QFileInfo(book::DiskIndex::pathFor(root.path())).size();
+    const qint64 indexBytes = QFileInfo(book::DiskIndex::pathFor(root)).size();
     std::printf("BENCH book: index on disk KiB at %d vs text KiB|%lld|%lld|-\n", recipes,
                 (long long)(indexBytes / 1024), (long long)(textBytes / 1024));
     std::printf("BENCH book: anonymous memory KiB of the open book at %d, index present, vs text "
                 "KiB|%lld|%lld|-\n",
-                recipes, (long long)memoryOf(root.path()), (long long)(textBytes / 1024));
+                recipes, (long long)memoryOf(root), (long long)(textBytes / 1024));
     return 0;
 }
