@@ -9,6 +9,7 @@
 #include "platform/Hints.h"
 #include "platform/IoError.h"
 #include "platform/ProgramDir.h"
+#include "platform/TextGrowth.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -28,6 +29,10 @@ const char* const kNothingSelected =
     "There is no category selected, please select a category before trying again.";
 const char* const kNewCategory = "New Category";
 
+// As laid out for the default font: each column's width, and the client area below the menu bar.
+const int kColumnWidth = 125;
+const QSize kClientSize(265, 157);
+
 } // namespace
 
 Tcategory::Tcategory(platform::Dialogs& dialogs, QWidget* parent)
@@ -46,8 +51,10 @@ Tcategory::Tcategory(platform::Dialogs& dialogs, QWidget* parent)
     ListView1->header()->setSectionsClickable(false);
     ListView1->header()->setSectionResizeMode(QHeaderView::Interactive);
     ListView1->setAccessibleName(QStringLiteral("Categories"));
-    ListView1->setColumnWidth(0, 125);
-    ListView1->setColumnWidth(1, 125);
+    // The columns and the client area grow with the user's font, as their headings do.
+    const double growth = platform::textGrowth(*this);
+    ListView1->setColumnWidth(0, platform::grown(kColumnWidth, growth));
+    ListView1->setColumnWidth(1, platform::grown(kColumnWidth, growth));
     // The selection stays as visible while the list has no focus as while it has.
     QPalette palette = ListView1->palette();
     for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
@@ -78,8 +85,9 @@ Tcategory::Tcategory(platform::Dialogs& dialogs, QWidget* parent)
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
 
-    // Client area 265 by 157 below the menu bar.
-    setFixedSize(265, 157 + MainMenu1->sizeHint().height());
+    // The client area below the menu bar.
+    setFixedSize(platform::grown(kClientSize.width(), growth),
+                 platform::grown(kClientSize.height(), growth) + MainMenu1->sizeHint().height());
     FormCreate();
 }
 

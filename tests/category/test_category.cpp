@@ -185,6 +185,8 @@ private slots:
         QCOMPARE(popup->actions().at(3)->statusTip(),
                  QStringLiteral("Close the category edit box"));
         QCOMPARE(form->size().width(), 265);
+        // The client area below the menu bar, as laid out.
+        QCOMPARE(form->height() - bar->height(), 157);
     }
 
     void rightClickInTheListOpensThePopupMenu()

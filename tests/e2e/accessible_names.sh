@@ -184,6 +184,48 @@ xdotool key Escape
 wait_gone '^Recipe Book$'
 refocus "$main"
 
+# The spelling menu of a recipe window's one-line field and of its memo, brought up with the
+# Menu key at a misspelled word: its suggestions, the dictionary's items, the Language submenu
+# and the field's own items, each named (the machine's American English dictionary).
+[[ -f /usr/share/hunspell/en_US.aff ]] || fail "no en_US dictionary in /usr/share/hunspell"
+field_items="-
+Add to Dictionary
+Ignore
+Language
+  Automatic (English (United States)) (checked)
+  -
+  English (United States)
+-
+Undo
+Redo"$'\t'"Ctrl+Shift+Z (dimmed)
+-
+Cut (dimmed)
+Copy (dimmed)
+Paste (dimmed)
+Delete (dimmed)
+-
+Select All"
+spelling_menu() {
+    local where=$1 items
+    items=$("${walk[@]}" menu Menu) || fail "the spelling menu of the $where: $items"
+    # The suggestions come first, the right word first of them; then the rest, as it stands.
+    [[ "${items%%$'\n'*}" == cinnamon && "-${items#*$'\n'-}" == "$field_items" ]] ||
+        fail "the spelling menu of the $where, as a screen reader finds it:
+$items"
+    xdotool key Escape
+    settle
+}
+xdotool key ctrl+n
+settle
+xdotool key Tab
+xdotool type --delay 20 'Spiced cinamon'
+settle
+spelling_menu "recipe's name"
+xdotool key Tab
+xdotool type --delay 20 'Ground cinamon'
+settle
+spelling_menu ingredients
+
 # "Recover Unsaved Recipes": a recipe typed and never saved, the program ended as a crash ends
 # it, and started again.
 xdotool key ctrl+n

@@ -20,11 +20,19 @@
   atspi_walk.py press TITLE NAME
                               presses the button NAME of the window TITLE, as a screen
                               reader's user would
+  atspi_walk.py menu KEY...   presses the keys (xdotool's names) and prints the items of the
+                              pop-up menu they bring up, one a line, in order: "-" for a
+                              separator, the items of a submenu after it, indented by two
+                              blanks, " (checked)" after a chosen item and " (dimmed)" after
+                              one that cannot be chosen; ends with status 1 if an item has no
+                              name, or if no menu comes up; the menu is left open
 """
+import subprocess
 import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 
 def windows():
@@ -176,6 +184,74 @@ def press(title, name):
     sys.exit(f"no button {name!r} in the window {title!r}")
 
 
+def menu_lines(menu, indent=""):
+    lines, faults = [], []
+    for item in menu:
+        if item is None:
+            continue
+        if item.getRole() == pyatspi.ROLE_SEPARATOR:
+            lines.append(indent + "-")
+            continue
+        states = item.getState()
+        line = indent + item.name
+        if states.contains(pyatspi.STATE_CHECKED):
+            line += " (checked)"
+        if not states.contains(pyatspi.STATE_ENABLED):
+            line += " (dimmed)"
+        lines.append(line)
+        if not item.name:
+            faults.append(f"item {len(lines)} of the menu ({item.getRoleName()}) has no name")
+        for submenu in item:
+            if submenu is not None and submenu.getRole() in (pyatspi.ROLE_POPUP_MENU,
+                                                             pyatspi.ROLE_MENU):
+                more, wrong = menu_lines(submenu, indent + "  ")
+                lines += more
+                faults += wrong
+    return lines, faults
+
+
+# A pop-up menu is a window of its own that the application does not list among its windows
+# (Qt leaves pop-ups out of them): a screen reader learns of it as it shows, from the event
+# that says so, and reads its items then. So does this.
+def menu(keys):
+    shown = []
+
+    def showing(event):
+        source = event.source
+        if (not shown and event.detail1 and source is not None and
+                source.getRole() == pyatspi.ROLE_POPUP_MENU):
+            shown.append(menu_lines(source))
+            pyatspi.Registry.stop()
+
+    def press(escape_first):
+        if shown:
+            return False
+        if escape_first:
+            # A menu that came up before the program heard of the listener went unannounced.
+            subprocess.run(["xdotool", "key", "Escape"], check=True)
+        subprocess.run(["xdotool", "key", "--", *keys], check=True)
+        return False
+
+    pyatspi.Registry.registerEventListener(showing, "object:state-changed:showing")
+    # The program learns of a new listener through the accessibility bus, a moment after it
+    # registers: keys pressed before then bring up a menu that no event tells of, so an
+    # unannounced menu is closed and asked for again, a few times.
+    tries = 5
+    GLib.idle_add(press, False)
+    for i in range(1, tries):
+        GLib.timeout_add(3000 * i, press, True)
+    GLib.timeout_add(3000 * tries, lambda: pyatspi.Registry.stop())
+    pyatspi.Registry.start()
+    if not shown:
+        sys.exit(f"no pop-up menu came up on {' '.join(keys)}")
+    lines, faults = shown[0]
+    for line in lines:
+        print(line)
+    for fault in faults:
+        print(fault, file=sys.stderr)
+    return 1 if faults else 0
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "check":
         sys.exit(check(sys.argv[2]))
@@ -190,4 +266,6 @@ if __name__ == "__main__":
         sys.exit(text(sys.argv[2], sys.argv[3]))
     if sys.argv[1] == "press":
         sys.exit(press(sys.argv[2], sys.argv[3]))
+    if sys.argv[1] == "menu":
+        sys.exit(menu(sys.argv[2:]))
     sys.exit(__doc__)
