@@ -206,10 +206,7 @@ start_mail_server() {
     mkdir "$mail_folder"
     /usr/bin/python3 "$here/../mailsupport/smtp_server.py" "$mail_folder" >"$work.smtp" &
     smtp_pid=$!
-    for _ in $(seq 1 100); do
-        [[ -s "$work.smtp" ]] && break
-        sleep 0.1
-    done
+    wait_file "$work.smtp"
     port=$(head -n 1 "$work.smtp")
     [[ -n "$port" ]] || fail "aiosmtpd did not start"
     # The plain dialogue, on the server's port.
@@ -219,6 +216,18 @@ start_mail_server() {
 # Lets the program take in what was typed before the next step looks at it.
 settle() {
     sleep 0.4
+}
+
+# Opens a recipe file through the program's real Open dialog, as a user does: Ctrl+O, the path
+# typed over what the name field holds, Return; waits until the dialog has gone.
+open_with_dialog() {
+    xdotool key ctrl+o
+    wait_focused '^Open File$' >/dev/null
+    settle
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+    wait_gone '^Open File$'
 }
 
 # Gives the focus back to a window, as a window manager would when a dialog over it closes
