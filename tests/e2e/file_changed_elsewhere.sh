@@ -14,7 +14,6 @@ source "$here/x_session.sh"
 start_accessibility_bus
 start_display
 [[ "${2:-}" == openbox ]] && start_window_manager
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
 start_program "$1"
 title='Marjolet  Ver 0.9b'
 main=$(wait_window '^Marjolet  Ver 0\.9b$')

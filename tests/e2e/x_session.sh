@@ -62,7 +62,8 @@ start_display() {
 }
 
 # Starts an accessibility bus of the test's own, in the session bus the script runs in
-# (dbus-run-session), for the program and the AT-SPI walker (atspi_walk.py).
+# (dbus-run-session), for the program and the AT-SPI walker (atspi_walk.py); a program started
+# after it reports to it.
 a11y_pid=
 start_accessibility_bus() {
     [[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]] || fail "no session bus of the test's own: run in dbus-run-session"
@@ -88,6 +89,8 @@ start_accessibility_bus() {
     [[ "$owned" == true ]] || fail "the accessibility bus did not start: $(cat "$work.a11y")"
     dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
         >/dev/null 2>&1 || fail "the accessibility bus gives no address: $(cat "$work.a11y")"
+    # The program started after this speaks to it, as it does when a screen reader runs.
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
 }
 
 # Starts openbox on the display, with its own settings (none of the user's), and waits until it
