@@ -54,7 +54,11 @@ LiveIndex::LiveIndex(const QString& programDir, QObject* parent)
         texts.reserve(read_->entries.size());
         for (const IndexEntry& e : read_->entries)
             texts.push_back(e.folded.text);
-        index_.restore(read_->words, std::move(texts), read_);
+        // Words that do not load (kept by an earlier form of the search, say) are written
+        // anew once the book is loaded, even when no recipe changed: else every opening would
+        // index the whole book again.
+        if (!index_.restore(read_->words, std::move(texts), read_))
+            unsaved_ = true;
     }
     loadAll();
 }

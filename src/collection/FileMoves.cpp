@@ -1,6 +1,7 @@
 #include "collection/FileMoves.h"
 
 #include "collection/FileNames.h"
+#include "platform/SyncFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -45,17 +46,6 @@ private:
 QByteArray encoded(const QString& path)
 {
     return QFile::encodeName(path);
-}
-
-int syncFolder(int dirFd)
-{
-    return ::fsync(dirFd) == 0 || errno == EINVAL ? 0 : errno;
-}
-
-int syncFolder(const QString& folder)
-{
-    const Fd fd(::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return fd.valid() ? syncFolder(fd.get()) : errno;
 }
 
 bool sameFolder(const QString& a, const QString& b)
@@ -174,7 +164,7 @@ Placed copyOpen(int in, const struct stat& st, const QString& folder, int dirFd,
         if (e != 0)
             return {{}, e};
         // Linked, the copy is there: a folder that cannot be synced does not undo that.
-        (void)syncFolder(dirFd);
+        platform::syncFolder(dirFd);
         return {folder + QLatin1Char('/') + candidate, 0};
     }
     return {{}, EEXIST};
@@ -211,7 +201,7 @@ Placed moveByCopy(const QString& from, const QString& folder, int dirFd, const Q
         (void)::unlink(encoded(copy.path).constData());
         return {{}, e};
     }
-    (void)syncFolder(sourceFolder);
+    platform::syncFolder(sourceFolder);
     return copy;
 }
 
@@ -266,9 +256,9 @@ Placed moveInto(const QString& from, const QString& folder, const QString& name)
             return moveByCopy(from, folder, dir.get(), name);
         if (e != 0)
             return {{}, e};
-        (void)syncFolder(dir.get());
+        platform::syncFolder(dir.get());
         if (!sameFolder(folderOf(from), folder))
-            (void)syncFolder(folderOf(from));
+            platform::syncFolder(folderOf(from));
         return {folder + QLatin1Char('/') + candidate, 0};
     }
     return {{}, EEXIST};

@@ -4,6 +4,7 @@
 #include "collection/FileNames.h"
 #include "platform/AtomicFile.h"
 #include "platform/IoError.h"
+#include "platform/SyncFolder.h"
 #include "recipe/RecipeFile.h"
 #include "recipe/SaveName.h"
 
@@ -112,7 +113,7 @@ QString ImportFiles::write(const ImportedRecipe& recipe)
 void ImportFiles::syncFolders()
 {
     for (const QString& folder : std::as_const(unsynced_))
-        platform::AtomicFile::syncFolder(folder);
+        platform::syncFolder(folder);
     unsynced_.clear();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include "platform/IoError.h"
+#include "platform/SyncFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -43,16 +44,6 @@ QByteArray folderOf(const QByteArray& path)
 {
     const qsizetype slash = path.lastIndexOf('/');
     return slash > 0 ? path.left(slash) : QByteArray("/");
-}
-
-// Puts the folder's entries on disk, so that a rename in it survives a power cut.
-void syncEntries(const QByteArray& folder)
-{
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    (void)::fsync(fd);
-    ::close(fd);
 }
 
 // A hidden name beside the target for the moment before the rename: "." and the target's name,
@@ -191,12 +182,7 @@ void AtomicFile::commit()
         committed_ = st;
     ::close(fd_);
     fd_ = -1;
-    syncEntries(folderOf(target_));
-}
-
-void AtomicFile::syncFolder(const QString& folder)
-{
-    syncEntries(QFile::encodeName(folder));
+    syncFolder(QFile::decodeName(folderOf(target_)));
 }
 
 std::optional<QString>
@@ -230,7 +216,7 @@ AtomicFile::commitNew(const std::function<std::optional<QString>(int)>& names,
             ::close(fd_);
             fd_ = -1;
             if (folderSync == FolderSync::Now)
-                syncEntries(folderOf(path));
+                syncFolder(QFile::decodeName(folderOf(path)));
             return *name;
         }
         if (errno != EEXIST)

@@ -56,14 +56,12 @@ public:
     //
     // The file is on disk before it takes its name either way. FolderSync::Now syncs the folder
     // too, so that the name survives a power cut; Later leaves that to the caller, who writes
-    // many files and syncs their folder once for all of them (syncFolder): a power cut may then
-    // lose the last names given, never a part of a file.
+    // many files and syncs their folder once for all of them (platform::syncFolder): a power cut
+    // may then lose the last names given, never a part of a file.
     enum class FolderSync { Now, Later };
     bool openNew();
     std::optional<QString> commitNew(const std::function<std::optional<QString>(int)>& names,
                                      FolderSync folderSync = FolderSync::Now);
-    // Puts a folder's entries on disk.
-    static void syncFolder(const QString& folder);
 
 private:
     bool openTemporary(mode_t mode);

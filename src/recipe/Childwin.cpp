@@ -105,6 +105,12 @@ void TMDIChild::FormClose(QCloseEvent* event)
     emit closed(this);
 }
 
+bool TMDIChild::unsaved() const
+{
+    return chngd == 1 || Edit1->text() != Edit11 || Edit2->text() != Edit22 ||
+           Edit3->text() != Edit33 || Memo1->text() != Memo11 || Memo2->text() != Memo22;
+}
+
 recipe::RecipeFields TMDIChild::fields() const
 {
     return {.date = Edit1->text(),

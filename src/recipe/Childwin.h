@@ -44,6 +44,11 @@ public:
     QString Label6;
     // The has-a-file flag.
     int Tag = 0;
+    // Whether the window holds what its file does not: a field differs from its saved copy, or
+    // the window counts as changed (a close found a difference, its file is gone or no longer a
+    // recipe). Closing asks exactly then, a change on disk is not shown over it, and the
+    // recovery keeps it.
+    bool unsaved() const;
 
     // The window's caption, shown by its frame in the main window.
     void setCaption(const QString& caption);

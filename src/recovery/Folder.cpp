@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/IoError.h"
 #include "platform/RegularFile.h"
+#include "platform/SyncFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,15 +70,6 @@ int lockInstance(const QString& file, int extraFlags)
         return -1;
     }
     return fd;
-}
-
-void syncFolder(const QString& path)
-{
-    const int fd = ::open(encoded(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    (void)::fsync(fd);
-    ::close(fd);
 }
 
 QString randomName()
@@ -152,7 +144,7 @@ void Folder::remove(int n) const
             return;
         platform::throwErrno();
     }
-    syncFolder(path_);
+    platform::syncFolder(path_);
 }
 
 QList<LeftOver> Folder::takeLeftOvers()
@@ -213,7 +205,7 @@ void Folder::discard(const LeftOver& leftOver)
 {
     if (::unlink(encoded(leftOver.file).constData()) != 0 && errno != ENOENT)
         platform::throwErrno();
-    syncFolder(path_);
+    platform::syncFolder(path_);
 }
 
 void Folder::release()

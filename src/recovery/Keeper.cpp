@@ -52,13 +52,6 @@ Keeper::~Keeper()
     writer_.waitForDone();
 }
 
-bool Keeper::unsaved(const TMDIChild& w)
-{
-    return w.Edit1->text() != w.Edit11 || w.Edit2->text() != w.Edit22 ||
-           w.Edit3->text() != w.Edit33 || w.Memo1->text() != w.Memo11 ||
-           w.Memo2->text() != w.Memo22 || (w.chngd == 1 && w.Tag == 0);
-}
-
 bool Keeper::eventFilter(QObject* watched, QEvent* event)
 {
     // A modal dialog is coming up, which may stay up for long (or hang, as a print system may).
@@ -122,7 +115,7 @@ void Keeper::store(TMDIChild* window)
         return;
     it->pending = false;
     const int number = it->number;
-    if (!unsaved(*window)) {
+    if (!window->unsaved()) {
         if (it->onDisk) {
             it->onDisk.reset();
             run([this, number] { folder_.remove(number); });

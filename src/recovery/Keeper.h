@@ -41,10 +41,6 @@ public:
 
     Folder& folder() { return folder_; }
 
-    // Whether the window holds changes that its file does not: a field differs from its saved
-    // copy, or the window's text belongs to no file any more (its file is gone).
-    static bool unsaved(const TMDIChild& window);
-
     // Writes at once what each window with unsaved changes holds now.
     void keepNow();
 

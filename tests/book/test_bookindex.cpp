@@ -9,9 +9,11 @@
 #include "../faults/Faults.h"
 #include "book/DiskIndex.h"
 #include "book/LiveIndex.h"
+#include "book/engine/Engine.h"
 
 #include <QDirIterator>
 #include <QProcess>
+#include <QThreadPool>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -181,6 +183,41 @@ private slots:
             QTest::keyClicks(again.field(), QString::fromUtf8(typed));
             QCOMPARE(names(again), onDisk(m.dir, QString::fromUtf8(typed)));
         }
+    }
+
+    // An index whose search words do not load (kept by an earlier form of the search, say) still
+    // gives the recipes, and is written anew with words that do, though no recipe changed.
+    void wordsThatDoNotLoadAreWrittenAnew()
+    {
+        MainFixture m(makeBook);
+        QVERIFY(openAndWait(m).window);
+        closeBook(m);
+        // 1: the index's words load; 0: they do not; -1: no index holds.
+        const auto wordsLoad = [&](const char* replaceWith = nullptr) {
+            book::DiskIndex disk(m.dir.path());
+            QThreadPool pool;
+            std::shared_ptr<const book::IndexFile> file = disk.read(pool);
+            if (file && replaceWith) {
+                const std::atomic<bool> stop{false};
+                file = disk.write(file->entries, replaceWith, stop);
+            }
+            book::engine::Engine engine([](int) { return std::string_view(); });
+            return !file ? -1 : engine.load(file->words) ? 1 : 0;
+        };
+        QCOMPARE(wordsLoad(), 1);
+        QCOMPARE(wordsLoad("words of another form"), 0);
+        QCOMPARE(wordsLoad(), 0);
+
+        BookView book = openAndWait(m);
+        QVERIFY(book.window);
+        QCOMPARE(book.window->live().readFromFiles(), 0);
+        for (const char* typed : {"soups 0", "\"stir well", "w"}) {
+            book.field()->clear();
+            QTest::keyClicks(book.field(), QString::fromUtf8(typed));
+            QCOMPARE(names(book), onDisk(m.dir, QString::fromUtf8(typed)));
+        }
+        closeBook(m);
+        QCOMPARE(wordsLoad(), 1);
     }
 
     // Two program directories never share an index.

@@ -6,12 +6,10 @@
 // the system calls of the move (between its two markers); then, for each of them, the helper
 // runs again with strace killing it (SIGKILL) at that very call, or making that call fail.
 
+#include "Strace.h"
 #include "TestEnv.h"
 
 #include <QDir>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sys/mount.h>
@@ -26,19 +24,6 @@ QByteArray recipeBytes()
         bytes += "Water, mint. ";
     return bytes + QByteArray("\0\0Boil\0\0\0\0", 10);
 }
-
-struct Call
-{
-    QString name;
-    int nth;
-};
-
-struct Run
-{
-    QString log;
-    QString output;
-    bool killed = false;
-};
 
 QStringList entries(const QString& folder)
 {
@@ -70,55 +55,15 @@ class TestMoveCrash : public QObject
         writeBytes(source() + "/Tea.txt", bytes_);
     }
 
-    Run run(const QStringList& inject)
+    StraceRun run(const QStringList& inject)
     {
-        const QString log = work_.path() + "/trace.log";
-        QFile::remove(log);
-        QStringList args{"-f", "-qq", "-o", log};
-        for (const QString& i : inject)
-            args << "-e" << i;
-        args << QStringLiteral(MOVE_HELPER) << source() + "/Tea.txt" << target();
-        QProcess p;
-        p.start(strace_, args);
-        p.waitForFinished(60000);
-        Run r;
-        r.output = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-        QFile f(log);
-        if (f.open(QIODevice::ReadOnly))
-            r.log = QString::fromUtf8(f.readAll());
-        r.killed = r.log.contains(QLatin1String("+++ killed by SIGKILL"));
-        return r;
-    }
-
-    static QList<Call> callsOfTheMove(const QString& log)
-    {
-        static const QRegularExpression line(QStringLiteral("^(\\d+) +([a-z_0-9]+)\\("));
-        QHash<QString, int> seen;
-        QList<Call> out;
-        bool inMove = false;
-        for (const QString& l : log.split(QLatin1Char('\n'))) {
-            const auto match = line.match(l);
-            if (!match.hasMatch())
-                continue;
-            const QString name = match.captured(2);
-            const int nth = ++seen[match.captured(1) + QLatin1Char(' ') + name];
-            if (l.contains(QLatin1String("\"/mjl-move-begin\""))) {
-                inMove = true;
-                continue;
-            }
-            if (l.contains(QLatin1String("\"/mjl-move-end\""))) {
-                out.append({name, nth});
-                break;
-            }
-            if (inMove)
-                out.append({name, nth});
-        }
-        return out;
+        return runUnderStrace(strace_, work_.path() + "/trace.log", inject,
+                              QStringLiteral(MOVE_HELPER), {source() + "/Tea.txt", target()});
     }
 
     // What the user finds: the recipe whole in one place or both, and nothing else.
     // Returns where it is whole: "source", "target" or "both".
-    QString check(const QString& what, const Run& r)
+    QString check(const QString& what, const StraceRun& r)
     {
         const bool atSource = QFile::exists(source() + "/Tea.txt");
         const bool atTarget = QFile::exists(target() + "/Tea.txt");
@@ -139,12 +84,10 @@ class TestMoveCrash : public QObject
 private slots:
     void initTestCase()
     {
-#if defined(__SANITIZE_ADDRESS__)
-        QSKIP("system calls are not numbered the same from run to run under AddressSanitizer");
-#endif
-        strace_ = QStandardPaths::findExecutable(QStringLiteral("strace"));
-        if (strace_.isEmpty())
-            QSKIP("strace is not installed (scripts/install-deps installs it)");
+        const StraceTool strace = findStrace();
+        if (strace.path.isEmpty())
+            QSKIP(qPrintable(strace.whyNot));
+        strace_ = strace.path;
         QVERIFY(work_.isValid());
         QDir().mkpath(target());
         mounted_ = ::mount("tmpfs", QFile::encodeName(target()).constData(), "tmpfs", 0,
@@ -154,13 +97,14 @@ private slots:
                                             "other file system (that needs root): %1")
                                  .arg(QString::fromLocal8Bit(::strerror(errno)))));
         reset();
-        const Run dry = run({});
+        const StraceRun dry = run({});
         if (!dry.log.contains(QLatin1String("/mjl-move-begin")))
             QSKIP(qPrintable("strace cannot trace here:\n" + dry.log.left(500)));
         QCOMPARE(dry.output, QStringLiteral("Moved 1 recipe to other."));
         QCOMPARE(entries(source()), QStringList());
         QCOMPARE(readBytes(target() + "/Tea.txt"), bytes_);
-        calls_ = callsOfTheMove(dry.log);
+        calls_ = callsBetween(dry.log, QStringLiteral("/mjl-move-begin"),
+                              QStringLiteral("/mjl-move-end"));
         QStringList names;
         for (const Call& c : calls_)
             names << c.name;
@@ -188,7 +132,7 @@ private slots:
         for (const Call& c : calls_) {
             reset();
             const QString what = QStringLiteral("killed at %1 #%2").arg(c.name).arg(c.nth);
-            const Run r =
+            const StraceRun r =
                 run({QStringLiteral("inject=%1:signal=SIGKILL:when=%2").arg(c.name).arg(c.nth)});
             QVERIFY2(r.killed,
                      qPrintable(what + ": the helper was not killed\n" + r.log.right(2000)));
@@ -211,7 +155,7 @@ private slots:
         for (const Call& c : calls_) {
             reset();
             const QString what = QStringLiteral("%1 #%2 failing").arg(c.name).arg(c.nth);
-            const Run r =
+            const StraceRun r =
                 run({QStringLiteral("inject=%1:error=EIO:when=%2").arg(c.name).arg(c.nth)});
             QVERIFY2(r.log.contains(QLatin1String("/mjl-move-end")),
                      qPrintable(what + ": the helper did not finish\n" + r.log.right(2000)));

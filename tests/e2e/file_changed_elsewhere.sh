@@ -11,21 +11,7 @@ set -euo pipefail
 here=$(dirname "$0")
 source "$here/x_session.sh"
 
-[[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]] || fail "no session bus of the test's own: run in dbus-run-session"
-# The accessibility bus's socket in a folder of the test's own: by default it goes under the
-# user's home, where every other session of the same user (another test run side by side)
-# would take it over.
-mkdir -m 700 "$work.a11yrun"
-export XDG_RUNTIME_DIR="$work.a11yrun"
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work.a11y" 2>&1 &
-a11y_pid=$!
-trap 'kill $a11y_pid 2>/dev/null || true; cleanup' EXIT
-for _ in $(seq 100); do
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-        >/dev/null 2>&1 && break
-    sleep 0.1
-done
-
+start_accessibility_bus
 start_display
 [[ "${2:-}" == openbox ]] && start_window_manager
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0

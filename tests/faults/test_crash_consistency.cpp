@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -85,14 +84,10 @@ class TestCrashConsistency : public QObject
 private slots:
     void initTestCase()
     {
-#if defined(__SANITIZE_ADDRESS__)
-        // The sanitizer's runtime makes system calls of its own that vary from run to run, so a
-        // call of the save cannot be named by its number; the normal build runs this test.
-        QSKIP("system calls are not numbered the same from run to run under AddressSanitizer");
-#endif
-        strace_ = QStandardPaths::findExecutable(QStringLiteral("strace"));
-        if (strace_.isEmpty())
-            QSKIP("strace is not installed (scripts/install-deps installs it)");
+        const StraceTool strace = findStrace();
+        if (strace.path.isEmpty())
+            QSKIP(qPrintable(strace.whyNot));
+        strace_ = strace.path;
         QVERIFY(work_.isValid());
         reset();
         const StraceRun dry = run({});

@@ -12,7 +12,6 @@
 #include "recovery/Folder.h"
 
 #include <QDir>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -82,14 +81,10 @@ class TestRecoveryCrash : public QObject
 private slots:
     void initTestCase()
     {
-#if defined(__SANITIZE_ADDRESS__)
-        // The sanitizer's runtime makes system calls of its own that vary from run to run, so a
-        // call of the write cannot be named by its number; the normal build runs this test.
-        QSKIP("system calls are not numbered the same from run to run under AddressSanitizer");
-#endif
-        strace_ = QStandardPaths::findExecutable(QStringLiteral("strace"));
-        if (strace_.isEmpty())
-            QSKIP("strace is not installed (scripts/install-deps installs it)");
+        const StraceTool strace = findStrace();
+        if (strace.path.isEmpty())
+            QSKIP(qPrintable(strace.whyNot));
+        strace_ = strace.path;
         QVERIFY(work_.isValid());
         const StraceRun dry = run({});
         if (!dry.log.contains(QLatin1String("/mjl-recovery-begin")))

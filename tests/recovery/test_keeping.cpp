@@ -146,6 +146,27 @@ private slots:
         QCOMPARE(readBytes(path), recipe);
     }
 
+    // A clean window whose file another program turns into something that is no recipe holds
+    // the only copy of the recipe: it is kept as an unsaved one is, with its file.
+    void aRecipeWhoseFileIsNoLongerOneIsKept()
+    {
+        MainFixture fx;
+        fx.show();
+        const QString folder = recoveryFolder(fx.dir);
+        const QString path = fx.dir.file("tea.txt");
+        writeBytes(path, kTea);
+        QVERIFY(fx.open(path));
+        writeBytes(path, "no longer a recipe");
+        QTRY_VERIFY_WITH_TIMEOUT(theRecord(folder), 10000);
+        const recovery::Record r = *theRecord(folder);
+        QCOMPARE(r.fields, (recipe::RecipeFields{.name = QStringLiteral("Tea"),
+                                                 .ingredients = QStringLiteral("Water"),
+                                                 .directions = QStringLiteral("Boil")}));
+        QCOMPARE(r.path, path);
+        QVERIFY(r.bound);
+        QCOMPARE(readBytes(path), QByteArray("no longer a recipe"));
+    }
+
     // A window just opened, or made and never typed into, has nothing to keep.
     void aCleanWindowHasNone()
     {

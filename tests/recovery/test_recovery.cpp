@@ -3,6 +3,7 @@
 // recipe window with unsaved changes in a file of its own.
 
 #include "Fixture.h"
+#include "Nobody.h"
 #include "RecoveryTests.h"
 
 #include "platform/QtDialogs.h"
@@ -12,6 +13,7 @@
 #include <QDateTime>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <sys/stat.h>
 
 namespace {
@@ -170,6 +172,65 @@ private slots:
         recovery::Folder linked(folder);
         QVERIFY(!linked.usable());
         QCOMPARE(linked.why(), folder + QStringLiteral(" is not a folder of this user's"));
+    }
+
+    // Run as an ordinary user, whom the permission bits bind: the main window narrows a recovery
+    // folder others may enter to its user and keeps recipes there; a link, or another user's
+    // folder, it leaves as it is and keeps nothing in, and its status bar says why.
+    void theMainWindowUsesOnlyTheUsersOwnFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("the user's, open to others") << "wide" << true;
+        QTest::newRow("a link to the user's") << "link" << false;
+        QTest::newRow("another user's, open to all") << "others" << false;
+    }
+
+    void theMainWindowUsesOnlyTheUsersOwnFolder()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, usable);
+        if (folder == QLatin1String("others") && !runningAsRoot())
+            QSKIP("only root can make a folder of another user's");
+        TestProgramDir dir;
+        for (const QString& own : {dir.path(), dir.applications(), dir.cache(), dir.state()})
+            setOwner(own, 65534);
+        const QString named = recoveryFolder(dir);
+        const QString elsewhere = dir.state() + QStringLiteral("/elsewhere");
+        QVERIFY(QDir().mkpath(dir.state() + QStringLiteral("/marjolet")));
+        setOwner(dir.state() + QStringLiteral("/marjolet"), 65534);
+        // The folder as it is found; `used` is where the files would go.
+        const QString used = folder == QLatin1String("link") ? elsewhere : named;
+        QVERIFY(QDir().mkdir(used));
+        if (folder != QLatin1String("others"))
+            setOwner(used, 65534);
+        setMode(used, 0777);
+        if (folder == QLatin1String("link"))
+            QVERIFY(QFile::link(elsewhere, named));
+
+        QString status;
+        QStringList kept;
+        {
+            AsNobody nobody;
+            QVERIFY(nobody.ok());
+            ScriptedDialogs dialogs;
+            TMainForm form(dialogs);
+            status = form.StatusBar->currentMessage();
+            form.item(QStringLiteral("FileNewItem"))->trigger();
+            TMDIChild* w = form.activeRecipe();
+            QVERIFY(w);
+            QTest::keyClicks(w->Edit2, QStringLiteral("Sage"));
+            form.recovery().keepNow();
+            form.recovery().waitForWrites();
+            kept = recoveryFiles(used);
+            w->rememberFields();
+            form.close();
+        }
+        QCOMPARE(status, usable ? QString()
+                                : QStringLiteral("Unsaved changes cannot be kept for recovery: ") +
+                                      named + QStringLiteral(" is not a folder of this user's"));
+        QCOMPARE(kept.size(), usable ? 1 : 0);
+        QCOMPARE(modeOf(used), usable ? 0700 : 0777);
     }
 
     // A program's files are offered only once it is gone, and then to one later start only.

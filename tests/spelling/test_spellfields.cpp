@@ -3,6 +3,7 @@
 // items, and nothing of it with no dictionary installed.
 
 #include "Fixture.h"
+#include "Nobody.h"
 #include "SpellingTests.h"
 
 #include "platform/FieldEdit.h"
@@ -294,6 +295,38 @@ private slots:
         QCOMPARE(f.m.dialogs.messages(),
                  QStringList({"Error: The word could not be added to the personal dictionary "
                               "(Is a directory)."}));
+        QTRY_COMPARE(underlines(*w->Memo1), (QList<QList<std::pair<int, int>>>{{}}));
+    }
+
+    // Run as an ordinary user, whom the permission bits bind: with mjl.ini's folder closed to
+    // writing, the word is not added, the box says why in the system's words, personal.dic keeps
+    // its bytes, and the word stays accepted until the program ends.
+    void addToDictionaryInAWriteProtectedFolder()
+    {
+        SpellFixture f;
+        const QString personal = f.m.dir.file("personal.dic");
+        const QByteArray before("\xEF\xBB\xBFzeste\r\n");
+        writeBytes(personal, before);
+        setOwner(personal, 65534);
+        setOwner(f.m.dir.path(), 65534);
+        setMode(f.m.dir.path(), 0555);
+        TMDIChild* w = f.recipe({.ingredients = QStringLiteral("Sallad tea")});
+        QVERIFY(w);
+        QCOMPARE(underlines(*w->Memo1), (QList<QList<std::pair<int, int>>>{{{0, 6}}}));
+        f.m.dialogs.answer(platform::Answer::Ok);
+        {
+            AsNobody nobody;
+            QVERIFY(nobody.ok());
+            QMenu* menu = rightClick(*w->Memo1, 3);
+            QVERIFY(menu);
+            item(*menu, "&Add to Dictionary")->trigger();
+            menu->close();
+        }
+        setMode(f.m.dir.path(), 0700);
+        QCOMPARE(f.m.dialogs.messages(),
+                 QStringList({"Error: The word could not be added to the personal dictionary "
+                              "(Permission denied)."}));
+        QCOMPARE(readBytes(personal), before);
         QTRY_COMPARE(underlines(*w->Memo1), (QList<QList<std::pair<int, int>>>{{}}));
     }
 

@@ -35,6 +35,7 @@ QStringList fieldList(const recipe::RecipeFields& f)
 // What another program does to the file.
 enum class Action {
     Rewrite,
+    NoRecipe,
     Replace,
     Remove,
     Chmod,
@@ -55,6 +56,9 @@ void act(Action action, const QString& path, const QString& folder)
         f.write(recipe::recipeBytes(kGreenTea));
         break;
     }
+    case Action::NoRecipe: // in place, with text that is no recipe
+        writeBytes(path, "no longer a recipe");
+        break;
     case Action::Replace: // a new copy renamed over it, as editors and sync tools do
         writeBytes(folder + "/.tea.new", recipe::recipeBytes(kGreenTea));
         QCOMPARE(::rename(QFile::encodeName(folder + "/.tea.new").constData(), p.constData()), 0);
@@ -169,11 +173,15 @@ private slots:
                              "keeps your changes.";
         const QString gone =
             "The file of \"Tea\" is gone; its window keeps the recipe as an unsaved one.";
+        const QString notRecipe = "The file of \"Tea\" was changed by another program and is "
+                                  "no longer a recipe; its window keeps the recipe.";
         const QString moved = "\"Tea\" is now kept in %1/cup of tea.txt.";
         const QString intoDrinks = "\"Tea\" is now kept in %1/Drinks/tea.txt.";
 
         QTest::newRow("clean, rewritten in place")
             << false << Action::Rewrite << green << "tea.txt" << 0 << false << reloaded;
+        QTest::newRow("clean, rewritten as no recipe")
+            << false << Action::NoRecipe << tea << "tea.txt" << 1 << false << notRecipe;
         QTest::newRow("clean, replaced by rename")
             << false << Action::Replace << green << "tea.txt" << 0 << false << reloaded;
         QTest::newRow("clean, removed")
@@ -194,6 +202,8 @@ private slots:
 
         QTest::newRow("changed, rewritten in place")
             << true << Action::Rewrite << typed << "tea.txt" << 0 << true << kept;
+        QTest::newRow("changed, rewritten as no recipe")
+            << true << Action::NoRecipe << typed << "tea.txt" << 0 << true << kept;
         QTest::newRow("changed, replaced by rename")
             << true << Action::Replace << typed << "tea.txt" << 0 << true << kept;
         QTest::newRow("changed, removed")

@@ -67,14 +67,6 @@ ReadBack readBack(const QString& path)
     return out;
 }
 
-// The window holds something the user typed that its file does not.
-bool unsaved(const TMDIChild& w)
-{
-    return w.chngd == 1 || w.Edit1->text() != w.Edit11 || w.Edit2->text() != w.Edit22 ||
-           w.Edit3->text() != w.Edit33 || w.Memo1->text() != w.Memo11 ||
-           w.Memo2->text() != w.Memo22;
-}
-
 // Grows or shrinks the window's frame by `height`, so the fields keep their room while the bar
 // is shown; a maximised or minimised frame keeps its size.
 void growFrame(TMDIChild* window, int height)
@@ -222,7 +214,7 @@ bool DiskWatch::changedOnDisk(TMDIChild* window)
 void DiskWatch::changedElsewhere(TMDIChild* window)
 {
     Watched& state = windows_[window];
-    if (!unsaved(*window)) {
+    if (!window->unsaved()) {
         reload(window);
         return;
     }

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,29 @@ struct StraceRun
     QString output; // what the helper printed
     bool killed = false;
 };
+
+// Where strace is, or, with no path, why a crash test cannot run here.
+struct StraceTool
+{
+    QString path;
+    QString whyNot;
+};
+
+inline StraceTool findStrace()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's runtime makes system calls of its own that vary from run to run, so a call
+    // cannot be named by its number; the normal build runs these tests.
+    return {{},
+            QStringLiteral("system calls are not numbered the same from run to run under "
+                           "AddressSanitizer")};
+#else
+    const QString path = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (path.isEmpty())
+        return {{}, QStringLiteral("strace is not installed (scripts/install-deps installs it)")};
+    return {path, {}};
+#endif
+}
 
 // Runs `program` with `arguments` under strace, which writes its log to `log` and applies each of
 // `inject` (strace's -e inject=... settings).
