@@ -163,11 +163,12 @@ BookWindow::BookWindow(const QString& programDir, std::function<void(const QStri
 BookWindow::~BookWindow()
 {
     // The list lets go of the index before the index goes, and the memory the book took goes
-    // back to the system.
+    // back to the system once the window's own widgets have gone too: blocks they hold would
+    // keep pages of freed room from going back.
     Recipes->setModel(nullptr);
     delete model_;
     live_.reset();
-    platform::heap::giveBack();
+    platform::heap::giveBackSoon();
 }
 
 bool BookWindow::event(QEvent* event)

@@ -12,4 +12,8 @@ void boundForThreads();
 // Returns to the system the free room of every arena, now.
 void giveBack();
 
+// The same, once this thread's event loop is back: after what is being destroyed now (a window
+// and the widgets it holds) has gone too. At once when there is no application.
+void giveBackSoon();
+
 } // namespace platform::heap
