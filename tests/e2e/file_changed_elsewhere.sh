@@ -47,6 +47,17 @@ $("${fields[@]}" text "$title" 2>&1)
 $(cat "$work.walk")"
 }
 
+expect_status() {
+    local got=
+    for _ in $(seq 100); do
+        got=$("${fields[@]}" status "$title" 2>"$work.walk" || true)
+        [[ "$got" == "$1" ]] && return 0
+        sleep 0.1
+    done
+    fail "the status bar reads '$got' to a screen reader, expected '$1'
+$(cat "$work.walk")"
+}
+
 printf '2001\0\0Tea\0\0Water\0\0Boil\0\0\0\0' >"$work/tea.txt"
 xdotool key ctrl+o
 wait_focused '^Open File$' >/dev/null
@@ -62,6 +73,8 @@ expect_fields $'Date:=2001\nRecipe Name:=Tea\nIngredients:=Water\nDirections:=Bo
 printf '2002\0\0Green tea\0\0Water\r\nLeaves\0\0Steep\0\0May\0\0' >"$work/tea.txt"
 expect_fields $'Date:=2002\nRecipe Name:=Green tea\nIngredients:=Water\\nLeaves\nDirections:=Steep\nRecipe From:=May'
 expect_bar ''
+# What the status bar says of it is read too.
+expect_status 'The file of "Green tea" was changed by another program; its window shows it as it is now.'
 
 # Renamed: typing and Ctrl+S write the file under its new name, and nowhere else.
 mv "$work/tea.txt" "$work/green.txt"
