@@ -87,6 +87,9 @@ void Index::put(Recipe&& recipe, const QByteArray& key, int savedId)
     const std::optional<int> folder = folders_.find(recipe.folder);
     if (!folder)
         return;
+    // Held once: the folder's name by the folder table, each date by the store.
+    recipe.folder = folders_.folder(*folder).fileName;
+    recipe.date = store_.sharedDate(recipe.date);
     // Back under its saved id, which the engine holds with this very text.
     if (savedId >= 0 && store_.claim(savedId, std::move(recipe), *folder, key)) {
         folders_.count(*folder, 1);

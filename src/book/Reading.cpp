@@ -51,7 +51,7 @@ Recipe makeRecipe(const QByteArray& folder, const QByteArray& fileName, const QS
     r.name = recipe::fieldText(file.name, file.utf8).value_or(QString());
     r.date = recipe::fieldText(file.date, file.utf8).value_or(QString());
     r.folded = foldRecipe(file);
-    r.key = std::make_unique<const QCollatorSortKey>(order.sortKey(r.name));
+    r.key = NameKey(order.sortKey(r.name));
     return r;
 }
 
@@ -66,7 +66,7 @@ Recipe makeRecipe(const IndexEntry& entry, const QString& path,
     r.date = entry.date;
     r.stamp = entry.stamp;
     r.folded = entry.folded;
-    r.key = std::make_unique<const QCollatorSortKey>(order.sortKey(r.name));
+    r.key = NameKey(order.sortKey(r.name));
     return r;
 }
 
