@@ -144,4 +144,30 @@ Amount roundTo(Amount a, std::int64_t den)
     return a;
 }
 
+bool AmountSum::add(Amount a)
+{
+    const Wide num = a.den == den_ ? Wide(num_) + a.num : Wide(num_) * a.den + Wide(a.num) * den_;
+    const Wide den = a.den == den_ ? Wide(den_) : Wide(den_) * a.den;
+    constexpr Wide kMax = INT64_MAX;
+    // A fraction that fits as it stands fits in lowest terms too; only one that does not has to
+    // be reduced to tell, exactly as add() tells.
+    if (num <= kMax && num >= -kMax && den <= kMax) {
+        num_ = std::int64_t(num);
+        den_ = std::int64_t(den);
+        return true;
+    }
+    const auto reduced = reduce(num, den);
+    if (!reduced)
+        return false;
+    num_ = reduced->num;
+    den_ = reduced->den;
+    return true;
+}
+
+Amount AmountSum::value() const
+{
+    // Within 64 bits as it stands, so within them reduced.
+    return *reduce(num_, den_);
+}
+
 } // namespace kitchen

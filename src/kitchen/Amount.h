@@ -27,4 +27,21 @@ bool less(Amount a, Amount b);
 // The nearest multiple of 1/den (halves rounded up).
 Amount roundTo(Amount a, std::int64_t den);
 
+// A running total, as a shopping list adds up many amounts: the value adding them one by one
+// with add() gives, refused where add() would give none, but brought to lowest terms only where
+// its fraction would otherwise leave 64 bits. Amounts of one denominator, as a unit's are, then
+// add without a greatest common divisor each time.
+class AmountSum
+{
+public:
+    explicit AmountSum(Amount first) : num_(first.num), den_(first.den) {}
+    // Adds `a`; false, and the total as it was, where add() would give no value.
+    bool add(Amount a);
+    Amount value() const; // in lowest terms
+
+private:
+    std::int64_t num_;
+    std::int64_t den_; // positive
+};
+
 } // namespace kitchen

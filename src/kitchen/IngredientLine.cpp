@@ -64,8 +64,8 @@ bool isSlash(QStringView s, qsizetype i)
     return i < s.size() && (s[i] == u'/' || s[i] == u'⁄');
 }
 
-// Digits from i; none past kMostDigits.
-std::optional<std::int64_t> digits(QStringView s, qsizetype& i)
+// Digits from i; none past kMostDigits. Read at nearly every place of a line: always inline.
+[[gnu::always_inline]] inline std::optional<std::int64_t> digits(QStringView s, qsizetype& i)
 {
     std::int64_t v = 0;
     int n = 0;

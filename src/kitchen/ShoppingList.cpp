@@ -8,15 +8,25 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
 
 namespace kitchen {
 
 namespace {
 
+// A key is written into room kept from line to line; a QString is made of it only for a new
+// entry.
+using KeyText = std::u16string;
+
+void appendText(KeyText& key, QStringView text)
+{
+    key.append(text.utf16(), size_t(text.size()));
+}
+
 // The ingredient's name as the list compares it, appended to `key`: without blanks at its ends,
 // a leading "of", case, and an English plural's ending, so "Onions" and "onion" are one
 // ingredient. What `key` holds already ends with a character that is no letter.
-void appendNameKey(QString& key, QStringView rest)
+void appendNameKey(KeyText& key, QStringView rest)
 {
     QStringView name = trimmedText(rest);
     static constexpr QStringView kLeads[] = {u"of ", u"- "};
@@ -27,28 +37,23 @@ void appendNameKey(QString& key, QStringView rest)
             name = trimmedText(name.sliced(lead.size()));
     }
     if (std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; })) {
-        const qsizetype at = key.size();
-        key.resize(at + name.size());
-        std::transform(name.begin(), name.end(), key.begin() + at,
-                       [](QChar c) { return QChar(foldedLetter(c)); });
+        for (const QChar c : name)
+            key.push_back(foldedLetter(c));
     } else {
-        key += name.toString().toLower(); // as QString lowers every script
+        appendText(key, name.toString().toLower()); // as QString lowers every script
     }
-    const auto endsWith = [&key](QStringView tail) {
-        return key.size() >= tail.size() &&
-               std::equal(tail.begin(), tail.end(), key.cend() - tail.size());
-    };
+    const auto endsWith = [&key](std::u16string_view tail) { return key.ends_with(tail); };
     if (endsWith(u"oes") || endsWith(u"ches") || endsWith(u"shes"))
-        key.chop(2);
+        key.resize(key.size() - 2);
     else if (endsWith(u"s") && !endsWith(u"ss"))
-        key.chop(1);
+        key.pop_back();
 }
 
 struct Entry
 {
     QString name; // as written where the amount was largest
     Amount nameAmount{0, 1};
-    std::optional<Amount> base; // the total in millilitres, grams or pieces
+    std::optional<AmountSum> base; // the total in millilitres, grams or pieces
     // The units its lines were written in, each as a recipe wrote it, in the order seen.
     std::vector<std::pair<const Unit*, QString>> units;
     Style style;
@@ -60,21 +65,30 @@ struct Entry
 };
 
 // The ingredient's measure as the list merges it: a unit's measure, or a plain count.
-QLatin1StringView measureKey(const Unit* unit)
+void appendMeasureKey(KeyText& key, const Unit* unit)
 {
-    if (!unit)
-        return QLatin1StringView("count");
-    if (unit->measure == Measure::Piece)
-        return QLatin1StringView(unit->id);
-    return unit->measure == Measure::Volume ? QLatin1StringView("volume")
-                                            : QLatin1StringView("mass");
+    if (!unit) {
+        key += u"count";
+    } else if (unit->measure == Measure::Piece) {
+        for (const char* c = unit->id; *c; ++c)
+            key.push_back(char16_t(*c));
+    } else {
+        key += unit->measure == Measure::Volume ? u"volume" : u"mass";
+    }
 }
 
-std::optional<Amount> inBase(Amount a, const Unit* unit)
+// The amount in millilitres, grams or pieces into `out`; false where it would leave 64 bits.
+// (Not an optional: one copied from line to line costs more than the multiplication.)
+bool inBase(Amount a, const Unit* unit, Amount& out)
 {
-    if (!unit || unit->measure == Measure::Piece)
-        return a;
-    return multiply(a, unit->base);
+    if (!unit || unit->measure == Measure::Piece) {
+        out = a;
+        return true;
+    }
+    const auto v = multiply(a, unit->base);
+    if (v)
+        out = *v;
+    return v.has_value();
 }
 
 // The sum written in the largest unit its recipes used that holds it as a cook measures (1¼
@@ -83,13 +97,14 @@ QString mergedText(const Entry& e)
 {
     const Unit* unit = e.units.empty() ? nullptr : e.units.front().first;
     QString unitText = e.units.empty() ? QString() : e.units.front().second;
-    Amount value = *e.base;
+    const Amount total = e.base->value();
+    Amount value = total;
     if (unit && unit->measure != Measure::Piece) {
         auto byBase = e.units;
         std::sort(byBase.begin(), byBase.end(),
                   [](const auto& a, const auto& b) { return less(b.first->base, a.first->base); });
         for (const auto& [u, text] : byBase) {
-            const auto v = divide(*e.base, u->base);
+            const auto v = divide(total, u->base);
             if (v && (u == byBase.back().first || (!less(*v, Amount{1, 1}) && measurable(*v)))) {
                 unit = u;
                 unitText = text;
@@ -112,13 +127,16 @@ QString mergedText(const Entry& e)
 std::vector<ShoppingLine> shoppingLines(const std::vector<ListedRecipe>& recipes)
 {
     std::vector<Entry> entries;
-    QHash<QString, size_t> byKey;
+    // Views into the entries' keys, which never change once made (a moved QString keeps its
+    // text where it was); a view compares as quickly as the bytes do.
+    QHash<QStringView, size_t> byKey;
     // Each line names a recipe once, however many of its lines or of recipes of that name it
     // adds up. Names are numbered as they first come; a line knows the last name it took, and
     // only a name that came before, in an earlier recipe, has to be looked for among its names.
     QHash<QString, quint32> nameNumbers;
+    nameNumbers.reserve(qsizetype(recipes.size()));
     QStringList names;                   // by their numbers
-    QString key;                         // each line's, written into the same room
+    KeyText key;                         // each line's, written into the same room
     std::array<Found, kMostFound> found; // the line reader's room, kept from line to line
     for (const ListedRecipe& recipe : recipes) {
         auto number = nameNumbers.constFind(recipe.name);
@@ -140,33 +158,33 @@ std::vector<ShoppingLine> shoppingLines(const std::vector<ListedRecipe>& recipes
             if (line.isEmpty() || line.endsWith(u':'))
                 return;
             const int count = readLine(line, found);
-            std::optional<Amount> base;
+            Amount base;
+            bool measured = false;
             QStringView name;
-            key.truncate(0);
+            key.clear();
             if (count == 1 && !found.front().quantity.high && !found.front().columns) {
                 const Found& f = found.front();
                 const qsizetype restFrom = f.unitEnd >= 0 ? f.unitEnd : f.amountEnd;
                 name = trimmedText(line.sliced(restFrom));
-                base = inBase(f.quantity.low, f.unit);
-                key += measureKey(f.unit);
+                measured = inBase(f.quantity.low, f.unit, base);
+                appendMeasureKey(key, f.unit);
                 key += u'|';
                 appendNameKey(key, name);
             }
-            if (!base || name.isEmpty()) {
+            if (!measured || name.isEmpty()) {
                 // Kept as written: one line per distinct text.
-                key.truncate(0);
-                key += u"line|";
-                key += line;
-                base.reset();
+                key.assign(u"line|");
+                appendText(key, line);
+                measured = false;
             }
-            const auto at = byKey.constFind(key);
+            const auto at = byKey.constFind(QStringView(key.data(), qsizetype(key.size())));
             if (at == byKey.cend()) {
                 Entry e;
-                e.key = key;
+                e.key = QString::fromUtf16(key.data(), qsizetype(key.size()));
                 e.text = line.toString();
-                if (base) {
+                if (measured) {
                     const Found& f = found.front();
-                    e.base = base;
+                    e.base = AmountSum(base);
                     e.name = name.toString();
                     e.nameAmount = f.quantity.low;
                     if (f.unit)
@@ -176,19 +194,17 @@ std::vector<ShoppingLine> shoppingLines(const std::vector<ListedRecipe>& recipes
                     e.merged = 1;
                 }
                 nameOnce(e);
-                byKey.insert(e.key, entries.size());
                 entries.push_back(std::move(e));
+                byKey.insert(QStringView(entries.back().key), entries.size() - 1);
                 return;
             }
             Entry& e = entries[*at];
             nameOnce(e);
-            if (!base)
+            if (!measured)
                 return;
             const Found& f = found.front();
-            const auto sum = add(*e.base, *base);
-            if (!sum)
+            if (!e.base->add(base))
                 return; // past what an amount holds: the total stays what it was
-            e.base = sum;
             ++e.merged;
             if (less(e.nameAmount, f.quantity.low)) {
                 e.name = name.toString();

@@ -218,12 +218,31 @@ bool endsWord(QStringView text, qsizetype at)
     return !c.isLetterOrNumber() && c != u'\'' && c != u'’';
 }
 
+// Up to the first four UTF-16 units of a text, one in each 16 bits, and a mask of those there
+// are: two texts whose heads differ under the shorter one's mask cannot be one the start of the
+// other, which rules out nearly every spelling with one comparison.
+struct Head
+{
+    std::uint64_t units = 0, mask = 0;
+};
+
+template <typename Unit16> Head headOf(const Unit16* text, qsizetype size)
+{
+    Head h;
+    for (qsizetype i = 0; i < std::min<qsizetype>(size, 4); ++i) {
+        h.units |= std::uint64_t(text[i]) << (16 * i);
+        h.mask |= std::uint64_t(0xffff) << (16 * i);
+    }
+    return h;
+}
+
 struct Spelling
 {
     QStringView text; // as the table writes it, for the spellings whose case matters
     QString folded;   // case folded, for the others
     const Unit* unit;
     bool exactCase;
+    Head head; // of `text` where the case matters, else of `folded`
 };
 
 // The spellings that begin with the same two letters, case folded (or that are that one
@@ -242,40 +261,68 @@ constexpr quint32 startKey(char16_t first, char16_t second)
 }
 
 // A unit is looked for among the few spellings that begin as the text does, not among them all:
-// the groups in the order of their two letters.
-const std::vector<Spellings>& spellingsByStart()
+// the groups, and an open table of their places by their two letters, with at least twice as
+// many places as groups so that a group is nearly always at the first place looked at (a binary
+// search's every step would be a branch the processor cannot foresee).
+struct SpellingTable
 {
-    static const std::vector<Spellings> table = [] {
-        std::vector<Spellings> t;
+    std::vector<Spellings> groups;
+    std::vector<int> places; // an index into groups, or -1
+    int placeBits = 0;
+};
+
+quint32 firstPlace(quint32 start, int placeBits)
+{
+    return (start * 2654435761u) >> (32 - placeBits);
+}
+
+const SpellingTable& spellingTable()
+{
+    static const SpellingTable table = [] {
+        SpellingTable t;
         for (const Alias& a : kAliases) {
             const QStringView text(a.text);
             const QString folded = text.toString().toCaseFolded();
             const quint32 start =
                 startKey(folded[0].unicode(), folded.size() > 1 ? folded[1].unicode() : u'\0');
-            auto group = std::find_if(t.begin(), t.end(),
+            auto group = std::find_if(t.groups.begin(), t.groups.end(),
                                       [start](const Spellings& g) { return g.start == start; });
-            if (group == t.end())
-                group = t.insert(t.end(), Spellings{start, {}, 0});
-            group->longestFirst.push_back({text, folded, unitById(a.id), a.exactCase});
+            if (group == t.groups.end())
+                group = t.groups.insert(t.groups.end(), Spellings{start, {}, 0});
+            const Head head = a.exactCase ? headOf(text.utf16(), text.size())
+                                          : headOf(folded.utf16(), folded.size());
+            group->longestFirst.push_back({text, folded, unitById(a.id), a.exactCase, head});
             group->longest = std::max(group->longest, text.size());
         }
-        for (Spellings& group : t)
+        for (Spellings& group : t.groups)
             std::stable_sort(
                 group.longestFirst.begin(), group.longestFirst.end(),
                 [](const Spelling& x, const Spelling& y) { return x.text.size() > y.text.size(); });
-        std::sort(t.begin(), t.end(),
-                  [](const Spellings& x, const Spellings& y) { return x.start < y.start; });
+        while ((size_t(1) << t.placeBits) < 2 * t.groups.size())
+            ++t.placeBits;
+        t.places.assign(size_t(1) << t.placeBits, -1);
+        const quint32 mask = (quint32(1) << t.placeBits) - 1;
+        for (size_t g = 0; g < t.groups.size(); ++g) {
+            quint32 place = firstPlace(t.groups[g].start, t.placeBits);
+            while (t.places[place] >= 0)
+                place = (place + 1) & mask;
+            t.places[place] = int(g);
+        }
         return t;
     }();
     return table;
 }
 
-const Spellings* spellingsStarting(quint32 start)
+const Spellings* spellingsStarting(const SpellingTable& table, quint32 start)
 {
-    const std::vector<Spellings>& table = spellingsByStart();
-    const auto at = std::lower_bound(table.begin(), table.end(), start,
-                                     [](const Spellings& g, quint32 key) { return g.start < key; });
-    return at != table.end() && at->start == start ? &*at : nullptr;
+    const quint32 mask = (quint32(1) << table.placeBits) - 1;
+    for (quint32 place = firstPlace(start, table.placeBits);; place = (place + 1) & mask) {
+        const int g = table.places[place];
+        if (g < 0)
+            return nullptr;
+        if (table.groups[size_t(g)].start == start)
+            return &table.groups[size_t(g)];
+    }
 }
 
 } // namespace
@@ -300,20 +347,32 @@ std::optional<UnitMatch> unitAt(QStringView text)
         for (; foldedSize < size; ++foldedSize)
             folded[foldedSize] = foldedLetter(text[foldedSize]);
     };
-    foldTo(std::min<qsizetype>(text.size(), 2));
+    foldTo(std::min<qsizetype>(text.size(), 4));
     const char16_t second = foldedSize > 1 ? folded[1] : u'\0';
+    const Head foldedHead = headOf(folded, foldedSize);
+    const Head textHead = headOf(text.utf16(), foldedSize);
+    const SpellingTable& table = spellingTable();
     // Those of two letters and more first, then those of one.
     for (const quint32 key : {startKey(folded[0], second), startKey(folded[0], u'\0')}) {
-        const Spellings* group = spellingsStarting(key);
+        const Spellings* group = spellingsStarting(table, key);
         if (!group)
             continue;
-        foldTo(std::min({text.size(), group->longest, qsizetype(sizeof folded / sizeof *folded)}));
+        const qsizetype reach =
+            std::min({text.size(), group->longest, qsizetype(sizeof folded / sizeof *folded)});
         for (const Spelling& s : group->longestFirst) {
             const qsizetype size = s.text.size();
-            if (size > foldedSize)
+            if (size > reach)
                 continue;
-            const bool same = s.exactCase ? text.first(size) == s.text
-                                          : std::equal(folded, folded + size, s.folded.constData());
+            const Head& seen = s.exactCase ? textHead : foldedHead;
+            if ((seen.units & s.head.mask) != s.head.units)
+                continue;
+            bool same = true;
+            if (size > 4) {
+                foldTo(size);
+                same = s.exactCase
+                           ? text.first(size) == s.text
+                           : std::equal(folded + 4, folded + size, s.folded.constData() + 4);
+            }
             if (same && endsWord(text, size))
                 return UnitMatch{s.unit, size};
         }

@@ -282,7 +282,13 @@ private slots:
         QString request, title, text;
         whenModal([&](QWidget* w) {
             w->activateWindow();
-            if (QTest::qWaitForWindowActive(w) && QApplication::focusWidget()) {
+            // The dialog gives the focus to its control once it is active, a moment after it
+            // shows (later on a loaded machine): F1 typed before then goes to no control of it.
+            const bool focused = QTest::qWaitFor([w] {
+                QWidget* focus = QApplication::focusWidget();
+                return w->isActiveWindow() && focus && (focus == w || w->isAncestorOf(focus));
+            });
+            if (focused) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
                 request = platform::help::lastRequest();
                 title = platform::help::shownTitle();

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
@@ -41,8 +42,41 @@ void saveRecipeAt(const QByteArray& path, const QString& name)
     ::close(fd);
 }
 
-// Takes the inotify watches or instances of uid 65534 (the test user: its own limit binds, not
-// the machine's), leaving `spare` watches free, while it lives.
+// Removes, by their bytes, the files and folders given (a folder after what it holds): what is
+// named in bytes that are not UTF-8 cannot be named to QTemporaryDir's removal, and the program
+// directory would stay behind.
+class RemovedByBytes
+{
+public:
+    explicit RemovedByBytes(std::vector<QByteArray> paths) : paths_(std::move(paths)) {}
+    ~RemovedByBytes()
+    {
+        for (const QByteArray& path : paths_)
+            (void)::remove(path.constData());
+    }
+    RemovedByBytes(const RemovedByBytes&) = delete;
+    RemovedByBytes& operator=(const RemovedByBytes&) = delete;
+
+private:
+    std::vector<QByteArray> paths_;
+};
+
+// The user whose inotify watches and instances the test takes: the system's limits are each
+// user's, so that user must be one that nothing else on the machine runs as (another test, or
+// another run of this one, would take what this one counts on, or give back what it took). Run
+// by root, a uid no account has, this process's own (65534 where the system has no such uid);
+// run by uid 65534, that user.
+uid_t hogUser()
+{
+    if (::getuid() != 0)
+        return ::geteuid();
+    const uid_t own = uid_t(0x40000000 + ::getpid());
+    const AsNobody probe(own);
+    return probe.ok() ? own : uid_t(65534);
+}
+
+// Takes the inotify watches or instances of hogUser() (its own limit binds, not the machine's),
+// leaving `spare` watches free, while it lives.
 class InotifyHog
 {
 public:
@@ -50,14 +84,14 @@ public:
 
     InotifyHog(Take take, int spare)
     {
-        AsNobody nobody;
-        if (!nobody.ok()) {
-            why_ = QStringLiteral("cannot act as uid 65534");
-            return;
-        }
         if (::getuid() != 0 && ::geteuid() != 65534) {
             why_ =
                 QStringLiteral("runs as root or as uid 65534 only: it takes that user's watches");
+            return;
+        }
+        AsNobody asHogUser(hogUser());
+        if (!asHogUser.ok()) {
+            why_ = QStringLiteral("cannot act as uid %1").arg(hogUser());
             return;
         }
         if (take == Take::Instances) {
@@ -212,6 +246,9 @@ private slots:
             saveRecipeAt(dir + "/Soups/f\xfcr.txt", "Latin-1 file name");
             saveRecipe(d.file("Soups/pörkölt.txt"), "Pörkölt");
         });
+        const QByteArray dir = QFile::encodeName(m.dir.path());
+        const RemovedByBytes latin1({dir + "/Caf\xe9/cake.txt", dir + "/Caf\xe9",
+                                     dir + "/Soups/f\xfcr.txt", dir + "/Soups/\xff.txt"});
         m.show();
         BookView book = openBook(m);
         QVERIFY(book.window);
@@ -268,7 +305,7 @@ private slots:
             QSKIP(qPrintable(hog->why()));
         BookView book{nullptr};
         {
-            AsNobody nobody; // the book's inotify is the test user's
+            AsNobody asHogUser(hogUser()); // the book's inotify is that user's
             book = openBook(m);
         }
         QVERIFY(book.window);

@@ -29,8 +29,7 @@ for i in range(count):
         f.write(data)
 PY
 
-# The book's index goes to a cache folder of the test's own.
-export XDG_CACHE_HOME="$work.cache"
+# The book's index goes to the cache folder of the test's own (x_session.sh).
 index_written() { compgen -G "$XDG_CACHE_HOME/marjolet/*.index" >/dev/null; }
 
 start_program "$1"

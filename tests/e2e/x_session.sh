@@ -1,7 +1,9 @@
 # Shared by the end-to-end scripts: a private Xvfb display, the staged program copied into a
 # temporary program directory, and waiting on what a person would see.
 
-work=$(mktemp -d /tmp/marjolet-e2e.XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/marjolet-e2e.XXXXXX")
+# The user's cache (the recipe book's index) is the test's own, and goes with it.
+export XDG_CACHE_HOME="$work.cache"
 xvfb_pid=
 wm_pid=
 app_pid=
@@ -24,7 +26,7 @@ trap cleanup EXIT
 fail() {
     echo "FAIL: $*" >&2
     if [[ -n "$xvfb_pid" ]] && ! kill -0 "$xvfb_pid" 2>/dev/null; then
-        echo "--- the X server of display $DISPLAY is gone" >&2
+        echo "--- the X server of display ${DISPLAY:-(none yet)} is gone" >&2
     fi
     if [[ -n "$xvfb_pid" ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
         echo "--- the windows on the display:" >&2
@@ -41,28 +43,29 @@ fail() {
     exit 1
 }
 
-# The X server picks a free display itself and writes its number once it accepts clients, so
-# tests running side by side never share one. It never resets: by default an X server starts
-# afresh when its last client leaves (xdpyinfo below, setxkbmap), and a program connecting in
-# that moment could not connect, or found a server without what the script had set up.
+# The X server picks a free display itself and writes its number on a pipe once it accepts
+# clients, so tests running side by side never share one. Opening the pipe waits for the server's
+# side to open it too, and the read for the number, or for the end of the pipe if the server
+# ended first. (The number once went to a plain file, which only the server's own redirection
+# made: on a loaded machine the script could look for it before it was there.)
+# It never resets: by default an X server starts afresh when its last client leaves (xdpyinfo
+# below, setxkbmap), and a program connecting in that moment could not connect, or found a
+# server without what the script had set up.
 start_display() {
     local n=
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work.display" >/dev/null 2>&1 &
+    mkfifo "$work.display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work.display" \
+        >/dev/null 2>"$work.xvfb" &
     xvfb_pid=$!
-    for _ in $(seq 1 100); do
-        n=$(head -n 1 "$work.display" 2>/dev/null)
-        if [[ -n "$n" && $(wc -l <"$work.display") -ge 1 ]]; then
-            export DISPLAY=":$n"
-            xdpyinfo >/dev/null 2>&1 && return 0
-        fi
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    fail "no Xvfb display could be started"
+    read -r -t 120 n <"$work.display" || true
+    [[ "$n" =~ ^[0-9]+$ ]] || fail "no Xvfb display could be started: $(cat "$work.xvfb")"
+    export DISPLAY=":$n"
+    xdpyinfo >/dev/null 2>&1 || fail "the display $DISPLAY takes no client: $(cat "$work.xvfb")"
 }
 
 # Starts an accessibility bus of the test's own, in the session bus the script runs in
-# (dbus-run-session), for the program and the AT-SPI walker (atspi_walk.py).
+# (dbus-run-session), for the program and the AT-SPI walker (atspi_walk.py); a program started
+# after it reports to it.
 a11y_pid=
 start_accessibility_bus() {
     [[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]] || fail "no session bus of the test's own: run in dbus-run-session"
@@ -80,7 +83,8 @@ start_accessibility_bus() {
     local owned=
     for _ in $(seq 100); do
         owned=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-            org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | awk '/boolean/ { print $2 }')
+            org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | awk '/boolean/ { print $2 }' ||
+            true)
         [[ "$owned" == true ]] && break
         kill -0 "$a11y_pid" 2>/dev/null || break
         sleep 0.1
@@ -88,6 +92,8 @@ start_accessibility_bus() {
     [[ "$owned" == true ]] || fail "the accessibility bus did not start: $(cat "$work.a11y")"
     dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
         >/dev/null 2>&1 || fail "the accessibility bus gives no address: $(cat "$work.a11y")"
+    # The program started after this speaks to it, as it does when a screen reader runs.
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
 }
 
 # Starts openbox on the display, with its own settings (none of the user's), and waits until it
@@ -130,8 +136,11 @@ start_program() {
     fi
     # And a state folder of its own: the recovery files of a program the test ends stay there.
     mkdir -p -m 700 "$work.state"
-    (cd / && XDG_RUNTIME_DIR="$work.run" XDG_STATE_HOME="$work.state" exec "${private[@]}" \
-        "$work/marjolet" "${@:2}") >"$work.log" 2>&1 &
+    # And settings of its own: Qt's file dialog keeps the folders it last showed in the user's
+    # settings, where a test beside this one would find them.
+    (cd / && XDG_RUNTIME_DIR="$work.run" XDG_STATE_HOME="$work.state" \
+        XDG_CONFIG_HOME="$work.config" exec "${private[@]}" "$work/marjolet" "${@:2}") \
+        >"$work.log" 2>&1 &
     app_pid=$!
 }
 
@@ -206,10 +215,7 @@ start_mail_server() {
     mkdir "$mail_folder"
     /usr/bin/python3 "$here/../mailsupport/smtp_server.py" "$mail_folder" >"$work.smtp" &
     smtp_pid=$!
-    for _ in $(seq 1 100); do
-        [[ -s "$work.smtp" ]] && break
-        sleep 0.1
-    done
+    wait_file "$work.smtp"
     port=$(head -n 1 "$work.smtp")
     [[ -n "$port" ]] || fail "aiosmtpd did not start"
     # The plain dialogue, on the server's port.
@@ -219,6 +225,18 @@ start_mail_server() {
 # Lets the program take in what was typed before the next step looks at it.
 settle() {
     sleep 0.4
+}
+
+# Opens a recipe file through the program's real Open dialog, as a user does: Ctrl+O, the path
+# typed over what the name field holds, Return; waits until the dialog has gone.
+open_with_dialog() {
+    xdotool key ctrl+o
+    wait_focused '^Open File$' >/dev/null
+    settle
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+    wait_gone '^Open File$'
 }
 
 # Gives the focus back to a window, as a window manager would when a dialog over it closes

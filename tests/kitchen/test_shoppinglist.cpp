@@ -75,6 +75,20 @@ private slots:
             << std::vector{r("Soup", "1 onion\r\n1 onion"), r("Cake", "1 onion"),
                            r("Soup", "2 onions\r\nsalt\r\nsalt")}
             << QStringList{"5 onions (Soup, Cake)", "salt (Soup)"};
+        // Three denominators whose product leaves 64 bits, though the sum in lowest terms does
+        // not: 48 + 3 + 1 teaspoons, in thirds of a tablespoon.
+        QTest::newRow("cup, tablespoon and teaspoon")
+            << std::vector{r("Bread", "1 cup milk"), r("Sauce", "1 tbsp milk"),
+                           r("Cake", "1 tsp milk")}
+            << QStringList{"17⅓ tbsp milk (Bread, Sauce, Cake)"};
+        // Twenty of these still fit in millilitres, in lowest terms only; the twenty-first would
+        // not, and is left out of the total rather than wrapping it around.
+        QStringList water;
+        for (int n = 0; n < 21; ++n)
+            water << QStringLiteral("999999999 quarts water");
+        QTest::newRow("a line past what a total holds")
+            << std::vector{ListedRecipe{QStringLiteral("Soup"), water.join(QStringLiteral("\r\n"))}}
+            << QStringList{"19999999980 quarts water (Soup)"};
     }
 
     void merges()

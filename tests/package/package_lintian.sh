@@ -7,7 +7,7 @@
 set -euo pipefail
 build=$1
 check=$2
-out=$(mktemp -d /tmp/marjolet-package.XXXXXX)
+out=$(mktemp -d "${TMPDIR:-/tmp}/marjolet-package.XXXXXX")
 trap 'rm -rf "$out"' EXIT
 (cd "$build" && cpack -G DEB -B "$out" >"$out/cpack.log") || {
     cat "$out/cpack.log"

@@ -91,12 +91,13 @@ private slots:
         const QStringList files = {QStringLiteral("/r/tea.txt"),
                                    QStringLiteral("/r/two\nlines and blanks.txt"),
                                    QStringLiteral("/r/Crème brûlée \"Grand'mère\".txt")};
+        // The files may have been handed on while the start's side waited for its answer.
         QVERIFY(whileServing([&] { return platform::handOver(socket, files); }));
-        QVERIFY(spy.wait(2000));
+        QTRY_COMPARE(spy.size(), 1);
         QCOMPARE(spy.takeFirst().at(0).toStringList(), files);
         // A start with no file still reaches the running program, which comes to the front.
         QVERIFY(whileServing([&] { return platform::handOver(socket, {}); }));
-        QVERIFY(spy.wait(2000));
+        QTRY_COMPARE(spy.size(), 1);
         QCOMPARE(spy.takeFirst().at(0).toStringList(), QStringList());
     }
 
@@ -144,7 +145,7 @@ private slots:
         QVERIFY(server.listen(socket));
         QSignalSpy spy(&server, &platform::InstanceServer::filesHandedOver);
         QVERIFY(whileServing([&] { return platform::handOver(socket, {QStringLiteral("/a")}); }));
-        QVERIFY(spy.wait(2000));
+        QTRY_COMPARE(spy.size(), 1);
     }
 };
 

@@ -6,18 +6,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// While it lives, the process acts as uid and gid 65534 ("nobody"), so permission bits bind even
-// when the tests run as root. A plain user stays who they are: the bits bind already.
+// While it lives, the process acts as the uid and gid `id` (65534, "nobody", unless told), so
+// permission bits bind even when the tests run as root. A plain user stays who they are: the
+// bits bind already.
 class AsNobody
 {
 public:
-    AsNobody()
+    explicit AsNobody(uid_t id = 65534)
     {
         if (::geteuid() != 0)
             return;
-        if (::setegid(65534) != 0)
+        if (::setegid(gid_t(id)) != 0)
             return;
-        if (::seteuid(65534) != 0) {
+        if (::seteuid(id) != 0) {
             (void)::setegid(0);
             return;
         }
