@@ -1,12 +1,15 @@
 #include "book/Index.h"
 
+#include "book/FilePath.h"
+
+#include <QFile>
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <numeric>
 
 namespace book {
 
-Index::Index()
+Index::Index(const QByteArray& programDir) : dir_(programDir)
 {
     pool_.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4));
     pool_.setExpiryTimeout(-1);
@@ -15,6 +18,16 @@ Index::Index()
 Index::~Index()
 {
     pool_.waitForDone();
+}
+
+QByteArray Index::fileOf(const Recipe& recipe) const
+{
+    return filePath(dir_, recipe.folder, recipe.fileName);
+}
+
+QString Index::pathOf(const Recipe& recipe) const
+{
+    return QFile::decodeName(fileOf(recipe));
 }
 
 void Index::removeFolder(int f)
@@ -136,7 +149,7 @@ void Index::settle()
         }
         if (const int c = QString::compare(x.name, y.name, Qt::CaseSensitive); c != 0)
             return c < 0;
-        return x.path < y.path;
+        return pathOf(x) < pathOf(y);
     };
     const auto spread = [this](size_t parts, const std::function<void(size_t)>& work) {
         std::vector<size_t> all(parts);

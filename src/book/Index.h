@@ -23,7 +23,8 @@ namespace book {
 class Index
 {
 public:
-    Index();
+    // `programDir` as the file system names it: the recipes' paths are made from it.
+    explicit Index(const QByteArray& programDir = {});
     ~Index();
 
     using Folder = FolderTable::Folder;
@@ -84,6 +85,9 @@ public:
     // Ids are below this.
     int ids() const { return store_.ids(); }
     const Recipe& recipe(int id) const { return store_.recipe(id); }
+    // A recipe's file: its full path, as the file system names it and as text.
+    QByteArray fileOf(const Recipe& recipe) const;
+    QString pathOf(const Recipe& recipe) const;
     // The id of the recipe of that file, if the book holds one.
     std::optional<int> idOf(const QByteArray& folder, const QByteArray& fileName) const
     {
@@ -99,6 +103,7 @@ public:
 private:
     void settle();
 
+    const QByteArray dir_;
     FolderTable folders_;
     RecipeStore store_;
     NameOrder order_;

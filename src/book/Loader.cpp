@@ -1,5 +1,7 @@
 #include "book/Loader.h"
 
+#include "book/FilePath.h"
+
 #include "book/DiskIndex.h"
 #include "book/FolderWatch.h"
 #include "book/Reading.h"
@@ -86,18 +88,7 @@ bool Loader::candidate(const QByteArray& folder, const QByteArray& fileName) con
 
 QByteArray Loader::pathOf(const QByteArray& folder, const QByteArray& fileName) const
 {
-    // A folder added from elsewhere is named by its full path; the recipes kept anywhere are
-    // in the folder "/", each named by its full path without the first "/".
-    if (folder == "/")
-        return '/' + fileName;
-    if (folder.startsWith('/'))
-        return fileName.isEmpty() ? folder : folder + '/' + fileName;
-    QByteArray path = dir_;
-    if (!folder.isEmpty())
-        path += '/' + folder;
-    if (!fileName.isEmpty())
-        path += '/' + fileName;
-    return path;
+    return filePath(dir_, folder, fileName);
 }
 
 void Loader::loadCategories()
@@ -256,9 +247,7 @@ void Loader::listFolder(const Job& job, Batch& batch)
                 // Unchanged since it was read: as the index on disk holds it, or as it is.
                 if (known->entry) {
                     thread_local const category::CategoryOrder order;
-                    found::Read read{fileKey(job.folder, name),
-                                     makeRecipe(*known->entry,
-                                                QFile::decodeName(pathOf(job.folder, name)), order),
+                    found::Read read{fileKey(job.folder, name), makeRecipe(*known->entry, order),
                                      true, known->entry->id};
                     batch.found.push_back({job.seq, std::move(read)});
                 }

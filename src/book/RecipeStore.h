@@ -64,8 +64,7 @@ struct Recipe
 {
     QByteArray folder;   // the category's folder name as the file system holds it; empty for
                          // the program directory itself
-    QByteArray fileName; // within that folder
-    QString path;        // full path, for opening
+    QByteArray fileName; // within that folder (the book makes the full path when it is asked)
     QString name;
     QString date;
     FileStamp stamp;
