@@ -22,6 +22,7 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -51,6 +52,9 @@ BookWindow::BookWindow(const QString& programDir, std::function<void(const QStri
     SearchField->setObjectName(QStringLiteral("SearchField"));
     SearchField->setAccessibleName(QStringLiteral("Search"));
     SearchField->setClearButtonEnabled(true);
+    // The button that clears the field, which Qt leaves without a name for a screen reader.
+    for (QToolButton* clear : SearchField->findChildren<QToolButton*>())
+        clear->setAccessibleName(QStringLiteral("Clear"));
     layout->addWidget(SearchField);
 
     auto* split = new QSplitter(Qt::Horizontal, this);
