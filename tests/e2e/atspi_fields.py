@@ -62,9 +62,24 @@ def bar(title):
             return
 
 
+def showing_lists(node):
+    """The showing lists within node; their rows are not walked (a list may hold a million)."""
+    for child in showing_children(node):
+        if "Table" in pyatspi.listInterfaces(child):
+            yield child
+        else:
+            yield from showing_lists(child)
+
+
+def showing_children(node):
+    for child in node:
+        if child is not None and child.getState().contains(pyatspi.STATE_SHOWING):
+            yield child
+
+
 def rows(title, name, first, count):
-    for node in showing(window_titled(title)):
-        if node.name == name and "Table" in pyatspi.listInterfaces(node):
+    for node in showing_lists(window_titled(title)):
+        if node.name == name:
             table = node.queryTable()
             for row in range(first, min(first + count, table.nRows)):
                 cells = (table.getAccessibleAt(row, column) for column in range(table.nColumns))
