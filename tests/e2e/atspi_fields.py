@@ -10,6 +10,7 @@
                                 TITLE (fewer if it has fewer), one a line, cells joined by " | "
   atspi_fields.py row TITLE LIST R
                                 prints row R (from 0) of that list the same way
+  atspi_fields.py status TITLE  prints what the status bar of the window TITLE says
 """
 import sys
 import time
@@ -88,6 +89,13 @@ def rows(title, name, first, count):
     sys.exit(f"no list {name!r} showing in {title!r}")
 
 
+def status(title):
+    for node in showing(window_titled(title)):
+        if node.getRole() == pyatspi.ROLE_STATUS_BAR:
+            print(node.name)
+            return
+
+
 if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "text":
         text(sys.argv[2])
@@ -97,5 +105,7 @@ if __name__ == "__main__":
         rows(sys.argv[2], sys.argv[3], 0, int(sys.argv[4]))
     elif len(sys.argv) == 5 and sys.argv[1] == "row":
         rows(sys.argv[2], sys.argv[3], int(sys.argv[4]), 1)
+    elif len(sys.argv) == 3 and sys.argv[1] == "status":
+        status(sys.argv[2])
     else:
         sys.exit(__doc__)
