@@ -14,13 +14,14 @@
 //  - the index file against the text's size;
 //  - the first opening on 100,000 recipes against the 10,000 case (linear: 10 times).
 
+#include "../support/BookTree.h"
+#include "BookBench.h"
 #include "book/BookWindow.h"
 #include "book/DiskIndex.h"
 #include "book/LiveIndex.h"
 #include "book/Query.h"
 #include "collection/Collection.h"
 #include "platform/QtDialogs.h"
-#include "recipe/RecipeFile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,173 +30,15 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <cstdio>
-#include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
-namespace {
-
-const char* const kWords[] = {
-    "crème",   "brûlée", "sugar",   "butter", "flour",   "onion", "garlic",  "simmer", "bake",
-    "stir",    "gently", "until",   "golden", "water",   "salt",  "pepper",  "leek",   "potato",
-    "Łódź",    "smør",   "coconut", "milk",   "lemon",   "thyme", "fraîche", "pâte",   "oven",
-    "minutes", "serve",  "warm",    "cold",   "chicken", "beef",  "rice",    "beans",  "tomato"};
-
-// Writes `count` recipes of about 5 KB in `categories` folders; returns the bytes written.
-qint64 makeTree(const QString& root, int count, int categories)
-{
-    QRandomGenerator rng(42);
-    qint64 bytes = 0;
-    for (int c = 0; c < categories; ++c)
-        ::mkdir(QFile::encodeName(root + QStringLiteral("/Category %1").arg(c)).constData(), 0755);
-    const int nWords = int(sizeof kWords / sizeof *kWords);
-    for (int i = 0; i < count; ++i) {
-        QString ingredients, directions;
-        while (ingredients.size() < 1500)
-            ingredients += QString::fromUtf8(kWords[rng.bounded(nWords)]) + QStringLiteral("\r\n");
-        while (directions.size() < 3400)
-            directions += QString::fromUtf8(kWords[rng.bounded(nWords)]) + QLatin1Char(' ');
-        const QString name = QStringLiteral("%1 %2 %3")
-                                 .arg(QString::fromUtf8(kWords[rng.bounded(nWords)]))
-                                 .arg(QString::fromUtf8(kWords[rng.bounded(nWords)]))
-                                 .arg(i);
-        const QByteArray file = recipe::recipeBytes({.date = QStringLiteral("1/2/2003"),
-                                                     .name = name,
-                                                     .ingredients = ingredients,
-                                                     .directions = directions,
-                                                     .from = QStringLiteral("Grand-mère")});
-        const QString path =
-            root + QStringLiteral("/Category %1/recipe %2.txt").arg(i % categories).arg(i);
-        const int fd =
-            ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || ::write(fd, file.constData(), size_t(file.size())) != file.size())
-            return -1;
-        ::close(fd);
-        bytes += file.size();
-    }
-    return bytes;
-}
-
-double grepSeconds(const QString& root)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QProcess grep;
-    grep.start(QStringLiteral("grep"),
-               {QStringLiteral("-rl"), QStringLiteral("--binary-files=text"),
-                QStringLiteral("zqxjvkwy"), root});
-    grep.waitForFinished(-1);
-    return clock.nsecsElapsed() / 1e9;
-}
-
-// rg -l -i for that word; where rg is missing, grep -rli stands in (and says so).
-double rgSeconds(const QString& root)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QProcess rg;
-    rg.start(QStringLiteral("rg"),
-             {QStringLiteral("-l"), QStringLiteral("-i"), QStringLiteral("zqxjvkwy"), root});
-    if (rg.waitForFinished(-1) && rg.exitStatus() == QProcess::NormalExit)
-        return clock.nsecsElapsed() / 1e9;
-    static bool told = false;
-    if (!std::exchange(told, true))
-        std::fprintf(stderr, "bench_book: rg did not run (scripts/install-deps installs it); "
-                             "grep -rli stands in\n");
-    clock.start();
-    QProcess grep;
-    grep.start(QStringLiteral("grep"),
-               {QStringLiteral("-rli"), QStringLiteral("--binary-files=text"),
-                QStringLiteral("zqxjvkwy"), root});
-    grep.waitForFinished(-1);
-    return clock.nsecsElapsed() / 1e9;
-}
-
-// A field of /proc/self/status, in KiB.
-qint64 statusKiB(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
-qint64 rssKiB()
-{
-    return statusKiB("VmRSS");
-}
-
-// Opens the book on `root` and waits until everything is listed; the seconds it took. The wait
-// sleeps between events, as the program's own event loop does (processEvents with a time limit
-// would spin instead, and take a core from the loading).
-double openSeconds(const QString& root, std::unique_ptr<book::BookWindow>& window)
-{
-    QElapsedTimer clock;
-    clock.start();
-    static platform::QtDialogs dialogs;
-    static collection::Collection files(dialogs);
-    window = std::make_unique<book::BookWindow>(
-        root, [](const QString&) {}, files);
-    window->show();
-    while (window->loading())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const double seconds = clock.nsecsElapsed() / 1e9;
-    // The index on disk is written after the loading, while the user reads the list.
-    while (window->live().writing())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return seconds;
-}
-
-struct Times
-{
-    double best = 1e9, worst = 0;
-    void add(double t)
-    {
-        best = std::min(best, t);
-        worst = std::max(worst, t);
-    }
-};
-
-// The first opening (`fresh`: the index on disk removed before each) or an opening with the
-// index present, three times each, beside the baseline; the book of the last left open.
-std::pair<Times, Times> openings(const QString& root, const QString& cache, bool fresh,
-                                 const std::function<double()>& baseline,
-                                 std::unique_ptr<book::BookWindow>& window)
-{
-    Times ours, theirs;
-    if (!fresh) {
-        window.reset();
-        openSeconds(root, window); // the index is written
-    }
-    for (int round = 0; round < 3; ++round) {
-        window.reset();
-        if (fresh)
-            QDir(cache + QStringLiteral("/marjolet")).removeRecursively();
-        ours.add(openSeconds(root, window));
-        theirs.add(baseline());
-    }
-    return {ours, theirs};
-}
-
-void row(const char* scenario, const std::pair<Times, Times>& t, const char* extra = "-")
-{
-    std::printf("BENCH book: %s|%.4f|%.4f|%s\n", scenario, t.first.best, t.second.best, extra);
-    std::fprintf(stderr, "book: %s: worst of three %.4f, baseline's %.4f\n", scenario,
-                 t.first.worst, t.second.worst);
-}
-
-} // namespace
+using namespace bench;
 
 // In a process of its own, so that nothing the benchmark made before is counted: the resident
 // and the anonymous resident memory that opening the book on `root` adds, in KiB; then what is
@@ -237,7 +80,7 @@ std::vector<qint64> memoryOf(const QString& root)
 int openOnly(const QString& root, int count, int times)
 {
     if (!QFileInfo::exists(root + QStringLiteral("/Category 0")) &&
-        (!QDir().mkpath(root) || makeTree(root, count, 100) < 0))
+        (!QDir().mkpath(root) || bench::makeBookTree(root, count, 100) < 0))
         return 1;
     std::unique_ptr<book::BookWindow> window;
     for (int round = 0; round < times; ++round) {
@@ -262,8 +105,8 @@ int main(int argc, char** argv)
     QTemporaryDir small, large, cache;
     // The index on disk goes to the benchmark's own cache folder (inherited by the children).
     qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
-    const qint64 textBytes = makeTree(small.path(), 10000, 100);
-    const qint64 largeBytes = makeTree(large.path(), 100000, 100);
+    const qint64 textBytes = bench::makeBookTree(small.path(), 10000, 100);
+    const qint64 largeBytes = bench::makeBookTree(large.path(), 100000, 100);
     if (textBytes < 0 || largeBytes < 0) {
         std::fprintf(stderr, "bench_book: cannot write the recipes\n");
         return 1;

@@ -46,6 +46,9 @@ void TMainForm::scaleRecipe(TMDIChild& window)
         w->Memo1->select(0, w->Memo1->text().size());
         QString text = scaled;
         w->Memo1->replaceSelection(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        // The edit requests go to the field with the focus: the ingredients take it, so Undo
+        // (Ctrl+Z, Edit > Undo) takes the scaled lines back wherever the focus was before.
+        w->Memo1->setFocus();
     };
     kitchen::ScaleDialog dialog(fields.ingredients, servings, std::move(actions), this);
     dialog.exec();

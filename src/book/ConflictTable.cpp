@@ -19,20 +19,14 @@ void ConflictTable::rebuild(const Index& index)
         QDateTime when;
     };
     std::vector<Copy> found;
-    for (int f = 0; f < index.folderCount(); ++f) {
-        if (!index.folderAlive(f))
+    for (int copy : index.mayBeConflicts()) {
+        const Recipe& r = index.recipe(copy);
+        const std::optional<conflicts::ConflictName> name = conflicts::conflictOf(r.fileName);
+        if (!name)
             continue;
-        index.forEachOf(f, [&](const Recipe& r) {
-            if (!conflicts::mayBeConflict(r.fileName))
-                return;
-            const std::optional<conflicts::ConflictName> name = conflicts::conflictOf(r.fileName);
-            if (!name)
-                return;
-            const std::optional<int> original = index.idOf(r.folder, name->original);
-            const std::optional<int> copy = index.idOf(r.folder, r.fileName);
-            if (original && copy && *original != *copy)
-                found.push_back({*copy, *original, name->when});
-        });
+        const std::optional<int> original = index.idOf(r.folder, name->original);
+        if (original && *original != copy)
+            found.push_back({copy, *original, name->when});
     }
     // A copy of a copy is paired with the file at the end of the chain, so that every version
     // of the recipe shows in one row. Each link names a shorter file: the chain ends.

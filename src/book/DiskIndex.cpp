@@ -15,6 +15,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace book {
 namespace {
@@ -29,6 +30,9 @@ constexpr char kEnd[8] = {'M', 'J', 'L', 'B', 'E', 'N', 'D', 'X'};
 constexpr quint64 kVersion = 2;
 constexpr size_t kWordsAlign = 64;
 constexpr size_t kBlock = 1 << 20;
+// Above this many entries, they are made in kParts parts side by side.
+constexpr quint64 kMakeApart = 1024;
+constexpr size_t kParts = 64;
 
 quint64 hashOf(const char* p, size_t n)
 {
@@ -201,30 +205,61 @@ std::shared_ptr<const IndexFile> mapIndex(int fd, const QByteArray& dir, QThread
     auto file = std::make_shared<IndexFile>();
     if (count > length / 64)
         return nullptr;
-    file->entries.reserve(size_t(count));
+    // First where each entry starts and its folder, one after another, every bound checked;
+    // then the entries made from there side by side.
+    std::vector<const char*> starts(static_cast<size_t>(count));
+    std::vector<quint32> folderOf(static_cast<size_t>(count));
+    std::unordered_map<std::string_view, quint32> folders;
     for (quint64 i = 0; i < count && in.ok; ++i) {
-        IndexEntry e;
-        e.stamp.size = qint64(in.number());
-        e.stamp.mtimeNs = qint64(in.number());
-        e.stamp.ctimeNs = qint64(in.number());
-        e.stamp.inode = in.number();
+        starts[i] = in.p;
+        in.bytes(32); // the stamp
         const std::string_view folder = in.bytes(in.number());
-        const std::string_view fileName = in.bytes(in.number());
-        const std::string_view name = in.bytes(in.number());
-        const std::string_view date = in.bytes(in.number());
+        for (int field = 0; field < 3; ++field) // the file's name, the recipe's name and date
+            in.bytes(in.number());
         const quint64 nameEnd = in.number();
         const std::string_view text = in.bytes(in.number());
         if (!in.ok || nameEnd > text.size())
             return nullptr;
-        e.folder = QByteArray(folder.data(), qsizetype(folder.size()));
+        const auto [at, added] = folders.try_emplace(folder, quint32(file->folders.size()));
+        if (added) {
+            file->folders.emplace_back(folder.data(), qsizetype(folder.size()));
+            file->inFolder.emplace_back();
+        }
+        folderOf[i] = at->second;
+        file->inFolder[at->second].push_back(int(i));
+    }
+    file->entries.resize(size_t(count));
+    const auto make = [&](size_t i) {
+        Cursor at{starts[i], in.p};
+        IndexEntry& e = file->entries[i];
+        e.stamp.size = qint64(at.number());
+        e.stamp.mtimeNs = qint64(at.number());
+        e.stamp.ctimeNs = qint64(at.number());
+        e.stamp.inode = at.number();
+        at.bytes(at.number()); // the folder, shared
+        const std::string_view fileName = at.bytes(at.number());
+        const std::string_view name = at.bytes(at.number());
+        const std::string_view date = at.bytes(at.number());
+        e.folded.nameEnd = size_t(at.number());
+        e.folded.text = at.bytes(at.number());
+        e.folder = file->folders[folderOf[i]];
         e.fileName = QByteArray(fileName.data(), qsizetype(fileName.size()));
         e.name = QString::fromUtf8(name.data(), qsizetype(name.size()));
         e.date = QString::fromUtf8(date.data(), qsizetype(date.size()));
-        e.folded.text = text;
-        e.folded.nameEnd = size_t(nameEnd);
         e.folded.keep = map;
         e.id = int(i);
-        file->entries.push_back(std::move(e));
+    };
+    if (pool && count > kMakeApart) {
+        std::vector<size_t> parts(kParts);
+        std::iota(parts.begin(), parts.end(), size_t(0));
+        QtConcurrent::blockingMap(pool, parts, [&](size_t part) {
+            for (size_t i = size_t(count) * part / kParts; i < size_t(count) * (part + 1) / kParts;
+                 ++i)
+                make(i);
+        });
+    } else {
+        for (size_t i = 0; i < size_t(count); ++i)
+            make(i);
     }
     const quint64 words = in.number();
     in.bytes((kWordsAlign - quint64(in.p - start) % kWordsAlign) % kWordsAlign);

@@ -39,6 +39,8 @@ struct IndexEntry
 struct IndexFile
 {
     std::vector<IndexEntry> entries;
+    std::vector<QByteArray> folders;        // each folder named by the entries, once
+    std::vector<std::vector<int>> inFolder; // by folder: the places of its entries
     std::string_view words; // what the search engine held (Index::saveWords), in the mapping
 };
 

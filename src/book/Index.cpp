@@ -1,5 +1,7 @@
 #include "book/Index.h"
 
+#include "conflicts/ConflictNames.h"
+
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <numeric>
@@ -82,17 +84,23 @@ void Index::put(Recipe&& recipe)
     put(std::move(recipe), key);
 }
 
-void Index::put(Recipe&& recipe, const QByteArray& key, int savedId)
+void Index::putSaved(std::unique_ptr<Recipe> recipe, int folder, const QByteArray& key, int savedId)
+{
+    // Back under its saved id, which the engine holds with this very text.
+    if (store_.claim(savedId, recipe, folder, key)) {
+        joined(savedId);
+        folders_.count(folder, 1);
+        order_.place(savedId);
+        return;
+    }
+    put(std::move(*recipe), key);
+}
+
+void Index::put(Recipe&& recipe, const QByteArray& key)
 {
     const std::optional<int> folder = folders_.find(recipe.folder);
     if (!folder)
         return;
-    // Back under its saved id, which the engine holds with this very text.
-    if (savedId >= 0 && store_.claim(savedId, std::move(recipe), *folder, key)) {
-        folders_.count(*folder, 1);
-        order_.place(savedId);
-        return;
-    }
     if (const std::optional<int> found = store_.find(key)) {
         const int id = *found;
         const bool renamed = store_.recipe(id).name != recipe.name;
@@ -103,6 +111,7 @@ void Index::put(Recipe&& recipe, const QByteArray& key, int savedId)
         return;
     }
     const int id = store_.add(std::move(recipe), *folder, key);
+    joined(id);
     folders_.count(*folder, 1);
     engine_.add(id, store_.recipe(id).folded.text);
     order_.place(id);
@@ -116,10 +125,17 @@ bool Index::remove(const QByteArray& folder, const QByteArray& fileName)
         return false;
     folders_.count(store_.folderOf(*found), -1);
     store_.remove(key);
+    mayBeConflicts_.erase(*found);
     engine_.remove(*found);
     // The id is taken again only once the name order no longer holds it.
     order_.drop(*found);
     return true;
+}
+
+void Index::joined(int id)
+{
+    if (conflicts::mayBeConflict(store_.recipe(id).fileName))
+        mayBeConflicts_.insert(id);
 }
 
 void Index::settle()

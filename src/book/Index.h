@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace book {
@@ -52,9 +53,12 @@ public:
     // Adds a recipe, or replaces the one read before from the same file. The recipe's folder
     // must be live.
     void put(Recipe&& recipe);
-    // The same, with the recipe's fileKey made already; `savedId`, when not -1, is the id the
-    // recipe had when the book was saved (see restore()).
-    void put(Recipe&& recipe, const QByteArray& key, int savedId = -1);
+    // The same, with the recipe's fileKey made already.
+    void put(Recipe&& recipe, const QByteArray& key);
+    // The same for a recipe as the book saved it, unchanged since, in live folder `folder`:
+    // back under `savedId`, the id it had then (see restore()), with nothing to index, unless
+    // that id is not kept for it.
+    void putSaved(std::unique_ptr<Recipe> recipe, int folder, const QByteArray& key, int savedId);
     // Forgets the recipe of that file, if one was found; whether one was.
     bool remove(const QByteArray& folder, const QByteArray& fileName);
     // Has the recipe of the file of that key hold its folded text in `now` (the same text, kept
@@ -91,6 +95,9 @@ public:
     }
     // Whether `id` is still a recipe (a list may hold one that has just been removed).
     bool has(int id) const { return store_.has(id); }
+    // The recipes whose file name may be a conflict copy's (conflicts::mayBeConflict), by id:
+    // kept as recipes come and go, so that pairing copies looks at these only.
+    const std::set<int>& mayBeConflicts() const { return mayBeConflicts_; }
 
     // The recipes that match, of one folder or (none) of all: those whose name holds every term
     // first, then the others, each group in name order. An empty query matches every recipe.
@@ -98,10 +105,12 @@ public:
 
 private:
     void settle();
+    void joined(int id);
 
     FolderTable folders_;
     RecipeStore store_;
     NameOrder order_;
+    std::set<int> mayBeConflicts_;
     QThreadPool pool_;
     // What restore() took back: the saved recipes' texts, until they are put back or dropped.
     std::vector<std::string_view> saved_;

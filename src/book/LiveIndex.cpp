@@ -3,8 +3,10 @@
 #include "book/FolderWatch.h"
 
 #include <QFile>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cstring>
+#include <numeric>
 #include <sys/stat.h>
 
 namespace book {
@@ -43,12 +45,21 @@ LiveIndex::LiveIndex(const QString& programDir, QObject* parent)
     read_ = disk_->read(diskPool_);
     if (read_) {
         seen_.reserve(qsizetype(read_->entries.size()));
-        for (const IndexEntry& e : read_->entries) {
-            std::shared_ptr<KnownFiles>& known = onDisk_[e.folder];
-            if (!known)
-                known = std::make_shared<KnownFiles>();
-            known->insert(e.fileName, {e.stamp, &e});
-        }
+        // What the index knows of each folder, the folders side by side.
+        std::vector<std::shared_ptr<KnownFiles>> known(read_->folders.size());
+        std::vector<size_t> folders(known.size());
+        std::iota(folders.begin(), folders.end(), size_t(0));
+        QtConcurrent::blockingMap(&diskPool_, folders, [&](size_t f) {
+            auto files = std::make_shared<KnownFiles>();
+            files->reserve(qsizetype(read_->inFolder[f].size()));
+            for (int i : read_->inFolder[f]) {
+                const IndexEntry& e = read_->entries[size_t(i)];
+                files->insert(e.fileName, {e.stamp, &e});
+            }
+            known[f] = std::move(files);
+        });
+        for (size_t f = 0; f < known.size(); ++f)
+            onDisk_.insert(read_->folders[f], std::move(known[f]));
         // The search engine as it was saved: the recipes found unchanged need no indexing.
         std::vector<std::string_view> texts;
         texts.reserve(read_->entries.size());
@@ -250,10 +261,12 @@ void LiveIndex::apply(Found& f)
             } else if constexpr (std::is_same_v<T, found::Read>) {
                 if (fresh(what.key, f.seq)) {
                     leftOut_.remove(what.key);
-                    index_.put(std::move(what.recipe), what.key, what.savedId);
-                    unsaved_ = unsaved_ || !what.fromIndex;
-                    readFromFiles_ += !what.fromIndex;
+                    index_.put(std::move(what.recipe), what.key);
+                    unsaved_ = true;
+                    ++readFromFiles_;
                 }
+            } else if constexpr (std::is_same_v<T, found::Kept>) {
+                apply(what, f.seq);
             } else if constexpr (std::is_same_v<T, found::Gone>) {
                 if (fresh(what.key, f.seq)) {
                     leftOut_.remove(what.key);
@@ -317,6 +330,8 @@ void LiveIndex::apply(const found::Listed& l, quint64 seq)
         return;
     follow(l.folder, l.followed);
     index_.setListable(*folder, l.listable);
+    if (index_.folder(*folder).recipes == 0 && leftOut_.isEmpty())
+        return; // nothing to look through
     const QSet<QByteArray> names(l.names.begin(), l.names.end());
     // What the listing did not hold has gone, unless it was seen after the listing.
     const auto keep = [&](const QByteArray& fileName) {
@@ -325,6 +340,20 @@ void LiveIndex::apply(const found::Listed& l, quint64 seq)
     if (index_.keepOnly(*folder, [&](const Recipe& r) { return keep(r.fileName); }) > 0)
         unsaved_ = true;
     forgetLeftOut(l.folder, keep);
+}
+
+void LiveIndex::apply(found::Kept& k, quint64 seq)
+{
+    const std::optional<int> folder = index_.folderOf(k.folder);
+    if (!folder)
+        return;
+    for (found::Kept::One& one : k.recipes) {
+        if (!fresh(one.key, seq))
+            continue;
+        if (!leftOut_.isEmpty())
+            leftOut_.remove(one.key);
+        index_.putSaved(std::move(one.recipe), *folder, one.key, one.savedId);
+    }
 }
 
 void LiveIndex::forgetLeftOut(const QByteArray& folder,

@@ -75,6 +75,7 @@ private:
     void apply(Found& f);
     void apply(found::Categories& c);
     void apply(const found::Listed& l, quint64 seq);
+    void apply(found::Kept& k, quint64 seq);
     void folderChanged(const FolderChange& change);
     void follow(const QByteArray& folder, bool followed);
     void forgetLeftOut(const QByteArray& folder,

@@ -145,7 +145,8 @@ void Loader::work()
             std::unique_lock lock(work_.lock);
             // In batches, so that the user interface takes many at a time; and before ending,
             // so that nothing is held back while idle.
-            if (batch.found.size() >= kBatch || (batch.jobs > 0 && work_.jobs.empty())) {
+            if (batch.found.size() >= kBatch || batch.recipes >= kBatch ||
+                (batch.jobs > 0 && work_.jobs.empty())) {
                 auto out = std::make_shared<Batch>(std::move(batch));
                 batch = Batch();
                 lock.unlock();
@@ -182,7 +183,7 @@ void Loader::listCategories(const Job& job, Batch& batch)
     cats.followed = watch_ && watch_->watch({}, dir_);
     std::vector<category::Category> list;
     try {
-        list = category::listCategories(dir_);
+        list = category::listCategories(dir_, false); // each folder's listing follows
     } catch (const platform::IoError&) {
         cats.listable = false;
     }
@@ -238,6 +239,8 @@ void Loader::listFolder(const Job& job, Batch& batch)
     }
     const int dirFd = ::dirfd(listing);
     std::vector<Job> reads;
+    found::Kept kept;
+    kept.folder = job.folder;
     while (const dirent* e = ::readdir(listing)) {
         if (e->d_type == DT_DIR)
             continue;
@@ -256,11 +259,11 @@ void Loader::listFolder(const Job& job, Batch& batch)
                 // Unchanged since it was read: as the index on disk holds it, or as it is.
                 if (known->entry) {
                     thread_local const category::CategoryOrder order;
-                    found::Read read{fileKey(job.folder, name),
-                                     makeRecipe(*known->entry,
-                                                QFile::decodeName(pathOf(job.folder, name)), order),
-                                     true, known->entry->id};
-                    batch.found.push_back({job.seq, std::move(read)});
+                    kept.recipes.push_back(
+                        {fileKey(job.folder, name),
+                         std::make_unique<Recipe>(makeRecipe(
+                             *known->entry, QFile::decodeName(pathOf(job.folder, name)), order)),
+                         known->entry->id});
                 }
                 continue;
             }
@@ -271,8 +274,13 @@ void Loader::listFolder(const Job& job, Batch& batch)
     ::closedir(listing);
     // The files are read once each; a change seen meanwhile may read one again. They are
     // queued before this listing is handed over, so that the loading is never taken for done
-    // in between.
+    // in between. The listing goes before the recipes it kept: it then has only the recipes
+    // found before it to look through.
     batch.found.push_back({job.seq, std::move(listed)});
+    if (!kept.recipes.empty()) {
+        batch.recipes += kept.recipes.size();
+        batch.found.push_back({job.seq, std::move(kept)});
+    }
     if (!reads.empty())
         push(std::move(reads));
 }

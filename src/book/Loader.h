@@ -60,8 +60,21 @@ struct Read
 {
     QByteArray key; // fileKey(folder, fileName), made on the worker thread
     Recipe recipe;
-    bool fromIndex = false; // as the index on disk holds it, the file unchanged since
-    int savedId = -1;       // then: its id when the index was saved
+};
+
+// The recipes of one listing whose files are unchanged since the index on disk was saved, as
+// the index holds them, each with the id it had then. Made whole on the worker thread, so that
+// taking them in is only handing over.
+struct Kept
+{
+    struct One
+    {
+        QByteArray key; // fileKey(folder, fileName)
+        std::unique_ptr<Recipe> recipe;
+        int savedId = -1;
+    };
+    QByteArray folder;
+    std::vector<One> recipes;
 };
 
 // A file that is not a recipe (any more).
@@ -86,7 +99,9 @@ struct LeftOut
 struct Found
 {
     quint64 seq = 0;
-    std::variant<found::Categories, found::Listed, found::Read, found::Gone, found::LeftOut> what;
+    std::variant<found::Categories, found::Listed, found::Read, found::Kept, found::Gone,
+                 found::LeftOut>
+        what;
 };
 
 // Found is handed from thread to thread in vectors: moved, never copied.
@@ -112,6 +127,7 @@ public:
     {
         std::vector<Found> found;
         int jobs = 0;
+        size_t recipes = 0; // recipes in `found`, a Kept counting each of its own
     };
     using BatchPtr = std::shared_ptr<Batch>;
 

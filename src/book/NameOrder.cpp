@@ -40,14 +40,32 @@ void NameOrder::drop(int id)
     dropped_.push_back(id);
 }
 
-bool NameOrder::inPlaceFirst(const Before& before, std::vector<int>& rest)
+bool NameOrder::inPlaceFirst(const Before& before, const Spread& spread, size_t parts,
+                             std::vector<int>& rest)
 {
-    std::sort(pending_.begin(), pending_.end());
+    const size_t n = pending_.size();
+    if (n > kSpreadAbove) {
+        // Each id once (placed twice, it waits once): in number order by marking them.
+        std::vector<bool> marked(inOrder_.size(), false);
+        for (int id : pending_)
+            marked[size_t(id)] = true;
+        pending_.clear();
+        for (size_t id = 0; id < marked.size(); ++id) {
+            if (marked[id])
+                pending_.push_back(int(id));
+        }
+    } else {
+        std::sort(pending_.begin(), pending_.end());
+    }
+    const std::vector<char> beforeNext = eachBeforeNext(pending_, before, spread, parts);
     std::vector<int> inPlace;
-    for (size_t i = 0; i < pending_.size(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
         const int id = pending_[i];
-        if ((inPlace.empty() || before(inPlace.back(), id)) &&
-            (i + 1 == pending_.size() || before(id, pending_[i + 1]))) {
+        // After the one before it, when that one is in place: known already.
+        const bool afterLast = inPlace.empty() || (i > 0 && inPlace.back() == pending_[i - 1]
+                                                       ? beforeNext[i - 1] != 0
+                                                       : before(inPlace.back(), id));
+        if (afterLast && (i + 1 == n || beforeNext[i])) {
             inPlace.push_back(id);
             continue;
         }
@@ -57,6 +75,35 @@ bool NameOrder::inPlaceFirst(const Before& before, std::vector<int>& rest)
             return false;
     }
     pending_.swap(inPlace);
+    return true;
+}
+
+std::vector<char> NameOrder::eachBeforeNext(const std::vector<int>& ids, const Before& before,
+                                            const Spread& spread, size_t parts)
+{
+    const size_t n = ids.size();
+    std::vector<char> out(n, 0);
+    const auto compare = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to && i + 1 < n; ++i)
+            out[i] = before(ids[i], ids[i + 1]);
+    };
+    if (n > kSpreadAbove && parts > 1)
+        spread(parts, [&](size_t p) { compare(n * p / parts, n * (p + 1) / parts); });
+    else
+        compare(0, n);
+    return out;
+}
+
+bool NameOrder::mergeByNumber(const Before& before, const Spread& spread, size_t parts)
+{
+    if (order_.size() + pending_.size() <= kSpreadAbove || parts < 2)
+        return false;
+    std::vector<int> merged(order_.size() + pending_.size());
+    std::merge(order_.begin(), order_.end(), pending_.begin(), pending_.end(), merged.begin());
+    const std::vector<char> ok = eachBeforeNext(merged, before, spread, parts);
+    if (std::find(ok.begin(), ok.end() - 1, 0) != ok.end() - 1)
+        return false;
+    order_.swap(merged);
     return true;
 }
 
@@ -102,7 +149,7 @@ std::vector<int> NameOrder::settle(const Before& before, const Spread& spread, s
         return freed;
     // A book saved in name order comes back with its ids in that order: what is already in its
     // place needs no sort, only the rest does, and the two are merged.
-    if (std::vector<int> rest; inPlaceFirst(before, rest)) {
+    if (std::vector<int> rest; inPlaceFirst(before, spread, parts, rest)) {
         sort(rest, before, spread, parts);
         const size_t sorted = pending_.size();
         pending_.insert(pending_.end(), rest.begin(), rest.end());
@@ -111,10 +158,14 @@ std::vector<int> NameOrder::settle(const Before& before, const Spread& spread, s
     } else {
         sort(pending_, before, spread, parts);
     }
-    const size_t middle = order_.size();
-    order_.insert(order_.end(), pending_.begin(), pending_.end());
-    std::inplace_merge(order_.begin(), order_.begin() + std::ptrdiff_t(middle), order_.end(),
-                       before);
+    // Saved ids taken back a few at a time, in order among themselves and with those placed
+    // before: merged by number, which is name order once each is checked against the next.
+    if (!mergeByNumber(before, spread, parts)) {
+        const size_t middle = order_.size();
+        order_.insert(order_.end(), pending_.begin(), pending_.end());
+        std::inplace_merge(order_.begin(), order_.begin() + std::ptrdiff_t(middle), order_.end(),
+                           before);
+    }
     for (int id : pending_)
         inOrder_[size_t(id)] = true;
     pending_.clear();

@@ -32,7 +32,14 @@ private:
     void grow(int id);
     // Leaves in pending_ the ids that are in name order when sorted by id, the others in `rest`;
     // false (pending_ holding them all) when they are in no such order.
-    bool inPlaceFirst(const Before& before, std::vector<int>& rest);
+    bool inPlaceFirst(const Before& before, const Spread& spread, size_t parts,
+                      std::vector<int>& rest);
+    // For each id of `ids` but the last, whether it comes before the next (1) or not (0).
+    static std::vector<char> eachBeforeNext(const std::vector<int>& ids, const Before& before,
+                                            const Spread& spread, size_t parts);
+    // Merges pending_ (in order) into order_ by the ids' numbers, if that makes the name order;
+    // whether it did.
+    bool mergeByNumber(const Before& before, const Spread& spread, size_t parts);
     static void sort(std::vector<int>& ids, const Before& before, const Spread& spread,
                      size_t parts);
 

@@ -50,12 +50,23 @@ void RecipeStore::reserve(int n)
 
 bool RecipeStore::claim(int id, Recipe&& recipe, int folder, const QByteArray& key)
 {
-    if (id < 0 || size_t(id) >= reserved_.size() || !reserved_[size_t(id)] || byKey_.contains(key))
+    auto made = std::make_unique<Recipe>(std::move(recipe));
+    return claim(id, made, folder, key);
+}
+
+bool RecipeStore::claim(int id, std::unique_ptr<Recipe>& recipe, int folder, const QByteArray& key)
+{
+    if (id < 0 || size_t(id) >= reserved_.size() || !reserved_[size_t(id)])
         return false;
+    // One look-up: the key is taken unless a recipe has it already.
+    const qsizetype before = byKey_.size();
+    int& slot = byKey_[key];
+    if (byKey_.size() == before)
+        return false;
+    slot = id;
     reserved_[size_t(id)] = false;
-    recipes_[size_t(id)] = std::make_unique<Recipe>(std::move(recipe));
+    recipes_[size_t(id)] = std::move(recipe);
     join(id, folder);
-    byKey_.insert(key, id);
     ++live_;
     return true;
 }

@@ -69,6 +69,8 @@ public:
     // Keeps a recipe under the id it was saved under, if that id is still kept for it; whether
     // it was.
     bool claim(int id, Recipe&& recipe, int folder, const QByteArray& key);
+    // The same, taking the recipe made already (left in `recipe` when the id is not kept).
+    bool claim(int id, std::unique_ptr<Recipe>& recipe, int folder, const QByteArray& key);
     // The ids kept and not claimed, which may be given again from now on.
     std::vector<int> unclaimed();
 

@@ -67,7 +67,7 @@ int result(int rc)
 
 } // namespace
 
-std::vector<Category> listCategories(const QByteArray& dir)
+std::vector<Category> listCategories(const QByteArray& dir, bool counted)
 {
     DIR* listing = ::opendir(dir.constData());
     if (!listing)
@@ -80,7 +80,8 @@ std::vector<Category> listCategories(const QByteArray& dir)
         Category c;
         c.fileName = QByteArray(entry->d_name);
         c.name = QFile::decodeName(c.fileName);
-        c.count = countEntriesAt(dirFd, entry->d_name);
+        if (counted)
+            c.count = countEntriesAt(dirFd, entry->d_name);
         categories.push_back(std::move(c));
     }
     ::closedir(listing);

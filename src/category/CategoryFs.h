@@ -18,8 +18,10 @@ struct Category
 
 // Every subdirectory of `dir` other than "." and "..", hidden ones included, with the number of
 // entries each holds (files and folders, hidden ones included, without "." and ".."). A symbolic
-// link to a folder counts as a category. IoError when `dir` itself cannot be listed.
-std::vector<Category> listCategories(const QByteArray& dir);
+// link to a folder counts as a category. IoError when `dir` itself cannot be listed. Without
+// `counted`, the entries are not counted (count stays -1): a caller that lists them itself
+// need not read every folder twice.
+std::vector<Category> listCategories(const QByteArray& dir, bool counted = true);
 
 // The number of entries directly inside `path`, or -1 when it cannot be listed.
 qint64 countEntries(const QByteArray& path);

@@ -38,14 +38,17 @@ public:
 };
 
 // The window a box or dialog is shown over, and that is active again once it closes: the modal
-// one showing, else the active window, else (while the activation after an earlier box is
-// still on its way, as between Replace's boxes) the program's main window.
-QWidget* owner()
+// one showing, else the active window; none while the activation after an earlier box is still
+// on its way (as between Replace's boxes, or Rename's name and the box that refuses it).
+QWidget* shownOwner()
 {
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
-    if (QWidget* active = QApplication::activeWindow())
-        return active;
+    return QApplication::activeWindow();
+}
+
+QWidget* mainWindow()
+{
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (qobject_cast<QMainWindow*>(top) && top->isVisible())
             return top;
@@ -81,10 +84,10 @@ protected:
     }
 };
 
-QStringList runFileDialog(const FileDialogSpec& options, QFileDialog::AcceptMode mode,
-                          QFileDialog::FileMode fileMode)
+QStringList runFileDialog(QWidget* owner, const FileDialogSpec& options,
+                          QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode)
 {
-    QFileDialog dialog(owner(), options.title, options.directory);
+    QFileDialog dialog(owner, options.title, options.directory);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(fileMode);
@@ -105,6 +108,17 @@ std::optional<QString> firstOf(const QStringList& files)
 }
 
 } // namespace
+
+QWidget* QtDialogs::owner()
+{
+    // Between two boxes no window is active for a moment: the second goes over the window the
+    // first went over (the recipe book, say), else over the main window.
+    QWidget* o = shownOwner();
+    if (!o)
+        o = lastOwner_ && lastOwner_->isVisible() ? lastOwner_.data() : mainWindow();
+    lastOwner_ = o;
+    return o;
+}
 
 QStringList qtNameFilters(const QString& filter)
 {
@@ -264,19 +278,20 @@ void QtDialogs::printerSetup(QPrinter& printer)
 std::optional<QString> QtDialogs::chooseOpenFile(const FileDialogSpec& options)
 {
     countBox();
-    return firstOf(runFileDialog(options, QFileDialog::AcceptOpen, QFileDialog::ExistingFile));
+    return firstOf(
+        runFileDialog(owner(), options, QFileDialog::AcceptOpen, QFileDialog::ExistingFile));
 }
 
 QStringList QtDialogs::chooseOpenFiles(const FileDialogSpec& options)
 {
     countBox();
-    return runFileDialog(options, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles);
+    return runFileDialog(owner(), options, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles);
 }
 
 std::optional<QString> QtDialogs::chooseSaveFile(const FileDialogSpec& options)
 {
     countBox();
-    return firstOf(runFileDialog(options, QFileDialog::AcceptSave, QFileDialog::AnyFile));
+    return firstOf(runFileDialog(owner(), options, QFileDialog::AcceptSave, QFileDialog::AnyFile));
 }
 
 } // namespace platform

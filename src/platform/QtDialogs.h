@@ -4,7 +4,9 @@
 
 #include "platform/Dialogs.h"
 
+#include <QPointer>
 #include <QStringList>
+#include <QWidget>
 
 namespace platform {
 
@@ -35,6 +37,12 @@ protected:
     std::optional<QString> chooseOpenFile(const FileDialogSpec& options) override;
     std::optional<QString> chooseSaveFile(const FileDialogSpec& options) override;
     QStringList chooseOpenFiles(const FileDialogSpec& options) override;
+
+private:
+    // The window the next box or dialog goes over.
+    QWidget* owner();
+
+    QPointer<QWidget> lastOwner_; // the window the last one went over
 };
 
 // The name filters of a file dialog for a filter of description|pattern pairs. "*.*" means every

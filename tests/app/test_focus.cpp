@@ -8,6 +8,8 @@
 #include "platform/FocusReturn.h"
 #include "platform/QtDialogs.h"
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
@@ -113,6 +115,51 @@ private slots:
         QTest::keyClick(QApplication::focusWindow(), Qt::Key_Escape);
         QTRY_VERIFY(!m.form->recipeBook());
         QTRY_COMPARE(QApplication::activeWindow(), m.form.get());
+    }
+
+    // A box that follows a dialog of the recipe book (a name Rename refuses) goes over the book,
+    // so the book has the focus again once both have closed, not the main window below it.
+    void aBoxAfterTheBooksDialogGivesTheFocusToTheBook()
+    {
+        TestProgramDir dir;
+        writeBytes(dir.file("tea.txt"), kTea);
+        platform::QtDialogs dialogs;
+        TMainForm form(dialogs);
+        form.resize(900, 700);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.item("RecipeBook1")->trigger();
+        book::BookWindow* book = form.recipeBook();
+        QVERIFY(book);
+        QTRY_COMPARE(QApplication::activeWindow(), book);
+        auto* recipes = book->findChild<QAbstractItemView*>("Recipes");
+        QTRY_COMPARE(recipes->model()->rowCount(), 1);
+        recipes->setFocus();
+        recipes->setCurrentIndex(recipes->model()->index(0, 0));
+
+        QStringList seen;
+        QTimer typist;
+        connect(&typist, &QTimer::timeout, this, [&seen] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            seen << modal->windowTitle();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                box->button(QMessageBox::Ok)->click();
+                return;
+            }
+            auto* edit = modal->findChild<QLineEdit*>();
+            edit->setText(QStringLiteral("a/b.txt"));
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        typist.start(30);
+        book->findChild<QAction*>("RenameRecipe")->trigger();
+        typist.stop();
+        QCOMPARE(seen, QStringList({"Rename", "Error"}));
+        QTRY_COMPARE(QApplication::activeWindow(), book);
+        QCOMPARE(QApplication::focusWidget(), recipes);
+        QCOMPARE(readBytes(dir.file("tea.txt")), kTea);
     }
 
     // After Replace's boxes the recipe window it worked on is the active one, its memo focused.

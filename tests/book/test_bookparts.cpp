@@ -75,19 +75,28 @@ private slots:
     {
         QTest::addColumn<Renames>("changed");
         QTest::addColumn<int>("count");
-        QTest::newRow("none changed") << Renames{} << 6000;
-        QTest::newRow("one renamed to the end") << Renames{{10, "zz"}} << 6000;
-        QTest::newRow("one renamed to the start") << Renames{{5000, "0"}} << 6000;
-        QTest::newRow("first and last swapped") << Renames{{0, "zz"}, {5999, "0"}} << 6000;
+        // The looks at the list while the loading places them, each settling what came so far.
+        QTest::addColumn<int>("looks");
+        for (int looks : {1, 3}) {
+            const QString in = looks == 1 ? QString() : QStringLiteral(", in %1 looks").arg(looks);
+            QTest::addRow("none changed%s", qPrintable(in)) << Renames{} << 6000 << looks;
+            QTest::addRow("one renamed to the end%s", qPrintable(in))
+                << Renames{{10, "zz"}} << 6000 << looks;
+            QTest::addRow("one renamed to the start%s", qPrintable(in))
+                << Renames{{5000, "0"}} << 6000 << looks;
+            QTest::addRow("first and last swapped%s", qPrintable(in))
+                << Renames{{0, "zz"}, {5999, "0"}} << 6000 << looks;
+        }
         QTest::newRow("every other one renamed")
-            << Renames{{1, "zz"}, {3, "y"}, {5, "0"}, {7, "x"}} << 8;
-        QTest::newRow("a small book") << Renames{{2, "0"}} << 3;
+            << Renames{{1, "zz"}, {3, "y"}, {5, "0"}, {7, "x"}} << 8 << 1;
+        QTest::newRow("a small book") << Renames{{2, "0"}} << 3 << 1;
     }
 
     void nameOrderOfSavedIds()
     {
         QFETCH(Renames, changed);
         QFETCH(int, count);
+        QFETCH(int, looks);
         std::vector<QString> names;
         for (int id = 0; id < count; ++id)
             names.push_back(QStringLiteral("r%1").arg(id, 6, 10, QLatin1Char('0')));
@@ -106,11 +115,16 @@ private slots:
         std::vector<int> ids(static_cast<size_t>(count));
         std::iota(ids.begin(), ids.end(), 0);
         std::shuffle(ids.begin(), ids.end(), std::mt19937(3));
-        for (int id : ids)
-            order.place(id);
-        order.settle(before, inTurn, 4);
-        std::sort(ids.begin(), ids.end(), before);
-        QCOMPARE(order.ids(), ids);
+        for (int look = 1; look <= looks; ++look) {
+            const size_t from = ids.size() * size_t(look - 1) / size_t(looks);
+            const size_t to = ids.size() * size_t(look) / size_t(looks);
+            for (size_t i = from; i < to; ++i)
+                order.place(ids[i]);
+            order.settle(before, inTurn, 4);
+            std::vector<int> placed(ids.begin(), ids.begin() + std::ptrdiff_t(to));
+            std::sort(placed.begin(), placed.end(), before);
+            QCOMPARE(order.ids(), placed);
+        }
     }
 
     // The ids of a saved book, kept for its recipes until they come back.

@@ -105,9 +105,7 @@ private slots:
         QCOMPARE(readBytes(target() + "/Tea.txt"), bytes_);
         calls_ = callsBetween(dry.log, QStringLiteral("/mjl-move-begin"),
                               QStringLiteral("/mjl-move-end"));
-        QStringList names;
-        for (const Call& c : calls_)
-            names << c.name;
+        const QStringList names = namesOf(calls_);
         // The copy is written, put on disk, linked under its name, and only then is the source
         // removed.
         const QString order = names.join(' ');

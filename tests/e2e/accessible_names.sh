@@ -10,7 +10,6 @@ source "$here/x_session.sh"
 
 start_accessibility_bus
 start_display
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
 start_program "$1"
 main=$(wait_window '^Marjolet  Ver 0\.9b$')
 refocus "$main"

@@ -41,13 +41,7 @@ xdotool key alt+f
 settle
 xdotool key c
 settle
-xdotool key ctrl+o
-wait_focused '^Open File$' >/dev/null
-settle
-xdotool key ctrl+a
-xdotool type --delay 20 "$work/pelmeni.txt"
-xdotool key Return
-wait_gone '^Open File$'
+open_with_dialog "$work/pelmeni.txt"
 settle
 refocus "$main"
 

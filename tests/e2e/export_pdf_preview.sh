@@ -16,13 +16,7 @@ printf '1 May 2001\0\0Pancakes\0\0002 eggs\r\nflour\0\0Whisk.\0\0old cookbook\0\
     >"$work/Breakfast/pancakes.txt"
 printf '\0\0Tea\0\0Water\r\nMint\0\0Boil\0\0\0\0' >"$work/Breakfast/tea.txt"
 
-xdotool key ctrl+o
-wait_focused '^Open File$' >/dev/null
-settle
-xdotool key ctrl+a
-xdotool type --delay 20 "$work/Breakfast/tea.txt"
-xdotool key Return
-wait_gone '^Open File$'
+open_with_dialog "$work/Breakfast/tea.txt"
 refocus "$main"
 
 # File > Print Preview..., and closed with Escape.

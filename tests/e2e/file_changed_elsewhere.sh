@@ -14,54 +14,40 @@ source "$here/x_session.sh"
 start_accessibility_bus
 start_display
 [[ "${2:-}" == openbox ]] && start_window_manager
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
 start_program "$1"
 title='Marjolet  Ver 0.9b'
 main=$(wait_window '^Marjolet  Ver 0\.9b$')
 refocus "$main"
 
 fields=("$here/atspi_fields.py")
-# Waits until the showing fields read exactly as expected.
-expect_fields() {
+# Waits until the accessibility tree reads exactly as expected: `expect_read text` the showing
+# fields, `expect_read bar` the bar over the recipe.
+expect_read() {
     local got=
     for _ in $(seq 100); do
-        got=$("${fields[@]}" text "$title" 2>"$work.walk" || true)
-        [[ "$got" == "$1" ]] && return 0
+        got=$("${fields[@]}" "$1" "$title" 2>"$work.walk" || true)
+        [[ "$got" == "$2" ]] && return 0
         sleep 0.1
     done
-    fail "the fields read:
+    fail "the $1 read:
 $got
 expected:
-$1
-$(cat "$work.walk")"
-}
-expect_bar() {
-    local got=
-    for _ in $(seq 100); do
-        got=$("${fields[@]}" bar "$title" 2>"$work.walk" || true)
-        [[ "$got" == "$1" ]] && return 0
-        sleep 0.1
-    done
-    fail "the bar over the recipe reads '$got', expected '$1'; the fields read:
+$2
+the fields read:
 $("${fields[@]}" text "$title" 2>&1)
 $(cat "$work.walk")"
 }
 
 printf '2001\0\0Tea\0\0Water\0\0Boil\0\0\0\0' >"$work/tea.txt"
-xdotool key ctrl+o
-wait_focused '^Open File$' >/dev/null
-settle
-xdotool key ctrl+a
-xdotool type --delay 20 "$work/tea.txt"
-xdotool key Return
+open_with_dialog "$work/tea.txt"
 settle
 refocus "$main"
-expect_fields $'Date:=2001\nRecipe Name:=Tea\nIngredients:=Water\nDirections:=Boil\nRecipe From:='
+expect_read text $'Date:=2001\nRecipe Name:=Tea\nIngredients:=Water\nDirections:=Boil\nRecipe From:='
 
 # Rewritten in place while the window holds nothing unsaved: it shows the new recipe.
 printf '2002\0\0Green tea\0\0Water\r\nLeaves\0\0Steep\0\0May\0\0' >"$work/tea.txt"
-expect_fields $'Date:=2002\nRecipe Name:=Green tea\nIngredients:=Water\\nLeaves\nDirections:=Steep\nRecipe From:=May'
-expect_bar ''
+expect_read text $'Date:=2002\nRecipe Name:=Green tea\nIngredients:=Water\\nLeaves\nDirections:=Steep\nRecipe From:=May'
+expect_read bar ''
 
 # Renamed: typing and Ctrl+S write the file under its new name, and nowhere else.
 mv "$work/tea.txt" "$work/green.txt"
@@ -77,8 +63,8 @@ expect_bytes "$work/green.txt" '2002 Sunday\0\0Green tea\0\0Water\r\nLeaves\0\0S
 xdotool type --delay 20 ' noon'
 settle
 printf '2003\0\0Green tea\0\0Water\0\0Simmer\0\0May\0\0' >"$work/green.txt"
-expect_bar $'The file was changed by another program. Your changes are kept here.\nReload\nKeep mine'
-expect_fields $'Date:=2002 Sunday noon\nRecipe Name:=Green tea\nIngredients:=Water\\nLeaves\nDirections:=Steep\nRecipe From:=May'
+expect_read bar $'The file was changed by another program. Your changes are kept here.\nReload\nKeep mine'
+expect_read text $'Date:=2002 Sunday noon\nRecipe Name:=Green tea\nIngredients:=Water\\nLeaves\nDirections:=Steep\nRecipe From:=May'
 
 # Ctrl+S asks; Escape does not answer; N leaves the shell's recipe in the file.
 xdotool key ctrl+s
@@ -106,10 +92,10 @@ expect_bytes "$work/green.txt" '2002 Sunday noon\0\0Green tea\0\0Water\r\nLeaves
 xdotool type --delay 20 ' late'
 settle
 printf '2004\0\0Green tea\0\0Water\0\0Cool\0\0May\0\0' >"$work/green.txt"
-expect_bar $'The file was changed by another program. Your changes are kept here.\nReload\nKeep mine'
+expect_read bar $'The file was changed by another program. Your changes are kept here.\nReload\nKeep mine'
 xdotool key Tab Tab Tab Tab Tab space
-expect_fields $'Date:=2004\nRecipe Name:=Green tea\nIngredients:=Water\nDirections:=Cool\nRecipe From:=May'
-expect_bar ''
+expect_read text $'Date:=2004\nRecipe Name:=Green tea\nIngredients:=Water\nDirections:=Cool\nRecipe From:=May'
+expect_read bar ''
 
 exit_from_menu
 echo "PASS: the window followed its file's rewrites and rename, and asked before writing over one"

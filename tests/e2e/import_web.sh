@@ -24,10 +24,7 @@ PAGE
 /usr/bin/python3 "$here/../interchange/https_server.py" "$work.certs" "$work.pages" >"$work.port" &
 server_pid=$!
 trap 'kill $server_pid 2>/dev/null || true; cleanup' EXIT
-for _ in $(seq 1 100); do
-    [[ -s "$work.port" ]] && break
-    sleep 0.1
-done
+wait_file "$work.port"
 port=$(head -n 1 "$work.port")
 [[ -n "$port" ]] || fail "the HTTPS test server did not start"
 address="https://localhost:$port/pages/soup.html"

@@ -38,13 +38,7 @@ start_program "$1"
 main=$(wait_window '^Marjolet  Ver 0\.9b$')
 refocus "$main"
 
-xdotool key ctrl+o
-wait_focused '^Open File$' >/dev/null
-settle
-xdotool key ctrl+a
-xdotool type --delay 20 "$work/pancakes.txt"
-xdotool key Return
-wait_gone '^Open File$'
+open_with_dialog "$work/pancakes.txt"
 refocus "$main"
 # From the date to the ingredients.
 xdotool key Tab Tab

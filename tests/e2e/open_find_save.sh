@@ -13,12 +13,7 @@ refocus "$main"
 
 printf '\0\0Tea\0\0Water\r\nMint\0\0Boil\0\0\0\0' >"$work/tea.txt"
 
-xdotool key ctrl+o
-wait_focused '^Open File$' >/dev/null
-settle
-xdotool key ctrl+a
-xdotool type --delay 20 "$work/tea.txt"
-xdotool key Return
+open_with_dialog "$work/tea.txt"
 settle
 refocus "$main"
 

@@ -64,7 +64,8 @@ start_display() {
 }
 
 # Starts an accessibility bus of the test's own, in the session bus the script runs in
-# (dbus-run-session), for the program and the AT-SPI walker (atspi_walk.py).
+# (dbus-run-session), for the program and the AT-SPI walker (atspi_walk.py); a program started
+# after it reports to it.
 a11y_pid=
 start_accessibility_bus() {
     [[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]] || fail "no session bus of the test's own: run in dbus-run-session"
@@ -91,6 +92,8 @@ start_accessibility_bus() {
     [[ "$owned" == true ]] || fail "the accessibility bus did not start: $(cat "$work.a11y")"
     dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
         >/dev/null 2>&1 || fail "the accessibility bus gives no address: $(cat "$work.a11y")"
+    # The program started after this speaks to it, as it does when a screen reader runs.
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
 }
 
 # Starts openbox on the display, with its own settings (none of the user's), and waits until it
@@ -212,10 +215,7 @@ start_mail_server() {
     mkdir "$mail_folder"
     /usr/bin/python3 "$here/../mailsupport/smtp_server.py" "$mail_folder" >"$work.smtp" &
     smtp_pid=$!
-    for _ in $(seq 1 100); do
-        [[ -s "$work.smtp" ]] && break
-        sleep 0.1
-    done
+    wait_file "$work.smtp"
     port=$(head -n 1 "$work.smtp")
     [[ -n "$port" ]] || fail "aiosmtpd did not start"
     # The plain dialogue, on the server's port.
@@ -225,6 +225,18 @@ start_mail_server() {
 # Lets the program take in what was typed before the next step looks at it.
 settle() {
     sleep 0.4
+}
+
+# Opens a recipe file through the program's real Open dialog, as a user does: Ctrl+O, the path
+# typed over what the name field holds, Return; waits until the dialog has gone.
+open_with_dialog() {
+    xdotool key ctrl+o
+    wait_focused '^Open File$' >/dev/null
+    settle
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+    wait_gone '^Open File$'
 }
 
 # Gives the focus back to a window, as a window manager would when a dialog over it closes

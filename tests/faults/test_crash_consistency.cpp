@@ -97,9 +97,7 @@ private slots:
         QCOMPARE(readBytes(recipe()), kNew);
         calls_ = callsOfTheSave(dry.log);
         QVERIFY(!calls_.isEmpty());
-        QStringList names;
-        for (const Call& c : calls_)
-            names << c.name;
+        const QStringList names = namesOf(calls_);
         // The save creates its temporary, writes it, puts it in place and then puts the folder
         // on disk, so that the rename survives a power cut.
         QVERIFY2(names.contains(QLatin1String("write")) && names.contains(QLatin1String("rename")),

@@ -93,9 +93,7 @@ private slots:
         QCOMPARE(offered(dry, "untouched"), kNew);
         calls_ = callsBetween(dry.log, QStringLiteral("/mjl-recovery-begin"),
                               QStringLiteral("/mjl-recovery-end"));
-        QStringList names;
-        for (const Call& c : calls_)
-            names << c.name;
+        const QStringList names = namesOf(calls_);
         // The write makes its temporary, fills it, syncs it, puts it in place and then puts the
         // folder on disk, so that the rename survives a power cut.
         QVERIFY2(names.contains(QLatin1String("write")) &&

@@ -83,6 +83,36 @@ private slots:
         QCOMPARE(m.dialogs.shown.size(), boxes);
     }
 
+    // A recipe just opened has the focus in its date, and Edit > Undo goes to the field with the
+    // focus: after "Put into the Recipe" the ingredients have it, so Undo takes the lines back.
+    void undoAfterPutIntoTheRecipeFromAnotherField()
+    {
+        MainFixture m;
+        m.show();
+        const QString path = m.dir.file("Pancakes.txt");
+        writeBytes(path, kPancakes);
+        TMDIChild* w = m.open(path);
+        QVERIFY(w);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->Edit1));
+
+        whenModal([&](QWidget* dialog) {
+            auto* to = child<QSpinBox>(dialog, "ToServings");
+            to->setFocus();
+            QTest::keyClick(to, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(to, QStringLiteral("4"));
+            QTest::mouseClick(child<QPushButton>(dialog, "PutIntoRecipe"), Qt::LeftButton);
+        });
+        m.trigger("ScaleRecipe1");
+        QCOMPARE(w->Memo1->text(), QStringLiteral("4 cups flour\r\n2 egg\r\nsalt to taste"));
+        // The window manager hands the focus back to the main window as the dialog closes.
+        m.form->activateWindow();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->Memo1));
+
+        m.trigger("Undo1");
+        QCOMPARE(w->Memo1->text(), QStringLiteral("2 cups flour\r\n1 egg\r\nsalt to taste"));
+        QCOMPARE(readBytes(path), kPancakes);
+    }
+
     void aFactorThatIsNoNumberChangesNothing()
     {
         MainFixture m;

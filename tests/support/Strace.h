@@ -101,3 +101,12 @@ inline QList<Call> callsBetween(const QString& log, const QString& begin, const 
     }
     return out;
 }
+
+// The calls' names in order, as the tests check their order.
+inline QStringList namesOf(const QList<Call>& calls)
+{
+    QStringList names;
+    for (const Call& c : calls)
+        names << c.name;
+    return names;
+}
