@@ -3,6 +3,7 @@
 #include "conflicts/ConflictNames.h"
 
 #include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <numeric>
 
@@ -44,19 +45,40 @@ void Index::forEachOf(int f, const std::function<void(const Recipe&)>& visit) co
     store_.forEachOf(f, [&](int, const Recipe& r) { visit(r); });
 }
 
-bool Index::restore(std::string_view words, std::vector<std::string_view> texts,
+void Index::restore(std::string_view words, std::vector<std::string_view> texts,
                     std::shared_ptr<const void> keep)
 {
-    if (store_.ids() > 0 || !engine_.load(words))
-        return false;
-    store_.reserve(int(texts.size()));
+    ready();
+    if (store_.ids() > 0)
+        return;
     saved_ = std::move(texts);
     savedKeep_ = std::move(keep);
-    return true;
+    // Only the engine is touched there; every use of it, of the recipes' ids or of the name
+    // order here waits for it first (ready()).
+    restoring_ = QtConcurrent::run(&pool_, [this, words] { return engine_.load(words); });
+}
+
+void Index::finishRestore()
+{
+    restored_ = restoring_.result();
+    restoring_ = QFuture<bool>();
+    if (restored_) {
+        store_.reserve(int(saved_.size()));
+    } else {
+        saved_ = std::vector<std::string_view>();
+        savedKeep_.reset();
+    }
+}
+
+bool Index::restored()
+{
+    ready();
+    return restored_;
 }
 
 void Index::dropUnclaimed()
 {
+    ready();
     for (int id : store_.unclaimed())
         engine_.remove(id);
     saved_ = std::vector<std::string_view>();
@@ -65,12 +87,14 @@ void Index::dropUnclaimed()
 
 std::string Index::saveWords(const std::function<int(int)>& savedId)
 {
+    ready();
     return engine_.save(savedId);
 }
 
 void Index::moveText(const QByteArray& key, const std::shared_ptr<const void>& was,
                      const FoldedRecipe& now)
 {
+    ready();
     if (const std::optional<int> id = store_.find(key)) {
         FoldedRecipe& text = store_.recipe(*id).folded;
         if (text.keep == was)
@@ -86,6 +110,7 @@ void Index::put(Recipe&& recipe)
 
 void Index::putSaved(std::unique_ptr<Recipe> recipe, int folder, const QByteArray& key, int savedId)
 {
+    ready();
     // Back under its saved id, which the engine holds with this very text.
     if (store_.claim(savedId, recipe, folder, key)) {
         joined(savedId);
@@ -98,6 +123,7 @@ void Index::putSaved(std::unique_ptr<Recipe> recipe, int folder, const QByteArra
 
 void Index::put(Recipe&& recipe, const QByteArray& key)
 {
+    ready();
     const std::optional<int> folder = folders_.find(recipe.folder);
     if (!folder)
         return;
@@ -119,6 +145,7 @@ void Index::put(Recipe&& recipe, const QByteArray& key)
 
 bool Index::remove(const QByteArray& folder, const QByteArray& fileName)
 {
+    ready();
     const QByteArray key = fileKey(folder, fileName);
     const std::optional<int> found = store_.find(key);
     if (!found)
@@ -140,6 +167,7 @@ void Index::joined(int id)
 
 void Index::settle()
 {
+    ready();
     const auto before = [this](int a, int b) {
         const Recipe& x = store_.recipe(a);
         const Recipe& y = store_.recipe(b);

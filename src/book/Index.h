@@ -11,6 +11,7 @@
 #include "book/engine/Engine.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QString>
 #include <QThreadPool>
 #include <functional>
@@ -68,10 +69,14 @@ public:
 
     // Takes back, into an empty index, what the search engine held for the recipes when the
     // book was saved: `words` as saveWords() made them, `texts` the saved recipes' folded texts
-    // by their saved id (kept alive by `keep`). Each recipe put with its saved id then takes
-    // that id back with nothing to index; false (nothing taken) when the words do not hold.
-    bool restore(std::string_view words, std::vector<std::string_view> texts,
+    // by their saved id (kept alive with `words` by `keep`). Each recipe put with its saved id
+    // then takes that id back with nothing to index. The words are loaded on a thread of the
+    // index's own while the book goes on; whatever needs them waits for them.
+    void restore(std::string_view words, std::vector<std::string_view> texts,
                  std::shared_ptr<const void> keep);
+    // Whether restore() took the words back (false when they did not hold, or there was none);
+    // waits for them.
+    bool restored();
     // Forgets the saved recipes that were not put back (their files changed or went).
     void dropUnclaimed();
     // What the search engine holds, with each recipe under `savedId(id)` (-1: left out).
@@ -106,6 +111,13 @@ public:
 private:
     void settle();
     void joined(int id);
+    // Waits for the words restore() loads, and takes the saved recipes' ids back if they held.
+    void ready()
+    {
+        if (restoring_.isValid())
+            finishRestore();
+    }
+    void finishRestore();
 
     FolderTable folders_;
     RecipeStore store_;
@@ -115,6 +127,8 @@ private:
     // What restore() took back: the saved recipes' texts, until they are put back or dropped.
     std::vector<std::string_view> saved_;
     std::shared_ptr<const void> savedKeep_;
+    QFuture<bool> restoring_; // the engine loading the words, on pool_
+    bool restored_ = false;
     // What finds the recipes that match; it checks phrases in the texts the recipes hold (or,
     // for a saved one not yet put back, held when saved).
     engine::Engine engine_{[this](int id) {

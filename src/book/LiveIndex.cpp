@@ -65,11 +65,7 @@ LiveIndex::LiveIndex(const QString& programDir, QObject* parent)
         texts.reserve(read_->entries.size());
         for (const IndexEntry& e : read_->entries)
             texts.push_back(e.folded.text);
-        // Words that do not load (kept by an earlier form of the search, say) are written
-        // anew once the book is loaded, even when no recipe changed: else every opening would
-        // index the whole book again.
-        if (!index_.restore(read_->words, std::move(texts), read_))
-            unsaved_ = true;
+        index_.restore(read_->words, std::move(texts), read_);
     }
     loadAll();
 }
@@ -231,6 +227,11 @@ void LiveIndex::apply(const Loader::BatchPtr& batch)
     if (delivered_ == loader_->queued()) {
         upToDate_ = true;
         base_ = delivered_;
+        // Words that do not load (kept by an earlier form of the search, say) are written
+        // anew, even when no recipe changed: else every opening would index the whole book
+        // again.
+        if (read_ && !index_.restored())
+            unsaved_ = true;
         // What the index on disk held has all been listed, or is gone.
         index_.dropUnclaimed();
         read_.reset();

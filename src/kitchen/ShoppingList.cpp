@@ -36,10 +36,18 @@ void appendNameKey(KeyText& key, QStringView rest)
                        [](QChar l, QChar c) { return foldedLetter(c) == l.unicode(); }))
             name = trimmedText(name.sliced(lead.size()));
     }
-    if (std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; })) {
-        for (const QChar c : name)
-            key.push_back(foldedLetter(c));
-    } else {
+    // ASCII, as most names are, is lowered in one pass as it is written.
+    const size_t at = key.size();
+    key.resize(at + size_t(name.size()));
+    char16_t* to = key.data() + at;
+    bool ascii = true;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        ascii = ascii && u < 0x80;
+        *to++ = u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
+    }
+    if (!ascii) {
+        key.resize(at);
         appendText(key, name.toString().toLower()); // as QString lowers every script
     }
     const auto endsWith = [&key](std::u16string_view tail) { return key.ends_with(tail); };

@@ -218,21 +218,25 @@ bool endsWord(QStringView text, qsizetype at)
     return !c.isLetterOrNumber() && c != u'\'' && c != u'’';
 }
 
-// Up to the first four UTF-16 units of a text, one in each 16 bits, and a mask of those there
-// are: two texts whose heads differ under the shorter one's mask cannot be one the start of the
-// other, which rules out nearly every spelling with one comparison.
+// The spellings are grouped by how they begin: those of four letters and more by their first
+// four, case folded, and the shorter ones by all of theirs. A text then finds the few spellings
+// it may begin with by its own first four letters, three, two and one, the longest first, in a
+// table looked up at once, rather than by comparing with many.
+constexpr int kHeadLetters = 4;
+
+// The first `length` UTF-16 units of a text, one in each 16 bits.
 struct Head
 {
-    std::uint64_t units = 0, mask = 0;
+    std::uint64_t units = 0;
+    int length = 0;
+    bool operator==(const Head&) const = default;
 };
 
-template <typename Unit16> Head headOf(const Unit16* text, qsizetype size)
+template <typename Unit16> Head headOf(const Unit16* text, int length)
 {
-    Head h;
-    for (qsizetype i = 0; i < std::min<qsizetype>(size, 4); ++i) {
+    Head h{0, length};
+    for (int i = 0; i < length; ++i)
         h.units |= std::uint64_t(text[i]) << (16 * i);
-        h.mask |= std::uint64_t(0xffff) << (16 * i);
-    }
     return h;
 }
 
@@ -242,28 +246,18 @@ struct Spelling
     QString folded;   // case folded, for the others
     const Unit* unit;
     bool exactCase;
-    Head head; // of `text` where the case matters, else of `folded`
 };
 
-// The spellings that begin with the same two letters, case folded (or that are that one
-// letter), the longest first and those of one length in the order of kAliases, so the first
-// that matches is the longest.
+// The spellings of one beginning, the longest first and those of one length in the order of
+// kAliases, so that the first that matches is the longest.
 struct Spellings
 {
-    quint32 start; // the two letters (see startKey)
+    Head head;
     std::vector<Spelling> longestFirst;
-    qsizetype longest = 0;
 };
 
-constexpr quint32 startKey(char16_t first, char16_t second)
-{
-    return quint32(first) << 16 | second;
-}
-
-// A unit is looked for among the few spellings that begin as the text does, not among them all:
-// the groups, and an open table of their places by their two letters, with at least twice as
-// many places as groups so that a group is nearly always at the first place looked at (a binary
-// search's every step would be a branch the processor cannot foresee).
+// The groups, and an open table of their places with at least twice as many places as groups,
+// so that a group is nearly always at the first place looked at.
 struct SpellingTable
 {
     std::vector<Spellings> groups;
@@ -271,9 +265,11 @@ struct SpellingTable
     int placeBits = 0;
 };
 
-quint32 firstPlace(quint32 start, int placeBits)
+quint32 firstPlace(const Head& head, int placeBits)
 {
-    return (start * 2654435761u) >> (32 - placeBits);
+    const std::uint64_t mixed =
+        (head.units ^ std::uint64_t(head.length) << 62) * 0x9e3779b97f4a7c15u;
+    return quint32(mixed >> (64 - placeBits));
 }
 
 const SpellingTable& spellingTable()
@@ -283,16 +279,13 @@ const SpellingTable& spellingTable()
         for (const Alias& a : kAliases) {
             const QStringView text(a.text);
             const QString folded = text.toString().toCaseFolded();
-            const quint32 start =
-                startKey(folded[0].unicode(), folded.size() > 1 ? folded[1].unicode() : u'\0');
+            const Head head =
+                headOf(folded.utf16(), int(std::min<qsizetype>(text.size(), kHeadLetters)));
             auto group = std::find_if(t.groups.begin(), t.groups.end(),
-                                      [start](const Spellings& g) { return g.start == start; });
+                                      [&head](const Spellings& g) { return g.head == head; });
             if (group == t.groups.end())
-                group = t.groups.insert(t.groups.end(), Spellings{start, {}, 0});
-            const Head head = a.exactCase ? headOf(text.utf16(), text.size())
-                                          : headOf(folded.utf16(), folded.size());
-            group->longestFirst.push_back({text, folded, unitById(a.id), a.exactCase, head});
-            group->longest = std::max(group->longest, text.size());
+                group = t.groups.insert(t.groups.end(), Spellings{head, {}});
+            group->longestFirst.push_back({text, folded, unitById(a.id), a.exactCase});
         }
         for (Spellings& group : t.groups)
             std::stable_sort(
@@ -303,7 +296,7 @@ const SpellingTable& spellingTable()
         t.places.assign(size_t(1) << t.placeBits, -1);
         const quint32 mask = (quint32(1) << t.placeBits) - 1;
         for (size_t g = 0; g < t.groups.size(); ++g) {
-            quint32 place = firstPlace(t.groups[g].start, t.placeBits);
+            quint32 place = firstPlace(t.groups[g].head, t.placeBits);
             while (t.places[place] >= 0)
                 place = (place + 1) & mask;
             t.places[place] = int(g);
@@ -313,14 +306,14 @@ const SpellingTable& spellingTable()
     return table;
 }
 
-const Spellings* spellingsStarting(const SpellingTable& table, quint32 start)
+const Spellings* spellingsStarting(const SpellingTable& table, const Head& head)
 {
     const quint32 mask = (quint32(1) << table.placeBits) - 1;
-    for (quint32 place = firstPlace(start, table.placeBits);; place = (place + 1) & mask) {
+    for (quint32 place = firstPlace(head, table.placeBits);; place = (place + 1) & mask) {
         const int g = table.places[place];
         if (g < 0)
             return nullptr;
-        if (table.groups[size_t(g)].start == start)
+        if (table.groups[size_t(g)].head == head)
             return &table.groups[size_t(g)];
     }
 }
@@ -337,47 +330,35 @@ const Unit* unitById(const char* id)
 
 std::optional<UnitMatch> unitAt(QStringView text)
 {
-    if (text.isEmpty())
-        return std::nullopt;
     // The start of the text case folded, letter by letter as a case-blind comparison folds it,
     // as far as a spelling that may match reaches.
     char16_t folded[64];
+    constexpr qsizetype kRoom = sizeof folded / sizeof *folded;
     qsizetype foldedSize = 0;
     const auto foldTo = [&](qsizetype size) {
         for (; foldedSize < size; ++foldedSize)
             folded[foldedSize] = foldedLetter(text[foldedSize]);
     };
-    foldTo(std::min<qsizetype>(text.size(), 4));
-    const char16_t second = foldedSize > 1 ? folded[1] : u'\0';
-    const Head foldedHead = headOf(folded, foldedSize);
-    const Head textHead = headOf(text.utf16(), foldedSize);
+    foldTo(std::min<qsizetype>(text.size(), kHeadLetters));
     const SpellingTable& table = spellingTable();
-    // Those of two letters and more first, then those of one.
-    for (const quint32 key : {startKey(folded[0], second), startKey(folded[0], u'\0')}) {
-        const Spellings* group = spellingsStarting(table, key);
+    const Head longest = headOf(folded, int(foldedSize));
+    for (int letters = int(foldedSize); letters > 0; --letters) {
+        const std::uint64_t kept =
+            letters == kHeadLetters ? ~std::uint64_t(0) : (std::uint64_t(1) << 16 * letters) - 1;
+        const Spellings* group = spellingsStarting(table, Head{longest.units & kept, letters});
         if (!group)
             continue;
-        const qsizetype reach =
-            std::min({text.size(), group->longest, qsizetype(sizeof folded / sizeof *folded)});
         for (const Spelling& s : group->longestFirst) {
             const qsizetype size = s.text.size();
-            if (size > reach)
+            if (size > text.size() || size > kRoom)
                 continue;
-            const Head& seen = s.exactCase ? textHead : foldedHead;
-            if ((seen.units & s.head.mask) != s.head.units)
-                continue;
-            bool same = true;
-            if (size > 4) {
-                foldTo(size);
-                same = s.exactCase
-                           ? text.first(size) == s.text
-                           : std::equal(folded + 4, folded + size, s.folded.constData() + 4);
-            }
+            foldTo(size);
+            const bool same = s.exactCase ? text.first(size) == s.text
+                                          : std::equal(folded + letters, folded + size,
+                                                       s.folded.constData() + letters);
             if (same && endsWord(text, size))
                 return UnitMatch{s.unit, size};
         }
-        if (second == u'\0')
-            break; // one letter: its group was the only one
     }
     return std::nullopt;
 }
