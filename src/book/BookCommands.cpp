@@ -218,11 +218,22 @@ void BookCommands::showInFileManager()
         if (!folders.contains(folder))
             folders << folder;
     }
-    for (const QString& folder : folders)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-    tell(folders.size() == 1
-             ? QStringLiteral("Showed %1 in the file manager.").arg(folders.first())
-             : QStringLiteral("Showed %1 folders in the file manager.").arg(folders.size()));
+    QStringList shown;
+    for (const QString& folder : folders) {
+        // False when the desktop has no program to hand the folder to.
+        if (QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+            shown << folder;
+        else
+            files_.dialogs().error(
+                QStringLiteral("%1 could not be shown: the desktop has no program that shows "
+                               "folders.")
+                    .arg(folder));
+    }
+    if (shown.isEmpty())
+        return;
+    tell(shown.size() == 1
+             ? QStringLiteral("Showed %1 in the file manager.").arg(shown.first())
+             : QStringLiteral("Showed %1 folders in the file manager.").arg(shown.size()));
 }
 
 void BookCommands::exportChosen()

@@ -8,6 +8,7 @@
 #include "collection/Collection.h"
 #include "collection/Places.h"
 #include "platform/Heap.h"
+#include "platform/StatusMessages.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -89,6 +90,7 @@ BookWindow::BookWindow(const QString& programDir, std::function<void(const QStri
     StatusLine->setObjectName(QStringLiteral("StatusLine"));
     StatusLine->setSizeGripEnabled(false);
     layout->addWidget(StatusLine);
+    platform::tellMessagesToScreenReaders(*StatusLine);
     ConflictCount = new QLabel(StatusLine);
     ConflictCount->setObjectName(QStringLiteral("ConflictCount"));
     StatusLine->addPermanentWidget(ConflictCount);
