@@ -321,7 +321,7 @@ void BookWindow::fillCategories()
 void BookWindow::refresh()
 {
     const Recipe* current = model_->recipeAt(Recipes->currentIndex().row());
-    const QString keep = current ? current->path : QString();
+    const QString keep = current ? live_->index().pathOf(*current) : QString();
     const Chosen chosen = chosenFolder();
     std::vector<int> ids;
     if (chosen.kind != Chosen::Kind::Gone) {
