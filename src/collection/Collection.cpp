@@ -146,6 +146,9 @@ QString Collection::duplicate(const QStringList& paths)
             continue;
         }
         entry.steps.push_back({path, copy.path});
+        // Beside a recipe the book lists as kept elsewhere, the copy is listed there too.
+        if (listed(path))
+            places_->remember(copy.path);
     }
     const int done = int(entry.steps.size());
     journal_.record(std::move(entry));

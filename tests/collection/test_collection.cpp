@@ -347,6 +347,35 @@ private slots:
         QCOMPARE(readBytes(tree_->path("program/elsewhere.ini")), QFile::encodeName(recipe) + "\n");
     }
 
+    // The copy of a recipe listed under "Elsewhere" is made beside it and listed there too, so
+    // the user finds what "Duplicated 1 recipe." says; Undo takes it away from the list again.
+    void aDuplicateOfARecipeKeptElsewhereIsListed()
+    {
+        tree_->reset();
+        QDir().mkpath(tree_->path("home/Documents"));
+        setOwner(tree_->path("home/Documents"), 65534);
+        const QString recipe = tree_->path("home/Documents/Pea.txt");
+        writeBytes(recipe, "peas");
+        setOwner(recipe, 65534);
+        ScriptedDialogs dialogs;
+        collection::Collection files(dialogs);
+        AsNobody nobody;
+        QVERIFY(nobody.ok());
+        collection::Places places(tree_->path("program"));
+        files.setPlaces(&places);
+        places.remember(recipe);
+        QCOMPARE(files.duplicate({recipe}), QStringLiteral("Duplicated 1 recipe."));
+        const QString copy = tree_->path("home/Documents/Pea (2).txt");
+        QCOMPARE(readBytes(copy), "peas");
+        QCOMPARE(places.files(), QStringList({copy, recipe}));
+        QCOMPARE(readBytes(tree_->path("program/elsewhere.ini")),
+                 QFile::encodeName(copy + "\n" + recipe + "\n"));
+
+        QCOMPARE(files.undo(), QStringLiteral("Undo: 1 copy removed."));
+        QVERIFY(!QFile::exists(copy));
+        QCOMPARE(places.files(), QStringList{recipe});
+    }
+
     // Recipe files outside the program directory are remembered, newest first, the last 200,
     // one path a line in elsewhere.ini; added folders in folders.ini; both read back.
     void placesAreKept()
