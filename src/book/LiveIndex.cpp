@@ -44,7 +44,6 @@ LiveIndex::LiveIndex(const QString& programDir, QObject* parent)
             &LiveIndex::written);
     read_ = disk_->read(diskPool_);
     if (read_) {
-        seen_.reserve(qsizetype(read_->entries.size()));
         // What the index knows of each folder, the folders side by side.
         std::vector<std::shared_ptr<KnownFiles>> known(read_->folders.size());
         std::vector<size_t> folders(known.size());
@@ -348,8 +347,11 @@ void LiveIndex::apply(found::Kept& k, quint64 seq)
     const std::optional<int> folder = index_.folderOf(k.folder);
     if (!folder)
         return;
+    // A kept recipe comes from its folder's first listing since the book opened: no look at its
+    // file numbered lower can come after it (the folder was watched from that listing on), so
+    // its number need not be remembered; only a later look taken in already wins over it.
     for (found::Kept::One& one : k.recipes) {
-        if (!fresh(one.key, seq))
+        if (!seen_.isEmpty() && seen_.value(one.key) > seq)
             continue;
         if (!leftOut_.isEmpty())
             leftOut_.remove(one.key);
