@@ -48,6 +48,8 @@ int memoryOnly(const QString& root)
     const qint64 before = rssKiB(), anonBefore = statusKiB("RssAnon");
     std::unique_ptr<book::BookWindow> window;
     openSeconds(root, window);
+    // The book at rest, as the user has it: what it posted when the loading ended is done.
+    QCoreApplication::processEvents();
     const qint64 open = rssKiB() - before, anonOpen = statusKiB("RssAnon") - anonBefore;
     window.reset();
     for (int round = 1; round < 5; ++round) {

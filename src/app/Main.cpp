@@ -12,6 +12,7 @@
 #include "platform/Hints.h"
 #include "platform/IoError.h"
 #include "platform/ProgramDir.h"
+#include "platform/StatusMessages.h"
 #include "print/PrintStyleFile.h"
 #include "recipe/Childwin.h"
 #include "recipe/Documents.h"
@@ -58,6 +59,7 @@ TMainForm::TMainForm(platform::Dialogs& dialogs) : dialogs_(dialogs)
     StatusBar->setFixedHeight(19);
     StatusBar->setSizeGripEnabled(false);
     setStatusBar(StatusBar);
+    platform::tellMessagesToScreenReaders(*StatusBar);
 
     documents_ = std::make_unique<recipe::Documents>(*mdi_, dialogs_);
     // The book's file commands, with their Undo, live for the whole run; open windows follow

@@ -2,6 +2,7 @@
 
 #include "app/ProgramIcon.h"
 #include "platform/AccessibleRoles.h"
+#include "platform/ContextMenuKey.h"
 #include "platform/FocusReturn.h"
 #include "platform/Help.h"
 #include "platform/Hints.h"
@@ -21,6 +22,7 @@ StartUp::StartUp(QApplication& application)
     platform::hints::install(application);
     platform::help::install(application);
     platform::installFocusReturn(application);
+    platform::installContextMenuKey(application);
     platform::installAccessibleRoles();
     main_ = std::make_unique<TMainForm>(dialogs_);
 }

@@ -135,7 +135,7 @@ QStringList BookCommands::chosen() const
     QStringList paths;
     for (const QModelIndex& row : rows) {
         if (const Recipe* r = parts_.model->recipeAt(row.row()))
-            paths << r->path;
+            paths << parts_.model->bookIndex().pathOf(*r);
     }
     return paths;
 }
@@ -189,7 +189,7 @@ void BookCommands::moveToCategory()
 void BookCommands::rename()
 {
     const Recipe* r = parts_.model->recipeAt(parts_.recipes->currentIndex().row());
-    const QString path = r ? r->path : chosen().value(0);
+    const QString path = r ? parts_.model->bookIndex().pathOf(*r) : chosen().value(0);
     if (path.isEmpty())
         return;
     const auto answer = files_.dialogs().inputWithTick(
@@ -218,11 +218,22 @@ void BookCommands::showInFileManager()
         if (!folders.contains(folder))
             folders << folder;
     }
-    for (const QString& folder : folders)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-    tell(folders.size() == 1
-             ? QStringLiteral("Showed %1 in the file manager.").arg(folders.first())
-             : QStringLiteral("Showed %1 folders in the file manager.").arg(folders.size()));
+    QStringList shown;
+    for (const QString& folder : folders) {
+        // False when the desktop has no program to hand the folder to.
+        if (QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+            shown << folder;
+        else
+            files_.dialogs().error(
+                QStringLiteral("%1 could not be shown: the desktop has no program that shows "
+                               "folders.")
+                    .arg(folder));
+    }
+    if (shown.isEmpty())
+        return;
+    tell(shown.size() == 1
+             ? QStringLiteral("Showed %1 in the file manager.").arg(shown.first())
+             : QStringLiteral("Showed %1 folders in the file manager.").arg(shown.size()));
 }
 
 void BookCommands::exportChosen()
@@ -244,8 +255,8 @@ void BookCommands::resolveConflict()
     if (copies.empty())
         return;
     const Index& index = parts_.model->bookIndex();
-    const QString original = index.recipe(id).path;
-    const QString copy = index.recipe(copies.front()).path;
+    const QString original = index.pathOf(index.recipe(id));
+    const QString copy = index.pathOf(index.recipe(copies.front()));
     auto* dialog = new conflicts::ConflictDialog(original, copy, parts_.recipes->window());
     connect(dialog, &conflicts::ConflictDialog::keep, this, [this, original, copy](bool keepCopy) {
         tell(files_.keepOne(original, copy, keepCopy));

@@ -8,6 +8,7 @@
 #include "collection/Collection.h"
 #include "collection/Places.h"
 #include "platform/Heap.h"
+#include "platform/StatusMessages.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -89,6 +90,7 @@ BookWindow::BookWindow(const QString& programDir, std::function<void(const QStri
     StatusLine->setObjectName(QStringLiteral("StatusLine"));
     StatusLine->setSizeGripEnabled(false);
     layout->addWidget(StatusLine);
+    platform::tellMessagesToScreenReaders(*StatusLine);
     ConflictCount = new QLabel(StatusLine);
     ConflictCount->setObjectName(QStringLiteral("ConflictCount"));
     StatusLine->addPermanentWidget(ConflictCount);
@@ -319,7 +321,7 @@ void BookWindow::fillCategories()
 void BookWindow::refresh()
 {
     const Recipe* current = model_->recipeAt(Recipes->currentIndex().row());
-    const QString keep = current ? current->path : QString();
+    const QString keep = current ? live_->index().pathOf(*current) : QString();
     const Chosen chosen = chosenFolder();
     std::vector<int> ids;
     if (chosen.kind != Chosen::Kind::Gone) {

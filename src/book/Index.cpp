@@ -1,7 +1,9 @@
 #include "book/Index.h"
 
+#include "book/FilePath.h"
 #include "conflicts/ConflictNames.h"
 
+#include <QFile>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -9,7 +11,7 @@
 
 namespace book {
 
-Index::Index()
+Index::Index(const QByteArray& programDir) : dir_(programDir)
 {
     pool_.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4));
     pool_.setExpiryTimeout(-1);
@@ -18,6 +20,16 @@ Index::Index()
 Index::~Index()
 {
     pool_.waitForDone();
+}
+
+QByteArray Index::fileOf(const Recipe& recipe) const
+{
+    return filePath(dir_, recipe.folder, recipe.fileName);
+}
+
+QString Index::pathOf(const Recipe& recipe) const
+{
+    return QFile::decodeName(fileOf(recipe));
 }
 
 void Index::removeFolder(int f)
@@ -111,6 +123,8 @@ void Index::put(Recipe&& recipe)
 void Index::putSaved(std::unique_ptr<Recipe> recipe, int folder, const QByteArray& key, int savedId)
 {
     ready();
+    recipe->folder = folders_.folder(folder).fileName;
+    recipe->date = store_.sharedDate(recipe->date);
     // Back under its saved id, which the engine holds with this very text.
     if (store_.claim(savedId, recipe, folder, key)) {
         joined(savedId);
@@ -127,6 +141,9 @@ void Index::put(Recipe&& recipe, const QByteArray& key)
     const std::optional<int> folder = folders_.find(recipe.folder);
     if (!folder)
         return;
+    // Held once: the folder's name by the folder table, each date by the store.
+    recipe.folder = folders_.folder(*folder).fileName;
+    recipe.date = store_.sharedDate(recipe.date);
     if (const std::optional<int> found = store_.find(key)) {
         const int id = *found;
         const bool renamed = store_.recipe(id).name != recipe.name;
@@ -177,7 +194,7 @@ void Index::settle()
         }
         if (const int c = QString::compare(x.name, y.name, Qt::CaseSensitive); c != 0)
             return c < 0;
-        return x.path < y.path;
+        return pathOf(x) < pathOf(y);
     };
     const auto spread = [this](size_t parts, const std::function<void(size_t)>& work) {
         std::vector<size_t> all(parts);

@@ -25,7 +25,8 @@ namespace book {
 class Index
 {
 public:
-    Index();
+    // `programDir` as the file system names it: the recipes' paths are made from it.
+    explicit Index(const QByteArray& programDir = {});
     ~Index();
 
     using Folder = FolderTable::Folder;
@@ -93,6 +94,9 @@ public:
     // Ids are below this.
     int ids() const { return store_.ids(); }
     const Recipe& recipe(int id) const { return store_.recipe(id); }
+    // A recipe's file: its full path, as the file system names it and as text.
+    QByteArray fileOf(const Recipe& recipe) const;
+    QString pathOf(const Recipe& recipe) const;
     // The id of the recipe of that file, if the book holds one.
     std::optional<int> idOf(const QByteArray& folder, const QByteArray& fileName) const
     {
@@ -119,6 +123,7 @@ private:
     }
     void finishRestore();
 
+    const QByteArray dir_;
     FolderTable folders_;
     RecipeStore store_;
     NameOrder order_;

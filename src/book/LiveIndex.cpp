@@ -1,6 +1,7 @@
 #include "book/LiveIndex.h"
 
 #include "book/FolderWatch.h"
+#include "platform/Heap.h"
 
 #include <QFile>
 #include <QtConcurrent/QtConcurrentMap>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <numeric>
 #include <sys/stat.h>
+#include <utility>
 
 namespace book {
 namespace {
@@ -17,7 +19,8 @@ constexpr int kTellEveryMs = 100;
 } // namespace
 
 LiveIndex::LiveIndex(const QString& programDir, QObject* parent)
-    : QObject(parent), dir_(QFile::encodeName(programDir)), watch_(std::make_unique<FolderWatch>())
+    : QObject(parent), dir_(QFile::encodeName(programDir)), index_(dir_),
+      watch_(std::make_unique<FolderWatch>())
 {
     loader_ = std::make_unique<Loader>(programDir, watch_.get());
     // The loader emits on its worker threads; the batches are taken in on this one.
@@ -117,6 +120,8 @@ void LiveIndex::written()
     }
     saving_.clear();
     savingWords_ = std::string();
+    // The texts the book read itself, and what it wrote, go back to the system.
+    platform::heap::giveBackSoon();
     if (unsaved_ && upToDate_)
         save_.start();
 }
@@ -235,6 +240,9 @@ void LiveIndex::apply(const Loader::BatchPtr& batch)
         index_.dropUnclaimed();
         read_.reset();
         onDisk_.clear();
+        // What the loading held (the batches, the index file's entries) was freed meanwhile.
+        if (std::exchange(takenIn_, 0) >= kGiveBackAfter)
+            platform::heap::giveBackSoon();
         if (unsaved_)
             save_.start(kSaveAfterMs);
         tell_.stop();
@@ -264,6 +272,7 @@ void LiveIndex::apply(Found& f)
                     index_.put(std::move(what.recipe), what.key);
                     unsaved_ = true;
                     ++readFromFiles_;
+                    ++takenIn_;
                 }
             } else if constexpr (std::is_same_v<T, found::Kept>) {
                 apply(what, f.seq);
@@ -356,6 +365,7 @@ void LiveIndex::apply(found::Kept& k, quint64 seq)
         if (!leftOut_.isEmpty())
             leftOut_.remove(one.key);
         index_.putSaved(std::move(one.recipe), *folder, one.key, one.savedId);
+        ++takenIn_;
     }
 }
 

@@ -63,6 +63,10 @@ public:
     static constexpr int kRecheckMs = 5000;
     // How long after a loading ends with changes the index on disk is written anew.
     static constexpr int kSaveAfterMs = 1000;
+    // A loading that took in this many recipes gives back to the system what it held once it
+    // ends; after fewer, what it held is little and the trim (milliseconds on this thread at
+    // 100,000 recipes) would cost more than it gives.
+    static constexpr int kGiveBackAfter = 1000;
 
 signals:
     // The index changed; sent at most every tenth of a second while loading, at once when the
@@ -108,6 +112,7 @@ private:
     QHash<QByteArray, std::shared_ptr<KnownFiles>> onDisk_; // by folder, not yet listed
     bool unsaved_ = false;                                  // changes the disk does not hold
     int readFromFiles_ = 0;
+    int takenIn_ = 0; // recipes taken in by the loading under way
     QTimer save_;
     std::atomic<bool> stopSaving_{false};
     std::vector<IndexEntry> saving_; // what is being written

@@ -1,5 +1,7 @@
 #include "book/Loader.h"
 
+#include "book/FilePath.h"
+
 #include "book/DiskIndex.h"
 #include "book/FolderWatch.h"
 #include "book/Reading.h"
@@ -86,18 +88,7 @@ bool Loader::candidate(const QByteArray& folder, const QByteArray& fileName) con
 
 QByteArray Loader::pathOf(const QByteArray& folder, const QByteArray& fileName) const
 {
-    // A folder added from elsewhere is named by its full path; the recipes kept anywhere are
-    // in the folder "/", each named by its full path without the first "/".
-    if (folder == "/")
-        return '/' + fileName;
-    if (folder.startsWith('/'))
-        return fileName.isEmpty() ? folder : folder + '/' + fileName;
-    QByteArray path = dir_;
-    if (!folder.isEmpty())
-        path += '/' + folder;
-    if (!fileName.isEmpty())
-        path += '/' + fileName;
-    return path;
+    return filePath(dir_, folder, fileName);
 }
 
 void Loader::loadCategories()
@@ -261,8 +252,7 @@ void Loader::listFolder(const Job& job, Batch& batch)
                     thread_local const category::CategoryOrder order;
                     kept.recipes.push_back(
                         {fileKey(job.folder, name),
-                         std::make_unique<Recipe>(makeRecipe(
-                             *known->entry, QFile::decodeName(pathOf(job.folder, name)), order)),
+                         std::make_unique<Recipe>(makeRecipe(*known->entry, order)),
                          known->entry->id});
                 }
                 continue;

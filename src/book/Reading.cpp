@@ -35,42 +35,39 @@ std::optional<Recipe> readRecipeFile(const QByteArray& folder, const QByteArray&
     thread_local recipe::RecipeBytes file;
     if (recipe::splitRecipe(bytes, file) != recipe::ReadOutcome::Loaded)
         return std::nullopt;
-    Recipe r = makeRecipe(folder, fileName, QFile::decodeName(path), file, order);
+    Recipe r = makeRecipe(folder, fileName, file, order);
     r.stamp = stampOf(st);
     return r;
 }
 
-Recipe makeRecipe(const QByteArray& folder, const QByteArray& fileName, const QString& path,
+Recipe makeRecipe(const QByteArray& folder, const QByteArray& fileName,
                   const recipe::RecipeBytes& file, const category::CategoryOrder& order)
 {
     Recipe r;
     r.folder = folder;
     r.fileName = fileName;
-    r.path = path;
     // splitRecipe has checked every field.
     r.name = recipe::fieldText(file.name, file.utf8).value_or(QString());
     r.date = recipe::fieldText(file.date, file.utf8).value_or(QString());
     r.folded = foldRecipe(file);
-    r.key = std::make_unique<const QCollatorSortKey>(order.sortKey(r.name));
+    r.key = NameKey(order.sortKey(r.name));
     return r;
 }
 
-Recipe makeRecipe(const IndexEntry& entry, const QString& path,
-                  const category::CategoryOrder& order)
+Recipe makeRecipe(const IndexEntry& entry, const category::CategoryOrder& order)
 {
     Recipe r;
     r.folder = entry.folder;
     r.fileName = entry.fileName;
-    r.path = path;
     r.name = entry.name;
     r.date = entry.date;
     r.stamp = entry.stamp;
     r.folded = entry.folded;
-    r.key = std::make_unique<const QCollatorSortKey>(order.sortKey(r.name));
+    r.key = NameKey(order.sortKey(r.name));
     return r;
 }
 
-Recipe makeRecipe(const QByteArray& folder, const QByteArray& fileName, const QString& path,
+Recipe makeRecipe(const QByteArray& folder, const QByteArray& fileName,
                   const recipe::RecipeFields& fields, const category::CategoryOrder& order)
 {
     recipe::RecipeBytes file;
@@ -78,7 +75,7 @@ Recipe makeRecipe(const QByteArray& folder, const QByteArray& fileName, const QS
         recipe::splitRecipe(recipe::recipeBytes(fields), file) == recipe::ReadOutcome::Loaded;
     Q_ASSERT(split); // what the writer writes, the reader reads
     (void)split;
-    return makeRecipe(folder, fileName, path, file, order);
+    return makeRecipe(folder, fileName, file, order);
 }
 
 } // namespace book

@@ -33,17 +33,16 @@ std::optional<Recipe> readRecipeFile(const QByteArray& folder, const QByteArray&
                                      const QByteArray& path, const category::CategoryOrder& order);
 
 // The book's entry for a recipe file's bytes, split into fields.
-Recipe makeRecipe(const QByteArray& folder, const QByteArray& fileName, const QString& path,
+Recipe makeRecipe(const QByteArray& folder, const QByteArray& fileName,
                   const recipe::RecipeBytes& file, const category::CategoryOrder& order);
 
 struct IndexEntry;
 
 // The book's entry for a recipe as the index on disk holds it.
-Recipe makeRecipe(const IndexEntry& entry, const QString& path,
-                  const category::CategoryOrder& order);
+Recipe makeRecipe(const IndexEntry& entry, const category::CategoryOrder& order);
 
 // The book's entry for these fields, as if read from the file they are saved in.
-Recipe makeRecipe(const QByteArray& folder, const QByteArray& fileName, const QString& path,
+Recipe makeRecipe(const QByteArray& folder, const QByteArray& fileName,
                   const recipe::RecipeFields& fields, const category::CategoryOrder& order);
 
 } // namespace book

@@ -21,6 +21,15 @@ std::optional<int> RecipeStore::find(const QByteArray& key) const
     return *found;
 }
 
+QString RecipeStore::sharedDate(const QString& date)
+{
+    const auto found = dates_.constFind(date);
+    if (found != dates_.constEnd())
+        return *found;
+    dates_.insert(date);
+    return date;
+}
+
 int RecipeStore::add(Recipe&& recipe, int folder, const QByteArray& key)
 {
     int id;

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QCollatorSortKey>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -33,20 +34,42 @@ struct FileStamp
     bool operator==(const FileStamp&) const = default;
 };
 
+// A name's place in name order. Moved without throwing, so that the batches carrying recipes
+// move them as they grow: a copy of a key only shares its bytes.
+class NameKey
+{
+public:
+    NameKey() = default;
+    explicit NameKey(const QCollatorSortKey& key) : key_(key) {}
+    NameKey(const NameKey&) = default;
+    NameKey& operator=(const NameKey&) = default;
+    NameKey(NameKey&& other) noexcept : key_(other.key_) { other.key_.reset(); }
+    NameKey& operator=(NameKey&& other) noexcept
+    {
+        key_ = other.key_;
+        other.key_.reset();
+        return *this;
+    }
+
+    explicit operator bool() const { return key_.has_value(); }
+    const QCollatorSortKey& operator*() const { return *key_; }
+    const QCollatorSortKey* operator->() const { return &*key_; }
+
+private:
+    std::optional<QCollatorSortKey> key_;
+};
+
 // A recipe file as it was read.
 struct Recipe
 {
     QByteArray folder;   // the category's folder name as the file system holds it; empty for
                          // the program directory itself
-    QByteArray fileName; // within that folder
-    QString path;        // full path, for opening
+    QByteArray fileName; // within that folder (the book makes the full path when it is asked)
     QString name;
     QString date;
     FileStamp stamp;
     FoldedRecipe folded;
-    // The name's place in name order. Behind a pointer: QCollatorSortKey may throw when moved,
-    // which would make every vector of recipes copy them, folded text and all, as it grows.
-    std::unique_ptr<const QCollatorSortKey> key;
+    NameKey key; // held in place: one block less for each recipe than behind a pointer
 };
 
 class RecipeStore
@@ -54,6 +77,8 @@ class RecipeStore
 public:
     // The id of the recipe of the file of that key, if there is one.
     std::optional<int> find(const QByteArray& key) const;
+    // The date held once for every recipe that has it: dates repeat through a book.
+    QString sharedDate(const QString& date);
     // Keeps a new recipe, found in folder `folder`; its id.
     int add(Recipe&& recipe, int folder, const QByteArray& key);
     // Takes what was read anew from the recipe's file.
@@ -96,6 +121,7 @@ private:
     std::vector<int> free_;
     std::vector<bool> reserved_; // by id: kept for its saved recipe, not claimed yet
     QHash<QByteArray, int> byKey_;
+    QSet<QString> dates_;
     int live_ = 0;
 };
 

@@ -36,8 +36,13 @@ int ResultsModel::idAt(int row) const
 
 int ResultsModel::rowOf(const QString& path) const
 {
+    // The full path is made only for a recipe whose file name it ends with.
+    const QByteArray file = QFile::encodeName(path);
     for (size_t row = 0; row < ids_.size(); ++row) {
-        if (index_.has(ids_[row]) && index_.recipe(ids_[row]).path == path)
+        if (!index_.has(ids_[row]))
+            continue;
+        const Recipe& r = index_.recipe(ids_[row]);
+        if (file.endsWith(r.fileName) && index_.fileOf(r) == file)
             return int(row);
     }
     return -1;
@@ -66,7 +71,7 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const
         return conflict ? QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)
                         : QVariant();
     if (role == Qt::ToolTipRole)
-        return r->path;
+        return index_.pathOf(*r);
     switch (index.column()) {
     case 0:
         return conflict ? QStringLiteral("%1 (conflict)").arg(r->name) : r->name;
@@ -107,10 +112,11 @@ QMimeData* ResultsModel::mimeData(const QModelIndexList& indexes) const
     QList<QUrl> urls;
     for (const QModelIndex& i : indexes) {
         const Recipe* r = recipeAt(i.row());
-        if (!r || paths.contains(r->path))
+        const QString path = r ? index_.pathOf(*r) : QString();
+        if (!r || paths.contains(path))
             continue;
-        paths << r->path;
-        urls << QUrl::fromLocalFile(r->path);
+        paths << path;
+        urls << QUrl::fromLocalFile(path);
     }
     auto* data = new QMimeData;
     data->setData(mimeType(), paths.join(QLatin1Char('\n')).toUtf8());

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QUrl>
 
 namespace {
@@ -334,6 +335,37 @@ private slots:
         command(book, "ShowInFileManager")->trigger();
         QDesktopServices::unsetUrlHandler("file");
         QCOMPARE(catcher.urls, QList<QUrl>({QUrl::fromLocalFile(m.dir.path())}));
+    }
+
+    // With nothing on the desktop that shows a folder (no xdg-open, no desktop's own opener),
+    // Show in File Manager says so in a box naming the folder; its status line claims nothing.
+    void showInFileManagerWithNoFileManager()
+    {
+        MainFixture m(fourRecipes);
+        BookView book = openBook(m);
+        QVERIFY(book.window);
+        const QString before = statusLine(book)->currentMessage();
+        book.recipes()->clearSelection();
+        click(book, rowOf(book, "Leek soup"));
+        m.dialogs.answer(platform::Answer::Ok);
+        QTemporaryDir noPrograms;
+        const char* const desktop[] = {"PATH", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION",
+                                       "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"};
+        QList<QByteArray> saved;
+        for (const char* name : desktop) {
+            saved << qgetenv(name);
+            qunsetenv(name);
+        }
+        qputenv("PATH", QFile::encodeName(noPrograms.path()));
+        command(book, "ShowInFileManager")->trigger();
+        for (qsizetype i = 0; i < saved.size(); ++i)
+            if (!saved[i].isEmpty())
+                qputenv(desktop[i], saved[i]);
+        QCOMPARE(m.dialogs.messages(),
+                 QStringList({"Error: " + m.dir.file("Soups") +
+                              " could not be shown: the desktop has no program that shows "
+                              "folders."}));
+        QCOMPARE(statusLine(book)->currentMessage(), before);
     }
 
     // Conflict copies beside a recipe's file, as Syncthing and Nextcloud name them, are shown in

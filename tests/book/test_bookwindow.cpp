@@ -246,6 +246,38 @@ private slots:
         QVERIFY(!m.form->recipeBook());
     }
 
+    // The recipe chosen in the list stays chosen as the list is made anew, beside a recipe whose
+    // file has its name in another category, and one whose file's name ends its own.
+    void theChosenRecipeStaysChosen()
+    {
+        MainFixture m([](TestProgramDir& d) {
+            QDir().mkpath(d.file("Soups"));
+            QDir().mkpath(d.file("Desserts"));
+            saveRecipe(d.file("Soups/a.txt"), "Apple soup");
+            saveRecipe(d.file("Desserts/a.txt"), "Apple tart");
+            saveRecipe(d.file("Soups/ba.txt"), "Bean soup");
+        });
+        BookView book = openBook(m);
+        QVERIFY(book.window);
+        int added = 0;
+        for (const char* chosen : {"Apple tart", "Bean soup", "Apple soup"}) {
+            const QStringList rows = book.recipeRows();
+            const auto row = std::find_if(rows.begin(), rows.end(), [&](const QString& r) {
+                return r.startsWith(QString::fromUtf8(chosen) + '|');
+            });
+            QVERIFY2(row != rows.end(), chosen);
+            book.recipes()->setFocus();
+            book.recipes()->setCurrentIndex(
+                book.recipes()->model()->index(int(row - rows.begin()), 0));
+            // Written by another program, first in name order: every row moves down one.
+            ++added;
+            saveRecipe(m.dir.file(QStringLiteral("Soups/new%1.txt").arg(added)),
+                       QStringLiteral("Aaa %1").arg(added));
+            QTRY_COMPARE(book.recipes()->model()->rowCount(), 3 + added);
+            QCOMPARE(book.currentName(), QString::fromUtf8(chosen));
+        }
+    }
+
     void staysTrueAsFilesChange()
     {
         MainFixture m(smallBook);

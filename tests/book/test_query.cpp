@@ -78,8 +78,7 @@ private slots:
         int n = 0;
         for (const Fixture& f : fixtures()) {
             const QByteArray file = QByteArray::number(++n) + ".txt";
-            index.put(
-                book::makeRecipe(f.category, file, QString::fromLatin1(file), f.fields, order));
+            index.put(book::makeRecipe(f.category, file, f.fields, order));
             plain.recipes.push_back(f.fields);
             plain.category.push_back(QString::fromUtf8(f.category));
         }
@@ -289,8 +288,7 @@ private slots:
         book::Index live;
         const int soups = live.addFolder("Soups", "Soups");
         const auto put = [&](const char* file, const char* name, const char* directions) {
-            live.put(
-                book::makeRecipe("Soups", file, file, fields("", name, "", directions, ""), order));
+            live.put(book::makeRecipe("Soups", file, fields("", name, "", directions, ""), order));
         };
         put("a", "Borscht", "beets");
         put("b", "Gazpacho", "tomatoes");
@@ -324,7 +322,7 @@ private slots:
                 QStringLiteral("Recipe %1").arg((i * 7919) % 6000, 4, 10, QLatin1Char('0'));
             const QString text = i % 3 ? QStringLiteral("crème") : QStringLiteral("creme fraîche");
             const RecipeFields f{.name = i % 10 ? name : name + " fraiche", .ingredients = text};
-            big.put(book::makeRecipe("C", QByteArray::number(i), {}, f, order));
+            big.put(book::makeRecipe("C", QByteArray::number(i), f, order));
             plainBig.recipes.push_back(f);
             plainBig.category.push_back("C");
         }

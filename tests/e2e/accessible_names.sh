@@ -183,8 +183,8 @@ xdotool key Escape
 wait_gone '^Recipe Book$'
 refocus "$main"
 
-# The spelling menu of a recipe window's one-line field and of its memo, brought up with the
-# Menu key at a misspelled word: its suggestions, the dictionary's items, the Language submenu
+# The spelling menu of a recipe window's one-line field and of its memo, brought up at a
+# misspelled word with the Menu key and with Shift+F10 (for keyboards without a Menu key): its suggestions, the dictionary's items, the Language submenu
 # and the field's own items, each named (the machine's American English dictionary).
 [[ -f /usr/share/hunspell/en_US.aff ]] || fail "no en_US dictionary in /usr/share/hunspell"
 field_items="-
@@ -205,8 +205,8 @@ Delete (dimmed)
 -
 Select All"
 spelling_menu() {
-    local where=$1 items
-    items=$("${walk[@]}" menu Menu) || fail "the spelling menu of the $where: $items"
+    local where=$1 key=$2 items
+    items=$("${walk[@]}" menu "$key") || fail "the spelling menu of the $where: $items"
     # The suggestions come first, the right word first of them; then the rest, as it stands.
     [[ "${items%%$'\n'*}" == cinnamon && "-${items#*$'\n'-}" == "$field_items" ]] ||
         fail "the spelling menu of the $where, as a screen reader finds it:
@@ -219,11 +219,11 @@ settle
 xdotool key Tab
 xdotool type --delay 20 'Spiced cinamon'
 settle
-spelling_menu "recipe's name"
+spelling_menu "recipe's name" Menu
 xdotool key Tab
 xdotool type --delay 20 'Ground cinamon'
 settle
-spelling_menu ingredients
+spelling_menu ingredients shift+F10
 
 # "Recover Unsaved Recipes": a recipe typed and never saved, the program ended as a crash ends
 # it, and started again.

@@ -5,6 +5,7 @@
                                 TITLE, in the order of the tree, line breaks as \\n
   atspi_fields.py bar TITLE     prints what the bar over a recipe whose file changed on disk
                                 says, then its buttons, one a line; nothing when none shows
+  atspi_fields.py status TITLE  prints what the status bar of the window TITLE says
 """
 import sys
 import time
@@ -57,10 +58,19 @@ def bar(title):
             return
 
 
+def status(title):
+    for node in showing(window_titled(title)):
+        if node.getRole() == pyatspi.ROLE_STATUS_BAR:
+            print(node.name)
+            return
+
+
 if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "text":
         text(sys.argv[2])
     elif len(sys.argv) == 3 and sys.argv[1] == "bar":
         bar(sys.argv[2])
+    elif len(sys.argv) == 3 and sys.argv[1] == "status":
+        status(sys.argv[2])
     else:
         sys.exit(__doc__)

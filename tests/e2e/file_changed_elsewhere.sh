@@ -21,7 +21,7 @@ refocus "$main"
 
 fields=("$here/atspi_fields.py")
 # Waits until the accessibility tree reads exactly as expected: `expect_read text` the showing
-# fields, `expect_read bar` the bar over the recipe.
+# fields, `expect_read bar` the bar over the recipe, `expect_read status` the status bar.
 expect_read() {
     local got=
     for _ in $(seq 100); do
@@ -48,6 +48,8 @@ expect_read text $'Date:=2001\nRecipe Name:=Tea\nIngredients:=Water\nDirections:
 printf '2002\0\0Green tea\0\0Water\r\nLeaves\0\0Steep\0\0May\0\0' >"$work/tea.txt"
 expect_read text $'Date:=2002\nRecipe Name:=Green tea\nIngredients:=Water\\nLeaves\nDirections:=Steep\nRecipe From:=May'
 expect_read bar ''
+# What the status bar says of it is read too.
+expect_read status 'The file of "Green tea" was changed by another program; its window shows it as it is now.'
 
 # Renamed: typing and Ctrl+S write the file under its new name, and nowhere else.
 mv "$work/tea.txt" "$work/green.txt"

@@ -1,13 +1,15 @@
 // What a screen reader is told each kind of window and control is, with the program's rule for
-// windows installed as at start-up.
+// windows installed as at start-up, and what it reads of a status bar.
 
 #include "platform/AccessibleRoles.h"
+#include "platform/StatusMessages.h"
 
 #include <QAccessible>
 #include <QDialog>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QStatusBar>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -72,6 +74,29 @@ private slots:
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget.get());
         QVERIFY(iface);
         QCOMPARE(int(iface->role()), role);
+    }
+
+    // What a status bar shows is what a screen reader reads of it, and nothing once it is gone.
+    void statusBarSaysItsMessage()
+    {
+        QStatusBar bar;
+        platform::tellMessagesToScreenReaders(bar);
+        bar.show();
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&bar);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::StatusBar);
+        const auto read = [iface] { return iface->text(QAccessible::Name); };
+        QCOMPARE(read(), QString());
+        const QString moved = QStringLiteral("\"Tea\" is now kept in Soups.");
+        bar.showMessage(moved);
+        QCOMPARE(read(), moved);
+        bar.showMessage(QStringLiteral("Create a new recipe"), 50);
+        QCOMPARE(read(), QStringLiteral("Create a new recipe"));
+        // A message shown for a while goes, and with it what is read.
+        QTRY_COMPARE(read(), QString());
+        bar.showMessage(moved);
+        bar.clearMessage();
+        QCOMPARE(read(), QString());
     }
 };
 
