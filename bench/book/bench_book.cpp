@@ -31,7 +31,6 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTreeView>
 #include <cstdio>
 #include <functional>
 #include <sys/stat.h>

@@ -16,7 +16,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QStatusBar>
-#include <QTreeView>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QUrl>
 #include <algorithm>
@@ -28,7 +28,7 @@ BookCommands::BookCommands(Parts parts, int folderRole, const QString& programDi
     : QObject(parts.recipes), parts_(parts), folderRole_(folderRole), programDir_(programDir),
       files_(files), open_(std::move(open))
 {
-    QTreeView* list = parts_.recipes;
+    QTableView* list = parts_.recipes;
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setDragEnabled(true);

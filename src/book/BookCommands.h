@@ -14,7 +14,7 @@
 class QAction;
 class QMimeData;
 class QStatusBar;
-class QTreeView;
+class QTableView;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -34,7 +34,7 @@ public:
     // The parts of the book's window the commands work on.
     struct Parts
     {
-        QTreeView* recipes;
+        QTableView* recipes;
         QTreeWidget* categories;
         ResultsModel* model;
         QStatusBar* status;

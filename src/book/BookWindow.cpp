@@ -22,7 +22,9 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QTreeView>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -51,6 +53,9 @@ BookWindow::BookWindow(const QString& programDir, std::function<void(const QStri
     SearchField->setObjectName(QStringLiteral("SearchField"));
     SearchField->setAccessibleName(QStringLiteral("Search"));
     SearchField->setClearButtonEnabled(true);
+    // The button that clears the field, which Qt leaves without a name for a screen reader.
+    for (QToolButton* clear : SearchField->findChildren<QToolButton*>())
+        clear->setAccessibleName(QStringLiteral("Clear"));
     layout->addWidget(SearchField);
 
     auto* split = new QSplitter(Qt::Horizontal, this);
@@ -61,14 +66,27 @@ BookWindow::BookWindow(const QString& programDir, std::function<void(const QStri
     Categories->setRootIsDecorated(false);
     Categories->setColumnWidth(0, 130);
     Categories->setColumnWidth(1, 50);
-    Recipes = new QTreeView(split);
+    // A table, not a tree: a tree view lays out every row anew whenever the list is made anew,
+    // which at a million recipes is most of a keystroke; a table of rows of one height does not.
+    Recipes = new QTableView(split);
     Recipes->setObjectName(QStringLiteral("Recipes"));
     Recipes->setAccessibleName(QStringLiteral("Recipes"));
-    Recipes->setRootIsDecorated(false);
-    Recipes->setUniformRowHeights(true);
     Recipes->setSelectionMode(QAbstractItemView::SingleSelection);
+    Recipes->setSelectionBehavior(QAbstractItemView::SelectRows);
     Recipes->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Recipes->setAllColumnsShowFocus(true);
+    Recipes->setTabKeyNavigation(false); // Tab goes on to the next control, as from any list
+    Recipes->setShowGrid(false);
+    Recipes->setWordWrap(false);
+    Recipes->verticalHeader()->hide();
+    Recipes->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Recipes->verticalHeader()->setMinimumSectionSize(1);
+    Recipes->verticalHeader()->setDefaultSectionSize(
+        std::max(Recipes->fontMetrics().height(),
+                 Recipes->style()->pixelMetric(QStyle::PM_SmallIconSize)) +
+        4);
+    Recipes->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Recipes->horizontalHeader()->setHighlightSections(false);
+    Recipes->horizontalHeader()->setStretchLastSection(true);
     showFocus(Categories);
     showFocus(Recipes);
     split->setStretchFactor(1, 1);
@@ -102,8 +120,8 @@ BookWindow::BookWindow(const QString& programDir, std::function<void(const QStri
     model_ = new ResultsModel(live_->index(), this);
     model_->setConflicts(&conflicts_);
     Recipes->setModel(model_);
-    Recipes->header()->resizeSection(0, 280);
-    Recipes->header()->resizeSection(1, 130);
+    Recipes->horizontalHeader()->resizeSection(0, 280);
+    Recipes->horizontalHeader()->resizeSection(1, 130);
     commands_ = new BookCommands({Recipes, Categories, model_, StatusLine, &conflicts_},
                                  kFolderRole, programDir, files, open_);
     connect(commands_, &BookCommands::exportWanted, this, &BookWindow::exportWanted);
@@ -132,7 +150,7 @@ BookWindow::BookWindow(const QString& programDir, std::function<void(const QStri
     Recipes->installEventFilter(this);
     connect(SearchField, &QLineEdit::textChanged, this, &BookWindow::refresh);
     connect(Categories, &QTreeWidget::currentItemChanged, this, &BookWindow::refresh);
-    connect(Recipes, &QTreeView::doubleClicked, this, &BookWindow::openCurrent);
+    connect(Recipes, &QTableView::doubleClicked, this, &BookWindow::openCurrent);
     connect(live_.get(), &LiveIndex::changed, this, [this] {
         // While a large book loads, the list is made anew only now and then, so that the
         // loading is not spent on showing it: at most a tenth of the time goes to the list.

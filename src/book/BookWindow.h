@@ -13,7 +13,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QStatusBar;
-class QTreeView;
+class QTableView;
 class QTreeWidget;
 
 namespace collection {
@@ -76,7 +76,7 @@ private:
     std::function<void(const QString&)> open_;
     QLineEdit* SearchField = nullptr;
     QTreeWidget* Categories = nullptr;
-    QTreeView* Recipes = nullptr;
+    QTableView* Recipes = nullptr;
     QProgressBar* Progress = nullptr;
     QStatusBar* StatusLine = nullptr;
     QLabel* ConflictCount = nullptr; // in the status line, while there are conflicts

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace kitchen {
@@ -59,6 +60,11 @@ ShoppingWindow::ShoppingWindow(const QString& filePath, Actions actions, QWidget
         refill();
     });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
+    // Escape closes it, as it closes the recipe book and the help: without a window manager
+    // there is no other way to close it from the keyboard.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     connect(list_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         const QString key = item->data(Qt::UserRole).toString();
         const bool ticked = item->checkState() == Qt::Checked;

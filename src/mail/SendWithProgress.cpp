@@ -10,6 +10,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <exception>
+#include <openssl/crypto.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -81,6 +82,12 @@ void SendJob::run()
     } catch (...) {
         outcome.failure = std::current_exception();
     }
+    // OpenSSL keeps state for each thread that used it and frees it as the thread ends, after
+    // the thread's own work has returned: Qt's threads are detached, and a program ending right
+    // after a send could clean up OpenSSL while this thread still freed its own (a crash at
+    // exit). Freed here, it is gone before the send returns; a later send on this thread makes
+    // it again.
+    OPENSSL_thread_stop();
     report(true);
     emit finished(outcome);
 }

@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTreeView>
 
 namespace {
@@ -44,7 +45,8 @@ QList<QWidget*> controlsOf(QWidget* form)
         if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
             qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
             qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
-            qobject_cast<QTreeView*>(w) || qobject_cast<QMenuBar*>(w))
+            qobject_cast<QTreeView*>(w) || qobject_cast<QTableView*>(w) ||
+            qobject_cast<QMenuBar*>(w))
             out << w;
     }
     return out;
@@ -85,9 +87,8 @@ QRect shownAt(QWidget* form, QWidget* w)
 }
 
 // The column headings of `view` that do not fit their sections: "" when all fit.
-QString cutHeadings(const QTreeView& view)
+QString cutHeadings(const QAbstractItemView& view, const QHeaderView* header)
 {
-    const QHeaderView* header = view.header();
     if (header->isHidden())
         return {};
     const QFontMetrics fm(header->font());
@@ -129,7 +130,9 @@ QString cut(QWidget* w)
                    : w->width() - 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, w);
     } else if (auto* view = qobject_cast<QTreeView*>(w)) {
         // A list: its column headings, each within its section's margins.
-        return cutHeadings(*view);
+        return cutHeadings(*view, view->header());
+    } else if (auto* table = qobject_cast<QTableView*>(w)) {
+        return cutHeadings(*table, table->horizontalHeader());
     } else if (auto* list = qobject_cast<QComboBox*>(w); list && !list->isEditable()) {
         // A list to choose from: each of its choices within the part that shows the choice.
         QStyleOptionComboBox option;

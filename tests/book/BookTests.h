@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QSignalSpy>
-#include <QTreeView>
+#include <QTableView>
 #include <QTreeWidget>
 
 // Writes a recipe file as a save does (a new file renamed into place).
@@ -31,7 +31,7 @@ struct BookView
 
     QLineEdit* field() const { return window->findChild<QLineEdit*>("SearchField"); }
     QTreeWidget* categories() const { return window->findChild<QTreeWidget*>("Categories"); }
-    QTreeView* recipes() const { return window->findChild<QTreeView*>("Recipes"); }
+    QTableView* recipes() const { return window->findChild<QTableView*>("Recipes"); }
     QProgressBar* progress() const { return window->findChild<QProgressBar*>("Progress"); }
 
     // "name|count" for each category row, in list order.

@@ -5,6 +5,11 @@
                                 TITLE, in the order of the tree, line breaks as \\n
   atspi_fields.py bar TITLE     prints what the bar over a recipe whose file changed on disk
                                 says, then its buttons, one a line; nothing when none shows
+  atspi_fields.py rows TITLE LIST N
+                                prints the first N rows of the list named LIST in the window
+                                TITLE (fewer if it has fewer), one a line, cells joined by " | "
+  atspi_fields.py row TITLE LIST R
+                                prints row R (from 0) of that list the same way
   atspi_fields.py status TITLE  prints what the status bar of the window TITLE says
 """
 import sys
@@ -58,6 +63,32 @@ def bar(title):
             return
 
 
+def showing_lists(node):
+    """The showing lists within node; their rows are not walked (a list may hold a million)."""
+    for child in showing_children(node):
+        if "Table" in pyatspi.listInterfaces(child):
+            yield child
+        else:
+            yield from showing_lists(child)
+
+
+def showing_children(node):
+    for child in node:
+        if child is not None and child.getState().contains(pyatspi.STATE_SHOWING):
+            yield child
+
+
+def rows(title, name, first, count):
+    for node in showing_lists(window_titled(title)):
+        if node.name == name:
+            table = node.queryTable()
+            for row in range(first, min(first + count, table.nRows)):
+                cells = (table.getAccessibleAt(row, column) for column in range(table.nColumns))
+                print(" | ".join(cell.name if cell else "" for cell in cells))
+            return
+    sys.exit(f"no list {name!r} showing in {title!r}")
+
+
 def status(title):
     for node in showing(window_titled(title)):
         if node.getRole() == pyatspi.ROLE_STATUS_BAR:
@@ -70,6 +101,10 @@ if __name__ == "__main__":
         text(sys.argv[2])
     elif len(sys.argv) == 3 and sys.argv[1] == "bar":
         bar(sys.argv[2])
+    elif len(sys.argv) == 5 and sys.argv[1] == "rows":
+        rows(sys.argv[2], sys.argv[3], 0, int(sys.argv[4]))
+    elif len(sys.argv) == 5 and sys.argv[1] == "row":
+        rows(sys.argv[2], sys.argv[3], int(sys.argv[4]), 1)
     elif len(sys.argv) == 3 and sys.argv[1] == "status":
         status(sys.argv[2])
     else:

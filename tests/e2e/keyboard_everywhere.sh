@@ -173,7 +173,7 @@ Down                                     | focus:table cell:Tea
 Tab                                      | focus:text:Search
 Tab                                      | focus:table cell:All recipes
 Down Down                                | focus:table cell:Soups
-Tab                                      | focus:tree:Recipes
+Tab                                      | focus:table:Recipes
 shift+Tab Up Up Tab                      | focus:table cell:Tea
 Escape                                   | gone:^Recipe Book$
 alt+f b                                  | window:^Recipe Book$

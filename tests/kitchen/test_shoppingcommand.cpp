@@ -1,7 +1,7 @@
 // Add to Shopping List, as a user works it: recipes added from their windows, or chosen in the
 // recipe book, are merged in the Shopping List window, ticks and the list survive a restart of
-// the program, File > Shopping List... shows the list without adding to it, and Export writes
-// the list as plain UTF-8 text.
+// the program, File > Shopping List... shows the list without adding to it, Export writes the
+// list as plain UTF-8 text, and Escape closes it.
 
 #include "BookTests.h"
 
@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -178,6 +179,35 @@ private slots:
         list = shoppingWindow();
         QVERIFY(list);
         QCOMPARE(shownLines(list), merged);
+        QVERIFY(m.dialogs.messages().isEmpty());
+    }
+
+    // Escape closes the list wherever its focus is, as it closes the book and the help: without
+    // a window manager nothing else closes it from the keyboard. In another window it does not.
+    void escapeClosesTheList()
+    {
+        MainFixture m(fourRecipes);
+        m.show();
+        for (const char* focusName : {"Items", "Export"}) {
+            m.trigger("ShowShoppingList1");
+            QPointer<QWidget> list = shoppingWindow();
+            QVERIFY(list);
+            // Activation comes from the window system after the call: each is waited for.
+            QTRY_COMPARE(QApplication::activeWindow(), list.data());
+            m.form->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), m.form.get());
+            QTest::keyClick(m.form.get(), Qt::Key_Escape);
+            QVERIFY(list->isVisible());
+
+            list->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), list.data());
+            auto* focus = list->findChild<QWidget*>(QLatin1String(focusName));
+            QVERIFY(focus);
+            focus->setFocus();
+            QTest::keyClick(focus, Qt::Key_Escape);
+            QVERIFY(!list->isVisible());
+            QTRY_VERIFY(!list); // closed, the window goes
+        }
         QVERIFY(m.dialogs.messages().isEmpty());
     }
 

@@ -17,7 +17,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTreeView>
+#include <QTableView>
 #include <QTreeWidget>
 
 namespace {
@@ -39,7 +39,7 @@ QStringList recipeFiles(const QString& dir)
 QStringList rows(book::BookWindow& book)
 {
     QStringList out;
-    const QAbstractItemModel* m = book.findChild<QTreeView*>("Recipes")->model();
+    const QAbstractItemModel* m = book.findChild<QTableView*>("Recipes")->model();
     for (int r = 0; r < m->rowCount(); ++r)
         out << m->index(r, 0).data().toString();
     return out;
@@ -151,7 +151,7 @@ private slots:
 
         // Resolved in B's book, keeping the copy: one recipe, the other in the trash, and A
         // ends the same.
-        auto* list = bookB.findChild<QTreeView*>("Recipes");
+        auto* list = bookB.findChild<QTableView*>("Recipes");
         list->setCurrentIndex(list->model()->index(0, 0));
         QAction* resolve = list->findChild<QAction*>("ResolveConflict");
         QVERIFY(resolve->isEnabled());
