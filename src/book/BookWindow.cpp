@@ -24,6 +24,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableView>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -52,6 +53,9 @@ BookWindow::BookWindow(const QString& programDir, std::function<void(const QStri
     SearchField->setObjectName(QStringLiteral("SearchField"));
     SearchField->setAccessibleName(QStringLiteral("Search"));
     SearchField->setClearButtonEnabled(true);
+    // The button that clears the field, which Qt leaves without a name for a screen reader.
+    for (QToolButton* clear : SearchField->findChildren<QToolButton*>())
+        clear->setAccessibleName(QStringLiteral("Clear"));
     layout->addWidget(SearchField);
 
     auto* split = new QSplitter(Qt::Horizontal, this);

@@ -47,6 +47,17 @@ void Collection::setPlaces(Places* places)
     connect(this, &Collection::removed, places_, &Places::forget);
 }
 
+bool Collection::listed(const QString& path) const
+{
+    return places_ && places_->files().contains(path);
+}
+
+void Collection::listAgain(const Step& step, const QString& path)
+{
+    if (step.listed && places_)
+        places_->remember(path);
+}
+
 QString Collection::refusedNameText(const QString& name)
 {
     return QStringLiteral("\"%1\" cannot be the name of a recipe file: a name must not be empty, "
@@ -76,7 +87,9 @@ QString Collection::move(const QStringList& paths, const QString& folder, const 
         }
         if (placed.path == path)
             continue; // there already
-        entry.steps.push_back({path, placed.path});
+        Step step{path, placed.path};
+        step.listed = listed(path);
+        entry.steps.push_back(step);
         emit moved(path, placed.path);
     }
     const int done = int(entry.steps.size());
@@ -146,6 +159,7 @@ bool Collection::trashOne(const QString& path, Step* step, int* deleted)
     const Trashed trashed = moveToTrash(path);
     if (trashed.ok()) {
         *step = {path, trashed.inTrash};
+        step->listed = listed(path);
         emit removed(path);
         return true;
     }
@@ -211,6 +225,7 @@ QString Collection::undo()
             ++done;
             if (back.path != step->to)
                 emit moved(step->to, back.path);
+            listAgain(*step, back.path);
             if (step->recipeName) {
                 const NameChange change = setRecipeName(back.path, *step->recipeName);
                 if (change.ok())
@@ -238,6 +253,7 @@ QString Collection::undo()
                 break;
             }
             ++done;
+            listAgain(*step, back.path);
             break;
         }
         case Kind::KeepOne:

@@ -64,6 +64,10 @@ signals:
 private:
     void failed(const QString& path, const QString& what, int error);
     bool trashOne(const QString& path, Step* step, int* deleted);
+    // Whether the file is listed among the recipes kept anywhere; it is listed again when it
+    // comes back there.
+    bool listed(const QString& path) const;
+    void listAgain(const Step& step, const QString& path);
 
     platform::Dialogs& dialogs_;
     Journal journal_;

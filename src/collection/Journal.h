@@ -20,6 +20,7 @@ struct Step
     QString to;
     std::optional<QString> recipeName; // a rename that changed the recipe's name: the old one
     std::optional<Kind> kind;          // what this step did, where it is not its command's kind
+    bool listed = false; // `from` was listed among the recipes kept anywhere: Undo lists it again
 };
 
 struct Entry

@@ -306,6 +306,47 @@ private slots:
         QCOMPARE(files.undo(), QStringLiteral("Nothing to undo."));
     }
 
+    // A recipe kept outside the program directory, listed under "Elsewhere", moved into a
+    // category or sent to the trash and then brought back with Undo: it is listed again (in
+    // elsewhere.ini, which the book reads), as before the command.
+    void undoListsARecipeKeptElsewhereAgain_data()
+    {
+        QTest::addColumn<bool>("toTrash");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("moved into a category") << false << "Undo: 1 recipe moved back.";
+        QTest::newRow("to the trash") << true << "Undo: 1 recipe back from the trash.";
+    }
+    void undoListsARecipeKeptElsewhereAgain()
+    {
+        QFETCH(bool, toTrash);
+        QFETCH(QString, status);
+        tree_->reset();
+        QDir().mkpath(tree_->path("home/Documents"));
+        setOwner(tree_->path("home/Documents"), 65534);
+        const QString recipe = tree_->path("home/Documents/Pea.txt");
+        writeBytes(recipe, "peas");
+        setOwner(recipe, 65534);
+        ScriptedDialogs dialogs;
+        collection::Collection files(dialogs);
+        AsNobody nobody;
+        QVERIFY(nobody.ok());
+        collection::Places places(tree_->path("program"));
+        files.setPlaces(&places);
+        places.remember(recipe);
+        if (toTrash)
+            files.trash({recipe});
+        else
+            files.move({recipe}, tree_->path("program/Soups"), QStringLiteral("Soups"));
+        QVERIFY(!QFile::exists(recipe));
+        QCOMPARE(places.files(), QStringList());
+
+        QCOMPARE(files.undo(), status);
+        QVERIFY2(dialogs.messages().isEmpty(), qPrintable(dialogs.messages().join('\n')));
+        QCOMPARE(readBytes(recipe), "peas");
+        QCOMPARE(places.files(), QStringList{recipe});
+        QCOMPARE(readBytes(tree_->path("program/elsewhere.ini")), QFile::encodeName(recipe) + "\n");
+    }
+
     // Recipe files outside the program directory are remembered, newest first, the last 200,
     // one path a line in elsewhere.ini; added folders in folders.ini; both read back.
     void placesAreKept()

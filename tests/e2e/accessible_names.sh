@@ -165,6 +165,8 @@ book=$(wait_window '^Recipe Book$')
 refocus "$book"
 xdotool type --delay 20 'Leek'
 settle
+# With text to find, and the field's button that clears it.
+check 'Recipe Book'
 xdotool key Down F2
 wait_window '^Rename$' >/dev/null
 check 'Rename'

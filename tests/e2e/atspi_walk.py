@@ -4,8 +4,8 @@
   atspi_walk.py check TITLE   the window TITLE says it is a window (a frame or a dialog), and
                               every showing control of it that takes the focus has an
                               accessible name or a label tied to it and says what kind of
-                              control it is; prints each fault, and ends with status 1 if there
-                              is one
+                              control it is, and every showing button a name; prints each
+                              fault, and ends with status 1 if there is one
   atspi_walk.py names TITLE ROLE
                               prints the name of each showing control of the window TITLE
                               that takes the focus and has the role ROLE ("link",
@@ -95,10 +95,17 @@ def check(title):
         faults.append(f"the window is a {window.getRoleName()}, not a frame or a dialog")
     for node in descendants(window):
         states = node.getState()
+        # A button that the mouse alone presses (a field's clear button) is still found and
+        # pressed by a screen reader's user, who must hear what it does.
+        if (states.contains(pyatspi.STATE_SHOWING) and node.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                and not states.contains(pyatspi.STATE_FOCUSABLE) and not node.name):
+            faults.append(f"a {path_of(node)} has no name")
         if not (states.contains(pyatspi.STATE_SHOWING) and
                 states.contains(pyatspi.STATE_FOCUSABLE)):
             continue
-        if not (node.name or labelled(node)):
+        # (a list's cell is named by what it holds, and may hold nothing: a recipe without a
+        # date)
+        if not (node.name or labelled(node) or node.getRole() in CELL_ROLES):
             faults.append(f"a {path_of(node)} has neither a name nor a label")
         if node.getRole() in VAGUE_ROLES:
             faults.append(f"a {path_of(node)} takes the focus but does not say what it is")
