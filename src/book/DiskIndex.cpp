@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFuture>
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
@@ -180,11 +181,14 @@ std::shared_ptr<const IndexFile> mapIndex(int fd, const QByteArray& dir, QThread
     if (length > map->size || (map->size - length - 16) / 8 != blocks ||
         (map->size - length - 16) % 8 != 0)
         return nullptr;
+    // The blocks' hashes are checked on the pool while this thread finds the entries, which
+    // it does within bounds whatever the bytes: nothing found is used unless they all match.
+    std::vector<quint64> all(pool ? blocks : 0);
+    std::iota(all.begin(), all.end(), quint64(0));
+    std::atomic<bool> good{true};
+    QFuture<void> checked;
     if (pool) {
-        std::vector<quint64> all(blocks);
-        std::iota(all.begin(), all.end(), quint64(0));
-        std::atomic<bool> good{true};
-        QtConcurrent::blockingMap(pool, all, [&](quint64 b) {
+        checked = QtConcurrent::map(pool, all, [&](quint64 b) {
             const size_t from = size_t(b * kBlock);
             const size_t n = std::min<size_t>(kBlock, size_t(length) - from);
             quint64 h = 0;
@@ -192,9 +196,13 @@ std::shared_ptr<const IndexFile> mapIndex(int fd, const QByteArray& dir, QThread
             if (hashOf(start + from, n) != h)
                 good = false;
         });
-        if (!good)
-            return nullptr;
     }
+    // Returns (or goes on) only once the check has ended: it reads these locals.
+    struct Wait
+    {
+        QFuture<void>& f;
+        ~Wait() { f.waitForFinished(); }
+    } wait{checked};
 
     Cursor in{start, start + length};
     if (in.bytes(8) != std::string_view(kMagic, 8) || in.number() != kVersion)
@@ -228,6 +236,9 @@ std::shared_ptr<const IndexFile> mapIndex(int fd, const QByteArray& dir, QThread
         folderOf[i] = at->second;
         file->inFolder[at->second].push_back(int(i));
     }
+    checked.waitForFinished();
+    if (!good)
+        return nullptr;
     file->entries.resize(size_t(count));
     const auto make = [&](size_t i) {
         Cursor at{starts[i], in.p};

@@ -47,7 +47,6 @@ LiveIndex::LiveIndex(const QString& programDir, QObject* parent)
             &LiveIndex::written);
     read_ = disk_->read(diskPool_);
     if (read_) {
-        seen_.reserve(qsizetype(read_->entries.size()));
         // What the index knows of each folder, the folders side by side.
         std::vector<std::shared_ptr<KnownFiles>> known(read_->folders.size());
         std::vector<size_t> folders(known.size());
@@ -147,6 +146,7 @@ void LiveIndex::loadAll()
 
 void LiveIndex::setPlaces(const QList<QByteArray>& folders, const QList<QByteArray>& files)
 {
+    stamps_.clear(); // folders and the recipes kept anywhere change below
     for (int i = 1; i < index_.folderCount(); ++i) {
         const QByteArray name = index_.folder(i).fileName;
         if (index_.folderAlive(i) && name.startsWith('/') && name != kElsewhere &&
@@ -203,15 +203,20 @@ void LiveIndex::recheck()
     for (const QByteArray& folder : std::as_const(unfollowed_)) {
         const std::optional<int> f = index_.folderOf(folder);
         if (f)
-            loader_->loadFolder(folder, stampsOf(*f));
+            // Only what is gone is named back, unless recipes left out are to be forgotten.
+            loader_->loadFolder(folder, stampsOf(*f), leftOut_.isEmpty());
     }
 }
 
 std::shared_ptr<const KnownFiles> LiveIndex::stampsOf(int folder) const
 {
-    auto stamps = std::make_shared<KnownFiles>();
-    index_.forEachOf(folder, [&](const Recipe& r) { stamps->insert(r.fileName, {r.stamp}); });
-    return stamps;
+    std::shared_ptr<const KnownFiles>& kept = stamps_[folder];
+    if (!kept) {
+        auto stamps = std::make_shared<KnownFiles>();
+        index_.forEachOf(folder, [&](const Recipe& r) { stamps->insert(r.fileName, {r.stamp}); });
+        kept = std::move(stamps);
+    }
+    return kept;
 }
 
 bool LiveIndex::fresh(const QByteArray& key, quint64 seq)
@@ -270,6 +275,7 @@ void LiveIndex::apply(Found& f)
             } else if constexpr (std::is_same_v<T, found::Read>) {
                 if (fresh(what.key, f.seq)) {
                     leftOut_.remove(what.key);
+                    stamps_.clear();
                     index_.put(std::move(what.recipe), what.key);
                     unsaved_ = true;
                     ++readFromFiles_;
@@ -280,13 +286,17 @@ void LiveIndex::apply(Found& f)
             } else if constexpr (std::is_same_v<T, found::Gone>) {
                 if (fresh(what.key, f.seq)) {
                     leftOut_.remove(what.key);
-                    if (index_.remove(what.folder, what.fileName))
+                    if (index_.remove(what.folder, what.fileName)) {
                         unsaved_ = true;
+                        stamps_.clear();
+                    }
                 }
             } else if constexpr (std::is_same_v<T, found::LeftOut>) {
                 if (fresh(what.key, f.seq) && index_.folderOf(what.folder)) {
-                    if (index_.remove(what.folder, what.fileName))
+                    if (index_.remove(what.folder, what.fileName)) {
                         unsaved_ = true;
+                        stamps_.clear();
+                    }
                     leftOut_.insert(what.key);
                 }
             }
@@ -303,6 +313,7 @@ void LiveIndex::apply(found::Categories& c)
     for (const found::Category& category : std::as_const(c.categories)) {
         present.insert(category.fileName);
         if (!index_.folderOf(category.fileName)) {
+            stamps_.clear();
             index_.addFolder(category.fileName, category.name);
             added << category.fileName;
         }
@@ -313,6 +324,7 @@ void LiveIndex::apply(found::Categories& c)
         if (index_.folderAlive(i) && !name.startsWith('/') && !present.contains(name)) {
             watch_->unwatch(name);
             unsaved_ = unsaved_ || index_.folder(i).recipes > 0;
+            stamps_.clear();
             index_.removeFolder(i);
             unfollowed_.remove(name);
             forgetLeftOut(name, [](const QByteArray&) { return false; });
@@ -342,13 +354,25 @@ void LiveIndex::apply(const found::Listed& l, quint64 seq)
     index_.setListable(*folder, l.listable);
     if (index_.folder(*folder).recipes == 0 && leftOut_.isEmpty())
         return; // nothing to look through
+    if (l.goneOnly) {
+        // What the listing named has gone, unless it was seen after the listing.
+        for (const QByteArray& name : l.names) {
+            if (seen_.value(fileKey(l.folder, name)) <= seq && index_.remove(l.folder, name)) {
+                unsaved_ = true;
+                stamps_.clear();
+            }
+        }
+        return;
+    }
     const QSet<QByteArray> names(l.names.begin(), l.names.end());
     // What the listing did not hold has gone, unless it was seen after the listing.
     const auto keep = [&](const QByteArray& fileName) {
         return names.contains(fileName) || seen_.value(fileKey(l.folder, fileName)) > seq;
     };
-    if (index_.keepOnly(*folder, [&](const Recipe& r) { return keep(r.fileName); }) > 0)
+    if (index_.keepOnly(*folder, [&](const Recipe& r) { return keep(r.fileName); }) > 0) {
         unsaved_ = true;
+        stamps_.clear();
+    }
     forgetLeftOut(l.folder, keep);
 }
 
@@ -357,11 +381,15 @@ void LiveIndex::apply(found::Kept& k, quint64 seq)
     const std::optional<int> folder = index_.folderOf(k.folder);
     if (!folder)
         return;
+    // A kept recipe comes from its folder's first listing since the book opened: no look at its
+    // file numbered lower can come after it (the folder was watched from that listing on), so
+    // its number need not be remembered; only a later look taken in already wins over it.
     for (found::Kept::One& one : k.recipes) {
-        if (!fresh(one.key, seq))
+        if (!seen_.isEmpty() && seen_.value(one.key) > seq)
             continue;
         if (!leftOut_.isEmpty())
             leftOut_.remove(one.key);
+        stamps_.clear();
         index_.putSaved(std::move(one.recipe), *folder, one.key, one.savedId);
         ++takenIn_;
     }

@@ -84,6 +84,8 @@ private:
     void follow(const QByteArray& folder, bool followed);
     void forgetLeftOut(const QByteArray& folder,
                        const std::function<bool(const QByteArray&)>& keep);
+    // The stamps of a folder's recipes, kept until the index next changes (a look again at
+    // a large book that has not changed then makes none anew).
     std::shared_ptr<const KnownFiles> stampsOf(int folder) const;
     // What the index on disk knows of a folder, the first time it is listed.
     std::shared_ptr<const KnownFiles> knownOnDisk(const QByteArray& folder);
@@ -102,9 +104,10 @@ private:
     QSet<QByteArray> aliases_;        // categories that are links to folders covered already
     QSet<QByteArray> leftOut_;        // keys of recipes left out
     QSet<QByteArray> unfollowed_;     // folders without a watch
-    QList<QByteArray> places_;        // folders added from anywhere
-    QSet<QByteArray> elsewhere_;      // files kept anywhere, as kElsewhere names them
-    bool reloadAll_ = false;          // the next listing of the categories loads every folder again
+    mutable QHash<int, std::shared_ptr<const KnownFiles>> stamps_; // by folder, see stampsOf
+    QList<QByteArray> places_;                                     // folders added from anywhere
+    QSet<QByteArray> elsewhere_; // files kept anywhere, as kElsewhere names them
+    bool reloadAll_ = false;     // the next listing of the categories loads every folder again
 
     // The index on disk: read at opening, written anew when the loading ends with changes.
     std::unique_ptr<DiskIndex> disk_;

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRunnable>
+#include <QSet>
 #include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
@@ -96,9 +97,12 @@ void Loader::loadCategories()
     push({{Job::Kind::Categories, {}, {}, {}}});
 }
 
-void Loader::loadFolder(const QByteArray& folder, std::shared_ptr<const KnownFiles> known)
+void Loader::loadFolder(const QByteArray& folder, std::shared_ptr<const KnownFiles> known,
+                        bool goneOnly)
 {
-    push({{Job::Kind::Folder, folder, {}, std::move(known)}});
+    Job job{Job::Kind::Folder, folder, {}, std::move(known)};
+    job.goneOnly = goneOnly && job.known;
+    push({std::move(job)});
 }
 
 void Loader::loadFile(const QByteArray& folder, const QByteArray& fileName)
@@ -229,6 +233,14 @@ void Loader::listFolder(const Job& job, Batch& batch)
         return;
     }
     const int dirFd = ::dirfd(listing);
+    listed.goneOnly = job.goneOnly;
+    QSet<QByteArray> present; // with goneOnly: the known files the listing holds
+    const auto list = [&](const QByteArray& name, bool isKnown) {
+        if (!job.goneOnly)
+            listed.names.append(name);
+        else if (isKnown)
+            present.insert(name);
+    };
     std::vector<Job> reads;
     found::Kept kept;
     kept.folder = job.folder;
@@ -246,7 +258,7 @@ void Loader::listFolder(const Job& job, Batch& batch)
             if (stated && S_ISDIR(st.st_mode))
                 continue;
             if (isKnown && stated && known->stamp == stampOf(st)) {
-                listed.names.append(name);
+                list(name, true);
                 // Unchanged since it was read: as the index on disk holds it, or as it is.
                 if (known->entry) {
                     thread_local const category::CategoryOrder order;
@@ -258,10 +270,16 @@ void Loader::listFolder(const Job& job, Batch& batch)
                 continue;
             }
         }
-        listed.names.append(name);
+        list(name, isKnown);
         reads.push_back({Job::Kind::File, job.folder, name, {}});
     }
     ::closedir(listing);
+    if (job.goneOnly) {
+        for (auto it = job.known->constBegin(); it != job.known->constEnd(); ++it) {
+            if (!present.contains(it.key()))
+                listed.names.append(it.key());
+        }
+    }
     // The files are read once each; a change seen meanwhile may read one again. They are
     // queued before this listing is handed over, so that the loading is never taken for done
     // in between. The listing goes before the recipes it kept: it then has only the recipes

@@ -51,6 +51,9 @@ struct Listed
 {
     QByteArray folder;
     QList<QByteArray> names;
+    // `names` holds only the files known before (see Loader::loadFolder) that the listing no
+    // longer holds, not every file it holds.
+    bool goneOnly = false;
     bool listable = true;
     bool followed = true; // the folder is watched for changes
 };
@@ -141,7 +144,10 @@ public:
     // Lists one category (or, empty, the program directory's own files) and reads its recipes;
     // with `known`, only the files whose stamp differs from it (the others are found as the
     // index on disk holds them, or not at all).
-    void loadFolder(const QByteArray& folder, std::shared_ptr<const KnownFiles> known = {});
+    // With `goneOnly` (and `known`), the listing names only the known files that are gone: a
+    // look again at a large folder that has not changed then hands over next to nothing.
+    void loadFolder(const QByteArray& folder, std::shared_ptr<const KnownFiles> known = {},
+                    bool goneOnly = false);
     // Reads one file again.
     void loadFile(const QByteArray& folder, const QByteArray& fileName);
 
@@ -165,7 +171,8 @@ private:
         QByteArray fileName;
         std::shared_ptr<const KnownFiles> known; // Folder: files to read only if changed
         quint64 seq = 0;
-        bool waiting = false; // a File job in WorkList::waitingFiles until it starts
+        bool waiting = false;  // a File job in WorkList::waitingFiles until it starts
+        bool goneOnly = false; // Folder: names only the known files that are gone
     };
 
     // The work to do, shared by the readers.

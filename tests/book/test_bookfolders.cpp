@@ -343,6 +343,12 @@ private slots:
         QVERIFY(QFile::remove(m.dir.file("A/first.txt")));
         expected.removeOne("A first");
         QTRY_COMPARE_WITH_TIMEOUT(names(book), expected, 15000);
+        // A recipe found by a later look goes too when it is removed: each look compares the
+        // folder with what the book holds now, not with what it held at an earlier look.
+        saveRecipe(m.dir.file("C/later.txt"), "C later");
+        QTRY_VERIFY_WITH_TIMEOUT(names(book).contains("C later"), 15000);
+        QVERIFY(QFile::remove(m.dir.file("C/later.txt")));
+        QTRY_COMPARE_WITH_TIMEOUT(names(book), expected, 15000);
 
         // Watches free again: the folders are followed, and the notice goes.
         hog->release();
