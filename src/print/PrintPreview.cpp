@@ -6,10 +6,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScreen>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace print {
 namespace {
@@ -42,6 +45,23 @@ QAction* printButton(QPrintPreviewDialog& dialog)
     return nullptr;
 }
 
+// Qt's preview keeps its tool buttons out of the Tab order and leaves its zoom and page fields
+// without names: from the keyboard nothing could be printed or paged, and a screen reader said
+// "edit text" twice. The buttons take the focus with Tab (Space presses them); the fields are
+// named after what they hold.
+void openToTheKeyboard(QPrintPreviewDialog& dialog)
+{
+    for (QToolBar* bar : dialog.findChildren<QToolBar*>()) {
+        for (QToolButton* button : bar->findChildren<QToolButton*>())
+            button->setFocusPolicy(Qt::TabFocus);
+        for (QComboBox* zoom : bar->findChildren<QComboBox*>())
+            zoom->setAccessibleName(QPrintPreviewDialog::tr("Zoom"));
+        for (QLineEdit* field : bar->findChildren<QLineEdit*>())
+            if (!qobject_cast<QComboBox*>(field->parentWidget()))
+                field->setAccessibleName(QPrintPreviewDialog::tr("Page"));
+    }
+}
+
 } // namespace
 
 void previewRecipe(const recipe::RecipeFields& fields, const PrintStyle& style,
@@ -69,6 +89,7 @@ void previewRecipe(const recipe::RecipeFields& fields, const PrintStyle& style,
                     dialog.accept();
             });
         }
+        openToTheKeyboard(dialog);
         dialog.exec();
     }
     // Only once the preview, which holds the printer, is gone: a printer whose job failed is

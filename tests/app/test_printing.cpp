@@ -6,8 +6,13 @@
 
 #include "interchange/ExportDialog.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QSet>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -62,15 +67,38 @@ private slots:
         w->Memo1->setFocus();
         QString title;
         int pages = -1;
+        QStringList unreachable, nameless;
         whenModal([&](QWidget* dialog) {
             title = dialog->windowTitle();
             if (auto* preview = dialog->findChild<QPrintPreviewWidget*>())
                 pages = preview->pageCount();
+            // Tab goes along the focus chain to each control that takes the focus with Tab.
+            QSet<QWidget*> tabbed;
+            for (QWidget* w = dialog->nextInFocusChain(); w != dialog; w = w->nextInFocusChain())
+                if (w->focusPolicy() & Qt::TabFocus)
+                    tabbed << w;
+            for (QToolBar* bar : dialog->findChildren<QToolBar*>()) {
+                for (QAction* action : bar->actions()) {
+                    QWidget* button = bar->widgetForAction(action);
+                    if (qobject_cast<QToolButton*>(button) && !tabbed.contains(button))
+                        unreachable << action->text();
+                }
+                for (QWidget* field : bar->findChildren<QWidget*>())
+                    if ((qobject_cast<QComboBox*>(field) ||
+                         (qobject_cast<QLineEdit*>(field) &&
+                          !qobject_cast<QComboBox*>(field->parentWidget()))) &&
+                        field->accessibleName().isEmpty())
+                        nameless << QString::fromLatin1(field->metaObject()->className());
+            }
             dialog->close();
         });
         m.trigger("PrintPreview2");
         QCOMPARE(title, QStringLiteral("Print Preview"));
         QCOMPARE(pages, 1);
+        // Every tool button, Print among them, is reached with Tab; the zoom and page fields
+        // have names for a screen reader.
+        QCOMPARE(unreachable, QStringList());
+        QCOMPARE(nameless, QStringList());
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(m.active(), w);
         QVERIFY(m.dialogs.shown.isEmpty());
