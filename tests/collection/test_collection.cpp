@@ -43,6 +43,19 @@ class TestCollection : public QObject
         return out;
     }
 
+    // A fresh tree with nobody's ~/Documents/Pea.txt ("peas"), a recipe kept outside the
+    // program directory; its path.
+    QString peaKeptInDocuments()
+    {
+        tree_->reset();
+        QDir().mkpath(tree_->path("home/Documents"));
+        setOwner(tree_->path("home/Documents"), 65534);
+        const QString recipe = tree_->path("home/Documents/Pea.txt");
+        writeBytes(recipe, "peas");
+        setOwner(recipe, 65534);
+        return recipe;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -320,12 +333,7 @@ private slots:
     {
         QFETCH(bool, toTrash);
         QFETCH(QString, status);
-        tree_->reset();
-        QDir().mkpath(tree_->path("home/Documents"));
-        setOwner(tree_->path("home/Documents"), 65534);
-        const QString recipe = tree_->path("home/Documents/Pea.txt");
-        writeBytes(recipe, "peas");
-        setOwner(recipe, 65534);
+        const QString recipe = peaKeptInDocuments();
         ScriptedDialogs dialogs;
         collection::Collection files(dialogs);
         AsNobody nobody;
@@ -351,12 +359,7 @@ private slots:
     // the user finds what "Duplicated 1 recipe." says; Undo takes it away from the list again.
     void aDuplicateOfARecipeKeptElsewhereIsListed()
     {
-        tree_->reset();
-        QDir().mkpath(tree_->path("home/Documents"));
-        setOwner(tree_->path("home/Documents"), 65534);
-        const QString recipe = tree_->path("home/Documents/Pea.txt");
-        writeBytes(recipe, "peas");
-        setOwner(recipe, 65534);
+        const QString recipe = peaKeptInDocuments();
         ScriptedDialogs dialogs;
         collection::Collection files(dialogs);
         AsNobody nobody;
