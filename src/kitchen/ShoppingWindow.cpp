@@ -66,7 +66,8 @@ ShoppingWindow::ShoppingWindow(const QString& filePath, Actions actions, QWidget
     connect(mail, &QPushButton::clicked, this, hand(actions_.mail));
     connect(exportText, &QPushButton::clicked, this, hand(actions_.exportText));
     connect(clear_, &QPushButton::clicked, this, [this] {
-        if (!actions_.confirm || !actions_.confirm(clearQuestion(lines_.size())))
+        if (!actions_.confirm ||
+            !actions_.confirm(clearQuestion(qsizetype(shopping_.lines.size()))))
             return;
         state_ = {};
         keep();
