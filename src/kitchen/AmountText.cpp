@@ -205,7 +205,7 @@ void appendUnitWord(TextOut& out, QStringView unitText, Amount value)
     const std::u16string_view key(folded, size);
     const UnitWordTable::Form* found = nullptr;
     for (const UnitWordTable::Form& f : words.byLength[size]) {
-        if (f.folded == key) {
+        if (f.folded.front() == key.front() && f.folded == key) {
             found = &f;
             break;
         }

@@ -1,11 +1,14 @@
 #pragma once
-// The shopping list's entries found by their keys. A key is looked up for every ingredient line,
-// and most lines find one: an open table of views into the entries' keys, each with its hash, so
-// that a look-up is a hash of the key, nearly always one place, and one comparison of letters.
+// Numbers found by texts, as the shopping list finds its entries by their keys (looked up for
+// every ingredient line, and most lines find one) and its recipe names: an open table of views
+// into the texts, each with its hash, so that a look-up is a hash of the text, nearly always one
+// place, and one comparison of letters.
 
 #include <QHashFunctions>
 #include <QStringView>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace kitchen {
@@ -25,8 +28,7 @@ public:
             const Place& p = places_[place];
             if (p.entry == kNone)
                 return kNone;
-            if (p.hash == hash && p.size == key.size() &&
-                std::equal(p.key, p.key + p.size, key.utf16()))
+            if (p.hash == hash && p.size == key.size() && same(p.key, key.utf16(), p.size))
                 return p.entry;
         }
     }
@@ -48,6 +50,23 @@ private:
         size_t hash = 0;
         size_t entry = kNone;
     };
+
+    // Keys are short: four letters at a time, in line, rather than a call to compare them.
+    static bool same(const char16_t* a, const char16_t* b, qsizetype size)
+    {
+        qsizetype i = 0;
+        for (; i + 4 <= size; i += 4) {
+            std::uint64_t x, y;
+            std::memcpy(&x, a + i, sizeof x);
+            std::memcpy(&y, b + i, sizeof y);
+            if (x != y)
+                return false;
+        }
+        for (; i < size; ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
 
     void put(const Place& p)
     {

@@ -6,7 +6,6 @@
 #include "kitchen/Lines.h"
 #include "kitchen/TextOut.h"
 
-#include <QHash>
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -146,19 +145,20 @@ ShoppingList shoppingLines(const std::vector<ListedRecipe>& recipes)
     // Each line names a recipe once, however many of its lines or of recipes of that name it
     // adds up. Names are numbered as they first come; a line knows the last name it took, and
     // only a name that came before, in an earlier recipe, has to be looked for among its names.
-    QHash<QString, quint32> nameNumbers;
-    nameNumbers.reserve(qsizetype(recipes.size()));
+    KeyIndex nameNumbers;                // views into the recipes' names
     QStringList names;                   // by their numbers
     KeyText key(256);                    // each line's, written into the same room
     std::array<Found, kMostFound> found; // the line reader's room, kept from line to line
     for (const ListedRecipe& recipe : recipes) {
-        auto number = nameNumbers.constFind(recipe.name);
-        const bool nameCameBefore = number != nameNumbers.cend();
+        const size_t nameHash = nameNumbers.hashOf(recipe.name);
+        size_t number = nameNumbers.find(recipe.name, nameHash);
+        const bool nameCameBefore = number != KeyIndex::kNone;
         if (!nameCameBefore) {
-            number = nameNumbers.insert(recipe.name, quint32(names.size()));
+            number = size_t(names.size());
+            nameNumbers.insert(recipe.name, nameHash, number);
             names << recipe.name;
         }
-        const auto nameOnce = [&, n = *number](Entry& e) {
+        const auto nameOnce = [&, n = quint32(number)](Entry& e) {
             if (e.lastName == n)
                 return;
             e.lastName = n;
