@@ -12,7 +12,15 @@ class QWidget;
 namespace platform {
 
 enum class BoxKind { Error, Information, Confirm };
-enum class Buttons { Ok, YesNo, AbortRetry };
+// YesNoDefaultNo is the Yes/No question whose Yes throws work away for good: Enter answers No
+// there, where every other question's Enter answers Yes.
+enum class Buttons { Ok, YesNo, YesNoDefaultNo, AbortRetry };
+
+// Whether the box is a Yes/No question, whichever its default.
+constexpr bool isYesNo(Buttons buttons)
+{
+    return buttons == Buttons::YesNo || buttons == Buttons::YesNoDefaultNo;
+}
 enum class Answer { Ok, Yes, No, Abort, Retry };
 
 // The caption of a box of that kind: "Error", "Information" or "Confirm".

@@ -156,8 +156,9 @@ Answer QtDialogs::message(BoxKind kind, const QString& text, Buttons buttons, in
         box.setEscapeButton(QMessageBox::Ok);
         break;
     case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(buttons == Buttons::YesNo ? QMessageBox::Yes : QMessageBox::No);
         box.mustAnswer = true;
         break;
     case Buttons::AbortRetry:
@@ -179,7 +180,7 @@ Answer QtDialogs::message(BoxKind kind, const QString& text, Buttons buttons, in
     default:
         break;
     }
-    return buttons == Buttons::YesNo        ? Answer::No
+    return isYesNo(buttons)                 ? Answer::No
            : buttons == Buttons::AbortRetry ? Answer::Abort
                                             : Answer::Ok;
 }

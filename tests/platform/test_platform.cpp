@@ -500,6 +500,39 @@ private slots:
         QCOMPARE(int(got), answer);
     }
 
+    void realQuestionsDefault_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("a question") << int(platform::Buttons::YesNo) << int(platform::Answer::Yes);
+        QTest::newRow("a question whose Yes loses work")
+            << int(platform::Buttons::YesNoDefaultNo) << int(platform::Answer::No);
+    }
+
+    // What Enter answers at a Yes/No question: its default button, marked as the default.
+    void realQuestionsDefault()
+    {
+        QFETCH(int, buttons);
+        QFETCH(int, answer);
+        platform::QtDialogs dialogs;
+        QString marked;
+        whenModal([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box);
+            for (QAbstractButton* b : box->buttons()) {
+                if (auto* push = qobject_cast<QPushButton*>(b); push && push->isDefault())
+                    marked += push->text().remove(QLatin1Char('&'));
+            }
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w,
+                            Qt::Key_Return);
+        });
+        const platform::Answer got = dialogs.message(
+            platform::BoxKind::Confirm, QStringLiteral("Go on?"), platform::Buttons(buttons));
+        QCOMPARE(marked, answer == int(platform::Answer::Yes) ? QStringLiteral("Yes")
+                                                              : QStringLiteral("No"));
+        QCOMPARE(int(got), answer);
+    }
+
     void realInputBox()
     {
         platform::QtDialogs dialogs;
