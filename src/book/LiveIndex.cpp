@@ -31,10 +31,8 @@ LiveIndex::LiveIndex(const QString& programDir, QObject* parent)
     tell_.setSingleShot(true);
     tell_.setInterval(kTellEveryMs);
     connect(&tell_, &QTimer::timeout, this, [this] {
-        if (dirty_) {
-            dirty_ = false;
+        if (std::exchange(changes_, false))
             emit changed();
-        }
     });
     recheck_.setInterval(kRecheckMs);
     connect(&recheck_, &QTimer::timeout, this, &LiveIndex::recheck);
@@ -146,7 +144,7 @@ void LiveIndex::loadAll()
 
 void LiveIndex::setPlaces(const QList<QByteArray>& folders, const QList<QByteArray>& files)
 {
-    stamps_.clear(); // folders and the recipes kept anywhere change below
+    touched(); // folders and the recipes kept anywhere change below
     for (int i = 1; i < index_.folderCount(); ++i) {
         const QByteArray name = index_.folder(i).fileName;
         if (index_.folderAlive(i) && name.startsWith('/') && name != kElsewhere &&
@@ -179,7 +177,6 @@ void LiveIndex::setPlaces(const QList<QByteArray>& folders, const QList<QByteArr
         }
     }
     elsewhere_ = wanted;
-    dirty_ = true;
     if (!tell_.isActive())
         tell_.start();
 }
@@ -233,7 +230,6 @@ void LiveIndex::apply(const Loader::BatchPtr& batch)
     delivered_ += batch->jobs;
     for (Found& f : batch->found)
         apply(f);
-    dirty_ = true;
     if (delivered_ == loader_->queued()) {
         upToDate_ = true;
         base_ = delivered_;
@@ -252,9 +248,11 @@ void LiveIndex::apply(const Loader::BatchPtr& batch)
         if (unsaved_)
             save_.start(kSaveAfterMs);
         tell_.stop();
-        dirty_ = false;
-        emit changed();
-    } else if (!tell_.isActive()) {
+        // A look that found nothing changed leaves the window's lists as they are.
+        if (std::exchange(changes_, false))
+            emit changed();
+        emit upToDate();
+    } else if (changes_ && !tell_.isActive()) {
         tell_.start();
     }
     if (unfollowed_.isEmpty())
@@ -275,7 +273,7 @@ void LiveIndex::apply(Found& f)
             } else if constexpr (std::is_same_v<T, found::Read>) {
                 if (fresh(what.key, f.seq)) {
                     leftOut_.remove(what.key);
-                    stamps_.clear();
+                    touched();
                     index_.put(std::move(what.recipe), what.key);
                     unsaved_ = true;
                     ++readFromFiles_;
@@ -285,19 +283,23 @@ void LiveIndex::apply(Found& f)
                 apply(what, f.seq);
             } else if constexpr (std::is_same_v<T, found::Gone>) {
                 if (fresh(what.key, f.seq)) {
-                    leftOut_.remove(what.key);
+                    if (leftOut_.remove(what.key))
+                        touched(); // the notice counts it no more
                     if (index_.remove(what.folder, what.fileName)) {
                         unsaved_ = true;
-                        stamps_.clear();
+                        touched();
                     }
                 }
             } else if constexpr (std::is_same_v<T, found::LeftOut>) {
                 if (fresh(what.key, f.seq) && index_.folderOf(what.folder)) {
                     if (index_.remove(what.folder, what.fileName)) {
                         unsaved_ = true;
-                        stamps_.clear();
+                        touched();
                     }
-                    leftOut_.insert(what.key);
+                    if (!leftOut_.contains(what.key)) {
+                        leftOut_.insert(what.key);
+                        touched(); // the notice counts it
+                    }
                 }
             }
         },
@@ -313,7 +315,7 @@ void LiveIndex::apply(found::Categories& c)
     for (const found::Category& category : std::as_const(c.categories)) {
         present.insert(category.fileName);
         if (!index_.folderOf(category.fileName)) {
-            stamps_.clear();
+            touched();
             index_.addFolder(category.fileName, category.name);
             added << category.fileName;
         }
@@ -324,7 +326,7 @@ void LiveIndex::apply(found::Categories& c)
         if (index_.folderAlive(i) && !name.startsWith('/') && !present.contains(name)) {
             watch_->unwatch(name);
             unsaved_ = unsaved_ || index_.folder(i).recipes > 0;
-            stamps_.clear();
+            touched();
             index_.removeFolder(i);
             unfollowed_.remove(name);
             forgetLeftOut(name, [](const QByteArray&) { return false; });
@@ -351,7 +353,10 @@ void LiveIndex::apply(const found::Listed& l, quint64 seq)
     if (!folder)
         return;
     follow(l.folder, l.followed);
-    index_.setListable(*folder, l.listable);
+    if (index_.folder(*folder).listable != l.listable) {
+        index_.setListable(*folder, l.listable);
+        touched();
+    }
     if (index_.folder(*folder).recipes == 0 && leftOut_.isEmpty())
         return; // nothing to look through
     if (l.goneOnly) {
@@ -359,7 +364,7 @@ void LiveIndex::apply(const found::Listed& l, quint64 seq)
         for (const QByteArray& name : l.names) {
             if (seen_.value(fileKey(l.folder, name)) <= seq && index_.remove(l.folder, name)) {
                 unsaved_ = true;
-                stamps_.clear();
+                touched();
             }
         }
         return;
@@ -371,7 +376,7 @@ void LiveIndex::apply(const found::Listed& l, quint64 seq)
     };
     if (index_.keepOnly(*folder, [&](const Recipe& r) { return keep(r.fileName); }) > 0) {
         unsaved_ = true;
-        stamps_.clear();
+        touched();
     }
     forgetLeftOut(l.folder, keep);
 }
@@ -389,7 +394,7 @@ void LiveIndex::apply(found::Kept& k, quint64 seq)
             continue;
         if (!leftOut_.isEmpty())
             leftOut_.remove(one.key);
-        stamps_.clear();
+        touched();
         index_.putSaved(std::move(one.recipe), *folder, one.key, one.savedId);
         ++takenIn_;
     }
@@ -400,19 +405,27 @@ void LiveIndex::forgetLeftOut(const QByteArray& folder,
 {
     const QByteArray prefix = fileKey(folder, {});
     for (auto it = leftOut_.begin(); it != leftOut_.end();) {
-        if (it->startsWith(prefix) && !keep(it->mid(prefix.size())))
+        if (it->startsWith(prefix) && !keep(it->mid(prefix.size()))) {
             it = leftOut_.erase(it);
-        else
+            touched();
+        } else
             ++it;
     }
 }
 
 void LiveIndex::follow(const QByteArray& folder, bool followed)
 {
-    if (followed)
-        unfollowed_.remove(folder);
-    else
-        unfollowed_.insert(folder);
+    if (followed ? unfollowed_.remove(folder) : !unfollowed_.contains(folder)) {
+        if (!followed)
+            unfollowed_.insert(folder);
+        touched(); // the notice counts the folders not followed
+    }
+}
+
+void LiveIndex::touched()
+{
+    changes_ = true;
+    stamps_.clear();
 }
 
 void LiveIndex::folderChanged(const FolderChange& c)

@@ -88,27 +88,26 @@ void ShoppingWindow::add(const std::vector<ListedRecipe>& recipes)
 
 QString ShoppingWindow::plainText() const
 {
-    return shoppingText(lines_, state_.bought);
+    return shoppingText(shopping_, state_.bought);
 }
 
 void ShoppingWindow::refill()
 {
-    lines_ = shoppingLines(state_.recipes);
+    shopping_ = shoppingLines(state_.recipes);
     const QSignalBlocker quiet(list_);
     list_->clear();
-    for (const ShoppingLine& line : lines_) {
+    for (const ShoppingLine& line : shopping_.lines) {
         auto* item = new QListWidgetItem(line.text, list_);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(state_.bought.contains(line.key) ? Qt::Checked : Qt::Unchecked);
         item->setData(Qt::UserRole, line.key);
-        const QString from = QStringLiteral("From ") + line.recipes.join(QStringLiteral(", "));
-        item->setToolTip(from);
-        item->setText(line.text + QStringLiteral("  (") + line.recipes.join(QStringLiteral(", ")) +
-                      u')');
+        const QString from = shopping_.recipesOf(line);
+        item->setToolTip(QStringLiteral("From ") + from);
+        item->setText(line.text + QStringLiteral("  (") + from + u')');
     }
     count_->setText(state_.recipes.empty() ? QStringLiteral("No recipes added yet.")
                                            : QStringLiteral("%1 lines from %2 recipes.")
-                                                 .arg(lines_.size())
+                                                 .arg(shopping_.lines.size())
                                                  .arg(state_.recipes.size()));
     clear_->setEnabled(!state_.recipes.empty());
 }

@@ -42,7 +42,7 @@ private:
     QString path_;
     Actions actions_;
     ShoppingState state_;
-    std::vector<ShoppingLine> lines_;
+    ShoppingList shopping_; // the list's lines as shown
     QListWidget* list_;
     QLabel* count_;
     QPushButton* clear_;
