@@ -12,15 +12,9 @@ class QWidget;
 namespace platform {
 
 enum class BoxKind { Error, Information, Confirm };
-// YesNoDefaultNo is the Yes/No question whose Yes throws work away for good: Enter answers No
-// there, where every other question's Enter answers Yes.
+// Enter answers a YesNo box Yes and a YesNoDefaultNo box No: the latter is for a question whose
+// Yes throws away what cannot be had back.
 enum class Buttons { Ok, YesNo, YesNoDefaultNo, AbortRetry };
-
-// Whether the box is a Yes/No question, whichever its default.
-constexpr bool isYesNo(Buttons buttons)
-{
-    return buttons == Buttons::YesNo || buttons == Buttons::YesNoDefaultNo;
-}
 enum class Answer { Ok, Yes, No, Abort, Retry };
 
 // The caption of a box of that kind: "Error", "Information" or "Confirm".

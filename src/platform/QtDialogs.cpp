@@ -180,9 +180,16 @@ Answer QtDialogs::message(BoxKind kind, const QString& text, Buttons buttons, in
     default:
         break;
     }
-    return isYesNo(buttons)                 ? Answer::No
-           : buttons == Buttons::AbortRetry ? Answer::Abort
-                                            : Answer::Ok;
+    switch (buttons) {
+    case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo:
+        return Answer::No;
+    case Buttons::AbortRetry:
+        return Answer::Abort;
+    case Buttons::Ok:
+        break;
+    }
+    return Answer::Ok;
 }
 
 std::optional<QString> QtDialogs::input(const QString& caption, const QString& prompt,

@@ -500,36 +500,38 @@ private slots:
         QCOMPARE(int(got), answer);
     }
 
-    void realQuestionsDefault_data()
+    void realQuestionEnterAnswersItsDefault_data()
     {
         QTest::addColumn<int>("buttons");
         QTest::addColumn<int>("answer");
-        QTest::newRow("a question") << int(platform::Buttons::YesNo) << int(platform::Answer::Yes);
-        QTest::newRow("a question whose Yes loses work")
-            << int(platform::Buttons::YesNoDefaultNo) << int(platform::Answer::No);
+        QTest::newRow("yes first") << int(platform::Buttons::YesNo) << int(platform::Answer::Yes);
+        QTest::newRow("no first") << int(platform::Buttons::YesNoDefaultNo)
+                                  << int(platform::Answer::No);
     }
 
-    // What Enter answers at a Yes/No question: its default button, marked as the default.
-    void realQuestionsDefault()
+    // Enter on a question answers with the button that has the focus as the box comes up.
+    void realQuestionEnterAnswersItsDefault()
     {
         QFETCH(int, buttons);
         QFETCH(int, answer);
         platform::QtDialogs dialogs;
-        QString marked;
+        QString buttonTexts, focused;
         whenModal([&](QWidget* w) {
             auto* box = qobject_cast<QMessageBox*>(w);
             QVERIFY(box);
-            for (QAbstractButton* b : box->buttons()) {
-                if (auto* push = qobject_cast<QPushButton*>(b); push && push->isDefault())
-                    marked += push->text().remove(QLatin1Char('&'));
-            }
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w,
-                            Qt::Key_Return);
+            for (QAbstractButton* b : box->buttons())
+                buttonTexts += b->text();
+            QTRY_VERIFY(QApplication::focusWidget());
+            if (auto* b = qobject_cast<QAbstractButton*>(QApplication::focusWidget()))
+                focused = b->text();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         });
         const platform::Answer got = dialogs.message(
-            platform::BoxKind::Confirm, QStringLiteral("Go on?"), platform::Buttons(buttons));
-        QCOMPARE(marked, answer == int(platform::Answer::Yes) ? QStringLiteral("Yes")
-                                                              : QStringLiteral("No"));
+            platform::BoxKind::Confirm, QStringLiteral("Clear it?"), platform::Buttons(buttons));
+        QCOMPARE(buttonTexts.remove(QLatin1Char('&')), QStringLiteral("YesNo"));
+        QCOMPARE(focused.remove(QLatin1Char('&')), answer == int(platform::Answer::Yes)
+                                                       ? QStringLiteral("Yes")
+                                                       : QStringLiteral("No"));
         QCOMPARE(int(got), answer);
     }
 
