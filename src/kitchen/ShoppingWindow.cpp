@@ -10,6 +10,17 @@
 #include <QVBoxLayout>
 
 namespace kitchen {
+namespace {
+
+// The question Clear puts for a list of that many lines.
+QString clearQuestion(qsizetype lines)
+{
+    return lines == 1 ? QStringLiteral("Clear the shopping list? Its 1 item will be removed.")
+                      : QStringLiteral("Clear the shopping list? Its %1 items will be removed.")
+                            .arg(lines);
+}
+
+} // namespace
 
 ShoppingWindow::ShoppingWindow(const QString& filePath, Actions actions, QWidget* parent)
     : QWidget(parent, Qt::Window), path_(filePath), actions_(std::move(actions)),
@@ -55,6 +66,9 @@ ShoppingWindow::ShoppingWindow(const QString& filePath, Actions actions, QWidget
     connect(mail, &QPushButton::clicked, this, hand(actions_.mail));
     connect(exportText, &QPushButton::clicked, this, hand(actions_.exportText));
     connect(clear_, &QPushButton::clicked, this, [this] {
+        if (!actions_.confirm ||
+            !actions_.confirm(clearQuestion(qsizetype(shopping_.lines.size()))))
+            return;
         state_ = {};
         keep();
         refill();
