@@ -1,6 +1,8 @@
 #include "book/LiveIndex.h"
 
 #include "book/FolderWatch.h"
+#include "book/Reading.h"
+#include "category/CategoryOrder.h"
 #include "platform/Heap.h"
 
 #include <QFile>
@@ -44,16 +46,25 @@ LiveIndex::LiveIndex(const QString& programDir, QObject* parent)
     connect(&written_, &QFutureWatcher<void>::finished, this, &LiveIndex::written);
     read_ = disk_->read(diskPool_);
     if (read_) {
-        // What the index knows of each folder, the folders side by side.
+        // What the index knows of each folder, and its recipes made whole as the book holds
+        // them, the folders side by side.
         std::vector<std::shared_ptr<KnownFiles>> known(read_->folders.size());
+        savedRecipes_.resize(read_->entries.size());
+        std::vector<QByteArray> keys(read_->entries.size());
         std::vector<size_t> folders(known.size());
         std::iota(folders.begin(), folders.end(), size_t(0));
         QtConcurrent::blockingMap(&diskPool_, folders, [&](size_t f) {
+            thread_local const category::CategoryOrder order;
             auto files = std::make_shared<KnownFiles>();
-            files->reserve(qsizetype(read_->inFolder[f].size()));
-            for (int i : read_->inFolder[f]) {
-                const IndexEntry& e = read_->entries[size_t(i)];
-                files->insert(e.fileName, {e.stamp, &e});
+            const std::vector<int>& in = read_->inFolder[f];
+            files->reserve(qsizetype(in.size()));
+            // Backwards: of two entries for one file (no index the book writes has them), the
+            // first, as in restore()'s keys.
+            for (auto it = in.rbegin(); it != in.rend(); ++it) {
+                const IndexEntry& e = read_->entries[size_t(*it)];
+                files->insert(e.fileName, {e.stamp, *it});
+                savedRecipes_[size_t(*it)] = std::make_unique<Recipe>(makeRecipe(e, order));
+                keys[size_t(*it)] = fileKey(e.folder, e.fileName);
             }
             known[f] = std::move(files);
         });
@@ -64,7 +75,7 @@ LiveIndex::LiveIndex(const QString& programDir, QObject* parent)
         texts.reserve(read_->entries.size());
         for (const IndexEntry& e : read_->entries)
             texts.push_back(e.folded.text);
-        index_.restore(read_->words, std::move(texts), read_);
+        index_.restore(read_->words, std::move(texts), std::move(keys), read_);
     }
     loadAll();
 }
@@ -233,6 +244,8 @@ void LiveIndex::apply(const Loader::BatchPtr& batch)
     for (Found& f : batch->found)
         apply(f);
     if (delivered_ == loader_->queued()) {
+        // Listed is searchable: what waits to be indexed is indexed before the loading ends.
+        index_.indexAll();
         upToDate_ = true;
         base_ = delivered_;
         // Words that do not load (kept by an earlier form of the search, say) are written
@@ -243,6 +256,7 @@ void LiveIndex::apply(const Loader::BatchPtr& batch)
         // What the index on disk held has all been listed, or is gone.
         index_.dropUnclaimed();
         read_.reset();
+        savedRecipes_ = std::vector<std::unique_ptr<Recipe>>();
         onDisk_.clear();
         // What the loading held (the batches, the index file's entries) was freed meanwhile.
         if (std::exchange(takenIn_, 0) >= kGiveBackAfter)
@@ -391,13 +405,20 @@ void LiveIndex::apply(found::Kept& k, quint64 seq)
     // A kept recipe comes from its folder's first listing since the book opened: no look at its
     // file numbered lower can come after it (the folder was watched from that listing on), so
     // its number need not be remembered; only a later look taken in already wins over it.
-    for (found::Kept::One& one : k.recipes) {
-        if (!seen_.isEmpty() && seen_.value(one.key) > seq)
-            continue;
-        if (!leftOut_.isEmpty())
-            leftOut_.remove(one.key);
-        touched();
-        index_.putSaved(std::move(one.recipe), *folder, one.key, one.savedId);
+    int takenNow = 0;
+    for (const int id : k.savedIds) {
+        if (id < 0 || size_t(id) >= savedRecipes_.size() || !savedRecipes_[size_t(id)])
+            continue; // handed over already
+        std::unique_ptr<Recipe>& recipe = savedRecipes_[size_t(id)];
+        if (!seen_.isEmpty() || !leftOut_.isEmpty()) {
+            const QByteArray key = fileKey(recipe->folder, recipe->fileName);
+            if (seen_.value(key) > seq)
+                continue;
+            leftOut_.remove(key);
+        }
+        if (takenNow++ == 0)
+            touched();
+        index_.putSaved(std::move(recipe), *folder, id);
         ++takenIn_;
     }
 }
