@@ -12,7 +12,8 @@
 //    the index on disk, each against the text's size.
 // `bench_million [recipes [rounds]]` takes another size (say 100000, to try it quickly) and
 // another number of openings (three unless told); `bench_million FOLDER [rounds]` opens a book
-// made before (for a profiler; it is left as it is); MARJOLET_BENCH_SMALL=1 leaves it all out.
+// made before (for a profiler; it is left as it is), or makes one of 1,000,000 recipes in FOLDER
+// first when FOLDER is empty; MARJOLET_BENCH_SMALL=1 leaves it all out.
 
 #include "../support/BookTree.h"
 #include "BookBench.h"
@@ -107,23 +108,37 @@ void keystrokes(book::BookWindow& window, int recipes)
                 recipes, medians[medians.size() / 2]);
 }
 
-// In a process of its own: the anonymous resident memory, in KiB, that opening the book on
-// `root` adds.
+// In a process of its own: the anonymous resident memory, in KiB, before the book on `root`
+// opens, while it is open (at rest: what it posted when the loading ended is done) and once it
+// has closed (as the main window closes it: deleted, then the event loop runs).
 int memoryOnly(const QString& root)
 {
     const qint64 before = statusKiB("RssAnon");
     std::unique_ptr<book::BookWindow> window;
     openSeconds(root, window);
-    std::printf("%lld\n", (long long)(statusKiB("RssAnon") - before));
+    QCoreApplication::processEvents();
+    const qint64 open = statusKiB("RssAnon");
+    window.reset();
+    QCoreApplication::processEvents();
+    std::printf("%lld %lld %lld\n", (long long)before, (long long)open,
+                (long long)statusKiB("RssAnon"));
     return 0;
 }
 
-qint64 memoryOf(const QString& root)
+struct Memory
+{
+    qint64 before = -1, open = -1, closed = -1;
+};
+
+Memory memoryOf(const QString& root)
 {
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory"), root});
     child.waitForFinished(-1);
-    return child.readAllStandardOutput().trimmed().toLongLong();
+    const QList<QByteArray> kib = child.readAllStandardOutput().trimmed().split(' ');
+    if (kib.size() != 3)
+        return {};
+    return {kib[0].toLongLong(), kib[1].toLongLong(), kib[2].toLongLong()};
 }
 
 // Whether the folder's disk and the machine's memory have room for the book.
@@ -169,7 +184,9 @@ int main(int argc, char** argv)
     const QString root = made.isEmpty() ? generated.path() : made;
     qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     qint64 textBytes = 0;
-    if (made.isEmpty()) {
+    // A folder of one's own that is empty is made into the book, and kept.
+    const bool make = made.isEmpty() || QDir(made).isEmpty();
+    if (make) {
         if (!roomFor(root, recipes)) {
             std::fprintf(stderr, "bench_million: too little disk or memory for %d recipes in %s\n",
                          recipes, qPrintable(root));
@@ -212,10 +229,11 @@ int main(int argc, char** argv)
     }();
     row(("opening " + size + " recipes in 1,000 categories, index present, vs rg -l -i").data(),
         second);
-    if (!made.isEmpty()) {
+    if (!make) {
         recipes = window->live().index().size();
         for (const int id : window->live().index().inNameOrder())
-            textBytes += qint64(QFileInfo(window->live().index().recipe(id).path).size());
+            textBytes += qint64(
+                QFileInfo(window->live().index().pathOf(window->live().index().recipe(id))).size());
     }
     if (window->live().index().size() != recipes) {
         std::fprintf(stderr, "bench_million: the book holds %d recipes, not %d\n",
@@ -227,8 +245,12 @@ int main(int argc, char** argv)
     const qint64 indexBytes = QFileInfo(book::DiskIndex::pathFor(root)).size();
     std::printf("BENCH book: index on disk KiB at %d vs text KiB|%lld|%lld|-\n", recipes,
                 (long long)(indexBytes / 1024), (long long)(textBytes / 1024));
+    const Memory memory = memoryOf(root);
     std::printf("BENCH book: anonymous memory KiB of the open book at %d, index present, vs text "
                 "KiB|%lld|%lld|-\n",
-                recipes, (long long)memoryOf(root), (long long)(textBytes / 1024));
+                recipes, (long long)(memory.open - memory.before), (long long)(textBytes / 1024));
+    std::printf("BENCH book: anonymous memory KiB after closing the book at %d vs before opening "
+                "(target: within 10 MB)|%lld|%lld|-\n",
+                recipes, (long long)memory.closed, (long long)memory.before);
     return 0;
 }

@@ -16,7 +16,9 @@ namespace {
 constexpr int kLines = 1000;
 constexpr int kRecipes = 500;
 constexpr int kLinesPerRecipe = 12;
-constexpr int kRounds = 7;
+// Each side's best of many rounds, taken in turn, so that a moment when the machine is busy
+// slows one round of both sides rather than deciding the result.
+constexpr int kRounds = 30;
 // Each measurement repeats its work so that it lasts long enough to time.
 constexpr int kScaleRepeats = 50;
 constexpr int kListRepeats = 5;
@@ -95,7 +97,7 @@ int main()
                              }));
         listOurs = std::min(listOurs, best([&] {
                                 for (int n = 0; n < kListRepeats; ++n)
-                                    sink += qsizetype(kitchen::shoppingLines(recipes).size());
+                                    sink += qsizetype(kitchen::shoppingLines(recipes).lines.size());
                             }));
         listBase = std::min(listBase, best([&] {
                                 for (int n = 0; n < kListRepeats; ++n)
@@ -106,7 +108,7 @@ int main()
 
     // What was measured did the work: the lines scaled, the list merged.
     const QString scaled = kitchen::scaleIngredients(recipe, byThree);
-    const auto lines = kitchen::shoppingLines(recipes);
+    const auto lines = kitchen::shoppingLines(recipes).lines;
     if (!scaled.startsWith(QStringLiteral("6 cups flour 0\r\n4½ tbsp olive oil 1\r\n")) ||
         lines.empty() || lines.size() >= size_t(kRecipes * kLinesPerRecipe) / 4 || sink == 0) {
         std::fprintf(stderr, "bench_kitchen: the work was not done (%lld list lines)\n",

@@ -132,6 +132,10 @@ kitchen::ShoppingWindow& TMainForm::shoppingList()
         });
     };
     actions.failed = [this](const QString& reason) { dialogs_.systemError(reason); };
+    actions.confirm = [this](const QString& question) {
+        return dialogs_.message(platform::BoxKind::Confirm, question,
+                                platform::Buttons::YesNoDefaultNo) == platform::Answer::Yes;
+    };
     shopping_ = new kitchen::ShoppingWindow(kitchen::shoppingFilePath(platform::programDir()),
                                             std::move(actions), this);
     shopping_->setAttribute(Qt::WA_DeleteOnClose);

@@ -154,24 +154,19 @@ BookWindow::BookWindow(const QString& programDir, std::function<void(const QStri
     connect(live_.get(), &LiveIndex::changed, this, [this] {
         // While a large book loads, the list is made anew only now and then, so that the
         // loading is not spent on showing it: at most a tenth of the time goes to the list.
-        const bool loading = live_->loading();
-        if (loading && sinceRefresh_.isValid() &&
+        if (live_->loading() && sinceRefresh_.isValid() &&
             sinceRefresh_.nsecsElapsed() < 10 * refreshCost_) {
+            behind_ = true;
             showProgress();
             return;
         }
-        QElapsedTimer cost;
-        cost.start();
-        conflicts_.rebuild(live_->index());
-        showConflicts();
-        fillCategories();
-        refresh();
-        refreshCost_ = cost.nsecsElapsed();
-        sinceRefresh_.start();
+        remake();
+    });
+    connect(live_.get(), &LiveIndex::upToDate, this, [this] {
+        if (behind_)
+            remake();
         showProgress();
-        showNotice();
-        if (!loading)
-            emit loaded();
+        emit loaded();
     });
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
@@ -334,6 +329,21 @@ void BookWindow::fillCategories()
     if (chosen.isValid() && again == all)
         again = nullptr; // the chosen category went away: back to every recipe
     Categories->setCurrentItem(again ? again : all);
+}
+
+void BookWindow::remake()
+{
+    QElapsedTimer cost;
+    cost.start();
+    conflicts_.rebuild(live_->index());
+    showConflicts();
+    fillCategories();
+    refresh();
+    refreshCost_ = cost.nsecsElapsed();
+    sinceRefresh_.start();
+    behind_ = false;
+    showProgress();
+    showNotice();
 }
 
 void BookWindow::refresh()

@@ -63,6 +63,9 @@ private:
         int folder = 0;
     };
 
+    // The lists, the counts and the notices made anew from the index.
+    void remake();
+    // The recipe list made anew for the query and the chosen category.
     void refresh();
     void showNotice();
     void showConflicts();
@@ -86,6 +89,7 @@ private:
     ConflictTable conflicts_;
     QElapsedTimer sinceRefresh_;
     qint64 refreshCost_ = 0; // nanoseconds the last making of the lists took
+    bool behind_ = true;     // the lists do not show the index yet
 };
 
 } // namespace book

@@ -217,13 +217,21 @@ std::shared_ptr<const IndexFile> mapIndex(int fd, const QByteArray& dir, QThread
     // then the entries made from there side by side.
     std::vector<const char*> starts(static_cast<size_t>(count));
     std::vector<quint32> folderOf(static_cast<size_t>(count));
+    std::vector<quint32> dateOf(static_cast<size_t>(count));
     std::unordered_map<std::string_view, quint32> folders;
+    std::unordered_map<std::string_view, quint32> dates; // held once each: dates repeat
+    std::vector<std::string_view> dateBytes;
     for (quint64 i = 0; i < count && in.ok; ++i) {
         starts[i] = in.p;
         in.bytes(32); // the stamp
         const std::string_view folder = in.bytes(in.number());
-        for (int field = 0; field < 3; ++field) // the file's name, the recipe's name and date
+        for (int field = 0; field < 2; ++field) // the file's name, the recipe's name
             in.bytes(in.number());
+        const std::string_view date = in.bytes(in.number());
+        const auto [d, newDate] = dates.try_emplace(date, quint32(dateBytes.size()));
+        if (newDate)
+            dateBytes.push_back(date);
+        dateOf[i] = d->second;
         const quint64 nameEnd = in.number();
         const std::string_view text = in.bytes(in.number());
         if (!in.ok || nameEnd > text.size())
@@ -239,6 +247,10 @@ std::shared_ptr<const IndexFile> mapIndex(int fd, const QByteArray& dir, QThread
     checked.waitForFinished();
     if (!good)
         return nullptr;
+    std::vector<QString> dateTexts;
+    dateTexts.reserve(dateBytes.size());
+    for (const std::string_view date : dateBytes)
+        dateTexts.push_back(QString::fromUtf8(date.data(), qsizetype(date.size())));
     file->entries.resize(size_t(count));
     const auto make = [&](size_t i) {
         Cursor at{starts[i], in.p};
@@ -250,13 +262,13 @@ std::shared_ptr<const IndexFile> mapIndex(int fd, const QByteArray& dir, QThread
         at.bytes(at.number()); // the folder, shared
         const std::string_view fileName = at.bytes(at.number());
         const std::string_view name = at.bytes(at.number());
-        const std::string_view date = at.bytes(at.number());
+        at.bytes(at.number()); // the date, shared
         e.folded.nameEnd = size_t(at.number());
         e.folded.text = at.bytes(at.number());
         e.folder = file->folders[folderOf[i]];
         e.fileName = QByteArray(fileName.data(), qsizetype(fileName.size()));
         e.name = QString::fromUtf8(name.data(), qsizetype(name.size()));
-        e.date = QString::fromUtf8(date.data(), qsizetype(date.size()));
+        e.date = dateTexts[dateOf[i]];
         e.folded.keep = map;
         e.id = int(i);
     };

@@ -58,15 +58,17 @@ void Index::forEachOf(int f, const std::function<void(const Recipe&)>& visit) co
 }
 
 void Index::restore(std::string_view words, std::vector<std::string_view> texts,
-                    std::shared_ptr<const void> keep)
+                    std::vector<QByteArray> keys, std::shared_ptr<const void> keep)
 {
     ready();
-    if (store_.ids() > 0)
+    if (store_.ids() > 0 || keys.size() != texts.size())
         return;
     saved_ = std::move(texts);
     savedKeep_ = std::move(keep);
-    // Only the engine is touched there; every use of it, of the recipes' ids or of the name
-    // order here waits for it first (ready()).
+    // The saved ids are kept for their recipes at once, as though the words will load: the
+    // recipes found unchanged come back under them meanwhile, with nothing to index.
+    store_.reserve(std::move(keys), pool_);
+    // Only the engine is touched there; every use of it here waits for it first (ready()).
     restoring_ = QtConcurrent::run(&pool_, [this, words] { return engine_.load(words); });
 }
 
@@ -74,12 +76,17 @@ void Index::finishRestore()
 {
     restored_ = restoring_.result();
     restoring_ = QFuture<bool>();
-    if (restored_) {
-        store_.reserve(int(saved_.size()));
-    } else {
-        saved_ = std::vector<std::string_view>();
-        savedKeep_.reset();
+    if (restored_)
+        return;
+    // The words did not hold: the recipes back under their saved ids are indexed after all,
+    // and the ids not claimed yet are given up (those recipes come through put()).
+    store_.unclaimed();
+    for (int id = 0; id < store_.ids(); ++id) {
+        if (store_.has(id))
+            engine_.add(id, store_.recipe(id).folded.text);
     }
+    saved_ = std::vector<std::string_view>();
+    savedKeep_.reset();
 }
 
 bool Index::restored()
@@ -120,19 +127,19 @@ void Index::put(Recipe&& recipe)
     put(std::move(recipe), key);
 }
 
-void Index::putSaved(std::unique_ptr<Recipe> recipe, int folder, const QByteArray& key, int savedId)
+void Index::putSaved(std::unique_ptr<Recipe> recipe, int folder, int savedId)
 {
-    ready();
-    recipe->folder = folders_.folder(folder).fileName;
-    recipe->date = store_.sharedDate(recipe->date);
+    // Neither the engine nor its words are touched here: no wait for restore(). The folder's
+    // name and the dates are shared within the index file already.
+    Q_ASSERT(recipe->folder == folders_.folder(folder).fileName);
     // Back under its saved id, which the engine holds with this very text.
-    if (store_.claim(savedId, recipe, folder, key)) {
+    if (store_.claim(savedId, recipe, folder)) {
         joined(savedId);
         folders_.count(folder, 1);
         order_.place(savedId);
         return;
     }
-    put(std::move(*recipe), key);
+    put(std::move(*recipe));
 }
 
 void Index::put(Recipe&& recipe, const QByteArray& key)

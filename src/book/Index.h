@@ -57,10 +57,11 @@ public:
     void put(Recipe&& recipe);
     // The same, with the recipe's fileKey made already.
     void put(Recipe&& recipe, const QByteArray& key);
-    // The same for a recipe as the book saved it, unchanged since, in live folder `folder`:
-    // back under `savedId`, the id it had then (see restore()), with nothing to index, unless
-    // that id is not kept for it.
-    void putSaved(std::unique_ptr<Recipe> recipe, int folder, const QByteArray& key, int savedId);
+    // The same for a recipe as the book saved it, unchanged since, in live folder `folder` (and
+    // sharing its folder's name and date with the others from the index file): back under
+    // `savedId`, the id it had then (see restore()), with nothing to index, unless that id is
+    // not kept for it.
+    void putSaved(std::unique_ptr<Recipe> recipe, int folder, int savedId);
     // Forgets the recipe of that file, if one was found; whether one was.
     bool remove(const QByteArray& folder, const QByteArray& fileName);
     // Has the recipe of the file of that key hold its folded text in `now` (the same text, kept
@@ -70,11 +71,12 @@ public:
 
     // Takes back, into an empty index, what the search engine held for the recipes when the
     // book was saved: `words` as saveWords() made them, `texts` the saved recipes' folded texts
-    // by their saved id (kept alive with `words` by `keep`). Each recipe put with its saved id
-    // then takes that id back with nothing to index. The words are loaded on a thread of the
-    // index's own while the book goes on; whatever needs them waits for them.
+    // and `keys` their files' keys (no two the same), by their saved id (kept alive with
+    // `words` by `keep`). Each recipe put with its saved id then takes that id back with nothing
+    // to index. The words are loaded on a thread of the index's own while the book goes on;
+    // whatever needs them waits for them.
     void restore(std::string_view words, std::vector<std::string_view> texts,
-                 std::shared_ptr<const void> keep);
+                 std::vector<QByteArray> keys, std::shared_ptr<const void> keep);
     // Whether restore() took the words back (false when they did not hold, or there was none);
     // waits for them.
     bool restored();

@@ -1,6 +1,8 @@
 #include "book/LiveIndex.h"
 
 #include "book/FolderWatch.h"
+#include "book/Reading.h"
+#include "category/CategoryOrder.h"
 #include "platform/Heap.h"
 
 #include <QFile>
@@ -31,10 +33,8 @@ LiveIndex::LiveIndex(const QString& programDir, QObject* parent)
     tell_.setSingleShot(true);
     tell_.setInterval(kTellEveryMs);
     connect(&tell_, &QTimer::timeout, this, [this] {
-        if (dirty_) {
-            dirty_ = false;
+        if (std::exchange(changes_, false))
             emit changed();
-        }
     });
     recheck_.setInterval(kRecheckMs);
     connect(&recheck_, &QTimer::timeout, this, &LiveIndex::recheck);
@@ -47,16 +47,25 @@ LiveIndex::LiveIndex(const QString& programDir, QObject* parent)
             &LiveIndex::written);
     read_ = disk_->read(diskPool_);
     if (read_) {
-        // What the index knows of each folder, the folders side by side.
+        // What the index knows of each folder, and its recipes made whole as the book holds
+        // them, the folders side by side.
         std::vector<std::shared_ptr<KnownFiles>> known(read_->folders.size());
+        savedRecipes_.resize(read_->entries.size());
+        std::vector<QByteArray> keys(read_->entries.size());
         std::vector<size_t> folders(known.size());
         std::iota(folders.begin(), folders.end(), size_t(0));
         QtConcurrent::blockingMap(&diskPool_, folders, [&](size_t f) {
+            thread_local const category::CategoryOrder order;
             auto files = std::make_shared<KnownFiles>();
-            files->reserve(qsizetype(read_->inFolder[f].size()));
-            for (int i : read_->inFolder[f]) {
-                const IndexEntry& e = read_->entries[size_t(i)];
-                files->insert(e.fileName, {e.stamp, &e});
+            const std::vector<int>& in = read_->inFolder[f];
+            files->reserve(qsizetype(in.size()));
+            // Backwards: of two entries for one file (no index the book writes has them), the
+            // first, as in restore()'s keys.
+            for (auto it = in.rbegin(); it != in.rend(); ++it) {
+                const IndexEntry& e = read_->entries[size_t(*it)];
+                files->insert(e.fileName, {e.stamp, *it});
+                savedRecipes_[size_t(*it)] = std::make_unique<Recipe>(makeRecipe(e, order));
+                keys[size_t(*it)] = fileKey(e.folder, e.fileName);
             }
             known[f] = std::move(files);
         });
@@ -67,7 +76,7 @@ LiveIndex::LiveIndex(const QString& programDir, QObject* parent)
         texts.reserve(read_->entries.size());
         for (const IndexEntry& e : read_->entries)
             texts.push_back(e.folded.text);
-        index_.restore(read_->words, std::move(texts), read_);
+        index_.restore(read_->words, std::move(texts), std::move(keys), read_);
     }
     loadAll();
 }
@@ -146,7 +155,7 @@ void LiveIndex::loadAll()
 
 void LiveIndex::setPlaces(const QList<QByteArray>& folders, const QList<QByteArray>& files)
 {
-    stamps_.clear(); // folders and the recipes kept anywhere change below
+    touched(); // folders and the recipes kept anywhere change below
     for (int i = 1; i < index_.folderCount(); ++i) {
         const QByteArray name = index_.folder(i).fileName;
         if (index_.folderAlive(i) && name.startsWith('/') && name != kElsewhere &&
@@ -179,7 +188,6 @@ void LiveIndex::setPlaces(const QList<QByteArray>& folders, const QList<QByteArr
         }
     }
     elsewhere_ = wanted;
-    dirty_ = true;
     if (!tell_.isActive())
         tell_.start();
 }
@@ -233,7 +241,6 @@ void LiveIndex::apply(const Loader::BatchPtr& batch)
     delivered_ += batch->jobs;
     for (Found& f : batch->found)
         apply(f);
-    dirty_ = true;
     if (delivered_ == loader_->queued()) {
         upToDate_ = true;
         base_ = delivered_;
@@ -245,6 +252,7 @@ void LiveIndex::apply(const Loader::BatchPtr& batch)
         // What the index on disk held has all been listed, or is gone.
         index_.dropUnclaimed();
         read_.reset();
+        savedRecipes_ = std::vector<std::unique_ptr<Recipe>>();
         onDisk_.clear();
         // What the loading held (the batches, the index file's entries) was freed meanwhile.
         if (std::exchange(takenIn_, 0) >= kGiveBackAfter)
@@ -252,9 +260,11 @@ void LiveIndex::apply(const Loader::BatchPtr& batch)
         if (unsaved_)
             save_.start(kSaveAfterMs);
         tell_.stop();
-        dirty_ = false;
-        emit changed();
-    } else if (!tell_.isActive()) {
+        // A look that found nothing changed leaves the window's lists as they are.
+        if (std::exchange(changes_, false))
+            emit changed();
+        emit upToDate();
+    } else if (changes_ && !tell_.isActive()) {
         tell_.start();
     }
     if (unfollowed_.isEmpty())
@@ -275,7 +285,7 @@ void LiveIndex::apply(Found& f)
             } else if constexpr (std::is_same_v<T, found::Read>) {
                 if (fresh(what.key, f.seq)) {
                     leftOut_.remove(what.key);
-                    stamps_.clear();
+                    touched();
                     index_.put(std::move(what.recipe), what.key);
                     unsaved_ = true;
                     ++readFromFiles_;
@@ -285,19 +295,23 @@ void LiveIndex::apply(Found& f)
                 apply(what, f.seq);
             } else if constexpr (std::is_same_v<T, found::Gone>) {
                 if (fresh(what.key, f.seq)) {
-                    leftOut_.remove(what.key);
+                    if (leftOut_.remove(what.key))
+                        touched(); // the notice counts it no more
                     if (index_.remove(what.folder, what.fileName)) {
                         unsaved_ = true;
-                        stamps_.clear();
+                        touched();
                     }
                 }
             } else if constexpr (std::is_same_v<T, found::LeftOut>) {
                 if (fresh(what.key, f.seq) && index_.folderOf(what.folder)) {
                     if (index_.remove(what.folder, what.fileName)) {
                         unsaved_ = true;
-                        stamps_.clear();
+                        touched();
                     }
-                    leftOut_.insert(what.key);
+                    if (!leftOut_.contains(what.key)) {
+                        leftOut_.insert(what.key);
+                        touched(); // the notice counts it
+                    }
                 }
             }
         },
@@ -313,7 +327,7 @@ void LiveIndex::apply(found::Categories& c)
     for (const found::Category& category : std::as_const(c.categories)) {
         present.insert(category.fileName);
         if (!index_.folderOf(category.fileName)) {
-            stamps_.clear();
+            touched();
             index_.addFolder(category.fileName, category.name);
             added << category.fileName;
         }
@@ -324,7 +338,7 @@ void LiveIndex::apply(found::Categories& c)
         if (index_.folderAlive(i) && !name.startsWith('/') && !present.contains(name)) {
             watch_->unwatch(name);
             unsaved_ = unsaved_ || index_.folder(i).recipes > 0;
-            stamps_.clear();
+            touched();
             index_.removeFolder(i);
             unfollowed_.remove(name);
             forgetLeftOut(name, [](const QByteArray&) { return false; });
@@ -351,7 +365,10 @@ void LiveIndex::apply(const found::Listed& l, quint64 seq)
     if (!folder)
         return;
     follow(l.folder, l.followed);
-    index_.setListable(*folder, l.listable);
+    if (index_.folder(*folder).listable != l.listable) {
+        index_.setListable(*folder, l.listable);
+        touched();
+    }
     if (index_.folder(*folder).recipes == 0 && leftOut_.isEmpty())
         return; // nothing to look through
     if (l.goneOnly) {
@@ -359,7 +376,7 @@ void LiveIndex::apply(const found::Listed& l, quint64 seq)
         for (const QByteArray& name : l.names) {
             if (seen_.value(fileKey(l.folder, name)) <= seq && index_.remove(l.folder, name)) {
                 unsaved_ = true;
-                stamps_.clear();
+                touched();
             }
         }
         return;
@@ -371,7 +388,7 @@ void LiveIndex::apply(const found::Listed& l, quint64 seq)
     };
     if (index_.keepOnly(*folder, [&](const Recipe& r) { return keep(r.fileName); }) > 0) {
         unsaved_ = true;
-        stamps_.clear();
+        touched();
     }
     forgetLeftOut(l.folder, keep);
 }
@@ -384,13 +401,20 @@ void LiveIndex::apply(found::Kept& k, quint64 seq)
     // A kept recipe comes from its folder's first listing since the book opened: no look at its
     // file numbered lower can come after it (the folder was watched from that listing on), so
     // its number need not be remembered; only a later look taken in already wins over it.
-    for (found::Kept::One& one : k.recipes) {
-        if (!seen_.isEmpty() && seen_.value(one.key) > seq)
-            continue;
-        if (!leftOut_.isEmpty())
-            leftOut_.remove(one.key);
-        stamps_.clear();
-        index_.putSaved(std::move(one.recipe), *folder, one.key, one.savedId);
+    int takenNow = 0;
+    for (const int id : k.savedIds) {
+        if (id < 0 || size_t(id) >= savedRecipes_.size() || !savedRecipes_[size_t(id)])
+            continue; // handed over already
+        std::unique_ptr<Recipe>& recipe = savedRecipes_[size_t(id)];
+        if (!seen_.isEmpty() || !leftOut_.isEmpty()) {
+            const QByteArray key = fileKey(recipe->folder, recipe->fileName);
+            if (seen_.value(key) > seq)
+                continue;
+            leftOut_.remove(key);
+        }
+        if (takenNow++ == 0)
+            touched();
+        index_.putSaved(std::move(recipe), *folder, id);
         ++takenIn_;
     }
 }
@@ -400,19 +424,27 @@ void LiveIndex::forgetLeftOut(const QByteArray& folder,
 {
     const QByteArray prefix = fileKey(folder, {});
     for (auto it = leftOut_.begin(); it != leftOut_.end();) {
-        if (it->startsWith(prefix) && !keep(it->mid(prefix.size())))
+        if (it->startsWith(prefix) && !keep(it->mid(prefix.size()))) {
             it = leftOut_.erase(it);
-        else
+            touched();
+        } else
             ++it;
     }
 }
 
 void LiveIndex::follow(const QByteArray& folder, bool followed)
 {
-    if (followed)
-        unfollowed_.remove(folder);
-    else
-        unfollowed_.insert(folder);
+    if (followed ? unfollowed_.remove(folder) : !unfollowed_.contains(folder)) {
+        if (!followed)
+            unfollowed_.insert(folder);
+        touched(); // the notice counts the folders not followed
+    }
+}
+
+void LiveIndex::touched()
+{
+    changes_ = true;
+    stamps_.clear();
 }
 
 void LiveIndex::folderChanged(const FolderChange& c)

@@ -69,9 +69,13 @@ public:
     static constexpr int kGiveBackAfter = 1000;
 
 signals:
-    // The index changed; sent at most every tenth of a second while loading, at once when the
-    // loading ends.
+    // The index changed (its recipes or folders, or what the notices count); sent at most every
+    // tenth of a second while loading, at once when the loading ends. A loading that changes
+    // nothing (a look again at folders that are as they were) sends none.
     void changed();
+    // A loading ended: everything asked of the loader so far is in the index (after changed(),
+    // when it changed anything).
+    void upToDate();
 
 private:
     void loadAll();
@@ -94,6 +98,7 @@ private:
     void written();
     // Whether a look at the file of that key numbered `seq` is the latest yet; then remembers it.
     bool fresh(const QByteArray& key, quint64 seq);
+    // The index or what the notices count changed: to be told, and the stamps made anew.
     void touched();
 
     const QByteArray dir_;
@@ -112,6 +117,9 @@ private:
     // The index on disk: read at opening, written anew when the loading ends with changes.
     std::unique_ptr<DiskIndex> disk_;
     std::shared_ptr<const IndexFile> read_; // as read at opening, until the loading ends
+    // The recipes read_ holds, made whole when it was read, by saved id: a listing that finds
+    // a file unchanged hands its recipe over from here.
+    std::vector<std::unique_ptr<Recipe>> savedRecipes_;
     QHash<QByteArray, std::shared_ptr<KnownFiles>> onDisk_; // by folder, not yet listed
     bool unsaved_ = false;                                  // changes the disk does not hold
     int readFromFiles_ = 0;
@@ -126,7 +134,7 @@ private:
     int base_ = 0;      // delivered_ when the loading last ended
     QTimer tell_;
     QTimer recheck_;
-    bool dirty_ = false;
+    bool changes_ = false;  // not told yet
     bool upToDate_ = false; // everything asked of the loader has been taken in
 };
 

@@ -2,7 +2,6 @@
 
 #include "book/FilePath.h"
 
-#include "book/DiskIndex.h"
 #include "book/FolderWatch.h"
 #include "book/Reading.h"
 #include "category/CategoryFs.h"
@@ -260,13 +259,8 @@ void Loader::listFolder(const Job& job, Batch& batch)
             if (isKnown && stated && known->stamp == stampOf(st)) {
                 list(name, true);
                 // Unchanged since it was read: as the index on disk holds it, or as it is.
-                if (known->entry) {
-                    thread_local const category::CategoryOrder order;
-                    kept.recipes.push_back(
-                        {fileKey(job.folder, name),
-                         std::make_unique<Recipe>(makeRecipe(*known->entry, order)),
-                         known->entry->id});
-                }
+                if (known->savedId >= 0)
+                    kept.savedIds.push_back(known->savedId);
                 continue;
             }
         }
@@ -285,8 +279,8 @@ void Loader::listFolder(const Job& job, Batch& batch)
     // in between. The listing goes before the recipes it kept: it then has only the recipes
     // found before it to look through.
     batch.found.push_back({job.seq, std::move(listed)});
-    if (!kept.recipes.empty()) {
-        batch.recipes += kept.recipes.size();
+    if (!kept.savedIds.empty()) {
+        batch.recipes += kept.savedIds.size();
         batch.found.push_back({job.seq, std::move(kept)});
     }
     if (!reads.empty())

@@ -65,19 +65,13 @@ struct Read
     Recipe recipe;
 };
 
-// The recipes of one listing whose files are unchanged since the index on disk was saved, as
-// the index holds them, each with the id it had then. Made whole on the worker thread, so that
-// taking them in is only handing over.
+// The recipes of one listing whose files are unchanged since the index on disk was saved: the
+// ids they had then. The recipes themselves were made from the index when it was read, so that
+// nothing is made for them here and taking them in is only handing over.
 struct Kept
 {
-    struct One
-    {
-        QByteArray key; // fileKey(folder, fileName)
-        std::unique_ptr<Recipe> recipe;
-        int savedId = -1;
-    };
     QByteArray folder;
-    std::vector<One> recipes;
+    std::vector<int> savedIds;
 };
 
 // A file that is not a recipe (any more).
@@ -110,14 +104,12 @@ struct Found
 // Found is handed from thread to thread in vectors: moved, never copied.
 static_assert(std::is_nothrow_move_constructible_v<Found>);
 
-struct IndexEntry;
-
-// What the book knows of a file of a folder already: its stamp when last read, and the recipe
-// the index on disk holds for it, if any.
+// What the book knows of a file of a folder already: its stamp when last read, and the id of
+// the recipe the index on disk holds for it, if any (-1: none).
 struct Known
 {
     FileStamp stamp;
-    const IndexEntry* entry = nullptr;
+    int savedId = -1;
 };
 using KnownFiles = QHash<QByteArray, Known>; // by file name
 

@@ -7,9 +7,11 @@
 
 #include <QByteArray>
 #include <QCollatorSortKey>
+#include <QFuture>
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QThreadPool>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -75,6 +77,11 @@ struct Recipe
 class RecipeStore
 {
 public:
+    RecipeStore() = default;
+    ~RecipeStore();
+    RecipeStore(const RecipeStore&) = delete;
+    RecipeStore& operator=(const RecipeStore&) = delete;
+
     // The id of the recipe of the file of that key, if there is one.
     std::optional<int> find(const QByteArray& key) const;
     // The date held once for every recipe that has it: dates repeat through a book.
@@ -88,14 +95,16 @@ public:
     // The id of a removed recipe may be given again.
     void release(int id) { free_.push_back(id); }
 
-    // Keeps ids 0 to n - 1 (the store must be empty) for the recipes saved under them, which
-    // claim() them back; no other recipe is given one of them until unclaimed() frees them.
-    void reserve(int n);
-    // Keeps a recipe under the id it was saved under, if that id is still kept for it; whether
-    // it was.
-    bool claim(int id, Recipe&& recipe, int folder, const QByteArray& key);
+    // Keeps ids 0 to keys.size() - 1 (the store must be empty) for the recipes saved under
+    // them, of the files of those keys (no two the same), which claim() them back; no other
+    // recipe is given one of them until unclaimed() frees them. The table of their keys is made
+    // on `pool` meanwhile: a claim needs none of it.
+    void reserve(std::vector<QByteArray> keys, QThreadPool& pool);
+    // Keeps a recipe under the id it was saved under, if that id is still kept for it (no
+    // recipe added since has the file's key); whether it was.
+    bool claim(int id, Recipe&& recipe, int folder);
     // The same, taking the recipe made already (left in `recipe` when the id is not kept).
-    bool claim(int id, std::unique_ptr<Recipe>& recipe, int folder, const QByteArray& key);
+    bool claim(int id, std::unique_ptr<Recipe>& recipe, int folder);
     // The ids kept and not claimed, which may be given again from now on.
     std::vector<int> unclaimed();
 
@@ -114,13 +123,19 @@ public:
 
 private:
     void join(int id, int folder);
+    // byKey_, with the keys reserve() keeps once they are in it.
+    QHash<QByteArray, int>& keys() const;
+
     std::vector<std::unique_ptr<Recipe>> recipes_; // by id; null once removed
     std::vector<int> folder_;                      // by id
     std::vector<std::vector<int>> members_;        // by folder: the ids of its recipes
     std::vector<int> slot_;                        // by id: where members_ holds it
     std::vector<int> free_;
-    std::vector<bool> reserved_; // by id: kept for its saved recipe, not claimed yet
-    QHash<QByteArray, int> byKey_;
+    std::vector<bool> reserved_;           // by id: kept for its saved recipe, not claimed yet
+    std::vector<int> disowned_;            // kept ids whose file a recipe added since has
+    std::vector<QByteArray> savedKeys_;    // by kept id: its file's key
+    mutable QHash<QByteArray, int> byKey_; // through keys() only
+    mutable QFuture<QHash<QByteArray, int>> savedByKey_; // the kept ids' keys, being made
     QSet<QString> dates_;
     int live_ = 0;
 };

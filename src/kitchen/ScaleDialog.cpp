@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcutEvent>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -39,6 +40,42 @@ QPlainTextEdit* pane(const char* name)
     p->setTabChangesFocus(true);
     return p;
 }
+
+// A choice's mnemonic chooses it and takes the user on to its field, ready to type over what
+// is there: the choice alone is nothing to type into.
+class ChoiceMnemonic : public QObject
+{
+public:
+    ChoiceMnemonic(QRadioButton* choice, QAbstractSpinBox* field)
+        : QObject(choice), choice_(choice), field_(field)
+    {
+        choice->installEventFilter(this);
+    }
+    ChoiceMnemonic(QRadioButton* choice, QComboBox* field)
+        : QObject(choice), choice_(choice), field_(field->lineEdit())
+    {
+        choice->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != choice_ || event->type() != QEvent::Shortcut ||
+            static_cast<QShortcutEvent*>(event)->isAmbiguous() || !field_->isEnabled())
+            return QObject::eventFilter(watched, event);
+        choice_->setChecked(true);
+        field_->setFocus(Qt::ShortcutFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(field_))
+            edit->selectAll();
+        else if (auto* spin = qobject_cast<QAbstractSpinBox*>(field_))
+            spin->selectAll();
+        return true;
+    }
+
+private:
+    QRadioButton* choice_;
+    QWidget* field_;
+};
 
 } // namespace
 
@@ -124,6 +161,9 @@ ScaleDialog::ScaleDialog(const QString& ingredients, std::optional<int> servings
     layout->addWidget(message_);
     layout->addWidget(buttons);
     resize(fontMetrics().averageCharWidth() * 100, fontMetrics().height() * 24);
+
+    new ChoiceMnemonic(byFactor_, factor_);
+    new ChoiceMnemonic(byServings_, from_);
 
     byFactor_->setChecked(true);
     const auto again = [this] { rescale(); };

@@ -132,7 +132,7 @@ QString mergedText(const Entry& e)
 
 } // namespace
 
-std::vector<ShoppingLine> shoppingLines(const std::vector<ListedRecipe>& recipes)
+ShoppingList shoppingLines(const std::vector<ListedRecipe>& recipes)
 {
     std::vector<Entry> entries;
     // Views into the entries' keys, which never change once made (a moved QString keeps its
@@ -226,25 +226,33 @@ std::vector<ShoppingLine> shoppingLines(const std::vector<ListedRecipe>& recipes
                 e.style.decimalMark = f.decimalMark;
         });
     }
-    std::vector<ShoppingLine> lines;
-    lines.reserve(entries.size());
-    for (const Entry& e : entries) {
-        QStringList from;
-        from.reserve(qsizetype(e.recipes.size()));
-        for (const quint32 n : e.recipes)
-            from << names[n];
-        lines.push_back({e.merged > 1 ? mergedText(e) : e.text, e.key, std::move(from)});
-    }
-    return lines;
+    ShoppingList list;
+    list.lines.reserve(entries.size());
+    for (Entry& e : entries)
+        list.lines.push_back({e.merged > 1 ? mergedText(e) : std::move(e.text), std::move(e.key),
+                              std::move(e.recipes)});
+    list.recipeNames = std::move(names);
+    return list;
 }
 
-QString shoppingText(const std::vector<ShoppingLine>& lines, const QStringList& bought)
+QString ShoppingList::recipesOf(const ShoppingLine& line) const
 {
     QString text;
-    for (const ShoppingLine& l : lines) {
+    for (size_t i = 0; i < line.recipes.size(); ++i) {
+        if (i > 0)
+            text += QStringLiteral(", ");
+        text += recipeNames[qsizetype(line.recipes[i])];
+    }
+    return text;
+}
+
+QString shoppingText(const ShoppingList& list, const QStringList& bought)
+{
+    QString text;
+    for (const ShoppingLine& l : list.lines) {
         text += bought.contains(l.key) ? QStringLiteral("[x] ") : QStringLiteral("[ ] ");
         text += l.text;
-        text += QStringLiteral("  (") + l.recipes.join(QStringLiteral(", ")) + u')';
+        text += QStringLiteral("  (") + list.recipesOf(l) + u')';
         text += QStringLiteral("\r\n");
     }
     return text;

@@ -23,16 +23,27 @@ struct ListedRecipe
 
 struct ShoppingLine
 {
-    QString text;        // "700 g butter", or the ingredient line as written
-    QString key;         // what a tick is kept by
-    QStringList recipes; // the recipes it comes from, in the order they were added
+    QString text; // "700 g butter", or the ingredient line as written
+    QString key;  // what a tick is kept by
+    // The recipes it comes from, in the order they were added, by their places in the list's
+    // recipe names.
+    std::vector<quint32> recipes;
 };
 
-// The list's lines, in the order their ingredients first appear; lines with no ingredient
-// (blank lines, headings ending in ":") are left out.
-std::vector<ShoppingLine> shoppingLines(const std::vector<ListedRecipe>& recipes);
+struct ShoppingList
+{
+    // In the order their ingredients first appear; lines with no ingredient (blank lines,
+    // headings ending in ":") are left out.
+    std::vector<ShoppingLine> lines;
+    QStringList recipeNames; // each name once, in the order first added
+
+    // The recipes a line comes from as the list shows them: "Soup, Cake".
+    QString recipesOf(const ShoppingLine& line) const;
+};
+
+ShoppingList shoppingLines(const std::vector<ListedRecipe>& recipes);
 
 // The list as plain text, one line each, "[x] " before what is bought.
-QString shoppingText(const std::vector<ShoppingLine>& lines, const QStringList& bought);
+QString shoppingText(const ShoppingList& list, const QStringList& bought);
 
 } // namespace kitchen

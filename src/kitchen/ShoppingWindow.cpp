@@ -10,6 +10,17 @@
 #include <QVBoxLayout>
 
 namespace kitchen {
+namespace {
+
+// The question Clear puts for a list of that many lines.
+QString clearQuestion(qsizetype lines)
+{
+    return lines == 1 ? QStringLiteral("Clear the shopping list? Its 1 item will be removed.")
+                      : QStringLiteral("Clear the shopping list? Its %1 items will be removed.")
+                            .arg(lines);
+}
+
+} // namespace
 
 ShoppingWindow::ShoppingWindow(const QString& filePath, Actions actions, QWidget* parent)
     : QWidget(parent, Qt::Window), path_(filePath), actions_(std::move(actions)),
@@ -55,6 +66,9 @@ ShoppingWindow::ShoppingWindow(const QString& filePath, Actions actions, QWidget
     connect(mail, &QPushButton::clicked, this, hand(actions_.mail));
     connect(exportText, &QPushButton::clicked, this, hand(actions_.exportText));
     connect(clear_, &QPushButton::clicked, this, [this] {
+        if (!actions_.confirm ||
+            !actions_.confirm(clearQuestion(qsizetype(shopping_.lines.size()))))
+            return;
         state_ = {};
         keep();
         refill();
@@ -88,27 +102,26 @@ void ShoppingWindow::add(const std::vector<ListedRecipe>& recipes)
 
 QString ShoppingWindow::plainText() const
 {
-    return shoppingText(lines_, state_.bought);
+    return shoppingText(shopping_, state_.bought);
 }
 
 void ShoppingWindow::refill()
 {
-    lines_ = shoppingLines(state_.recipes);
+    shopping_ = shoppingLines(state_.recipes);
     const QSignalBlocker quiet(list_);
     list_->clear();
-    for (const ShoppingLine& line : lines_) {
+    for (const ShoppingLine& line : shopping_.lines) {
         auto* item = new QListWidgetItem(line.text, list_);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(state_.bought.contains(line.key) ? Qt::Checked : Qt::Unchecked);
         item->setData(Qt::UserRole, line.key);
-        const QString from = QStringLiteral("From ") + line.recipes.join(QStringLiteral(", "));
-        item->setToolTip(from);
-        item->setText(line.text + QStringLiteral("  (") + line.recipes.join(QStringLiteral(", ")) +
-                      u')');
+        const QString from = shopping_.recipesOf(line);
+        item->setToolTip(QStringLiteral("From ") + from);
+        item->setText(line.text + QStringLiteral("  (") + from + u')');
     }
     count_->setText(state_.recipes.empty() ? QStringLiteral("No recipes added yet.")
                                            : QStringLiteral("%1 lines from %2 recipes.")
-                                                 .arg(lines_.size())
+                                                 .arg(shopping_.lines.size())
                                                  .arg(state_.recipes.size()));
     clear_->setEnabled(!state_.recipes.empty());
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The "Shopping List" window: the merged lines of the recipes added, each with the recipes it
 // comes from and a tick for what is bought; Print, E-mail and Export hand the list as plain text
-// to whoever opened the window; Clear empties it. Every change is kept in shopping.ini at once.
+// to whoever opened the window; Clear empties it once the user has said so (there is no undo).
+// Every change is kept in shopping.ini at once.
 
 #include "kitchen/ShoppingFile.h"
 
@@ -26,6 +27,9 @@ public:
         std::function<void(const QString&)> exportText;
         // A change could not be kept; the system's text.
         std::function<void(const QString&)> failed;
+        // Puts a Yes/No question whose default is No; true when the user answers Yes. Without
+        // it nothing that needs a question is done.
+        std::function<bool(const QString&)> confirm;
     };
 
     ShoppingWindow(const QString& filePath, Actions actions, QWidget* parent = nullptr);
@@ -42,7 +46,7 @@ private:
     QString path_;
     Actions actions_;
     ShoppingState state_;
-    std::vector<ShoppingLine> lines_;
+    ShoppingList shopping_; // the list's lines as shown
     QListWidget* list_;
     QLabel* count_;
     QPushButton* clear_;

@@ -379,12 +379,24 @@ MealMasterUnit mealMasterUnit(QStringView code)
         {u"cb", "ml"},    {u"cl", "cl"},    {u"dl", "dl"},    {u"l", "l"},      {u"mg", "mg"},
         {u"cg", nullptr}, {u"dg", nullptr}, {u"g", "g"},      {u"kg", "kg"},
     };
+    // The codes with their units found once: a line's column is held against them all.
+    struct KnownCode
+    {
+        QStringView code;
+        const Unit* unit;
+    };
+    static const std::vector<KnownCode> kKnown = [] {
+        std::vector<KnownCode> known;
+        for (const Code& c : kCodes)
+            known.push_back({QStringView(c.code), c.id ? unitById(c.id) : nullptr});
+        return known;
+    }();
     const QStringView trimmed = code.trimmed();
     if (trimmed.isEmpty())
         return {true, nullptr};
-    for (const Code& c : kCodes) {
-        if (trimmed == QStringView(c.code))
-            return {true, c.id ? unitById(c.id) : nullptr};
+    for (const KnownCode& c : kKnown) {
+        if (trimmed == c.code)
+            return {true, c.unit};
     }
     return {false, nullptr};
 }

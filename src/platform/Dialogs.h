@@ -12,7 +12,9 @@ class QWidget;
 namespace platform {
 
 enum class BoxKind { Error, Information, Confirm };
-enum class Buttons { Ok, YesNo, AbortRetry };
+// Enter answers a YesNo box Yes and a YesNoDefaultNo box No: the latter is for a question whose
+// Yes throws away what cannot be had back.
+enum class Buttons { Ok, YesNo, YesNoDefaultNo, AbortRetry };
 enum class Answer { Ok, Yes, No, Abort, Retry };
 
 // The caption of a box of that kind: "Error", "Information" or "Confirm".

@@ -156,8 +156,9 @@ Answer QtDialogs::message(BoxKind kind, const QString& text, Buttons buttons, in
         box.setEscapeButton(QMessageBox::Ok);
         break;
     case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(buttons == Buttons::YesNo ? QMessageBox::Yes : QMessageBox::No);
         box.mustAnswer = true;
         break;
     case Buttons::AbortRetry:
@@ -179,9 +180,16 @@ Answer QtDialogs::message(BoxKind kind, const QString& text, Buttons buttons, in
     default:
         break;
     }
-    return buttons == Buttons::YesNo        ? Answer::No
-           : buttons == Buttons::AbortRetry ? Answer::Abort
-                                            : Answer::Ok;
+    switch (buttons) {
+    case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo:
+        return Answer::No;
+    case Buttons::AbortRetry:
+        return Answer::Abort;
+    case Buttons::Ok:
+        break;
+    }
+    return Answer::Ok;
 }
 
 std::optional<QString> QtDialogs::input(const QString& caption, const QString& prompt,

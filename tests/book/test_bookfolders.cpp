@@ -358,6 +358,60 @@ private slots:
         QTRY_VERIFY(names(book).contains("B third"));
         QVERIFY(m.dialogs.shown.isEmpty());
     }
+
+    // A look again at folders that are not followed that finds them as they were leaves the
+    // window as it is: the list is not made anew and the chosen recipe stays chosen, though the
+    // search field has the focus (a list made anew chooses its first row then). A look that
+    // finds a change still shows it.
+    void aLookThatFindsNothingChangedLeavesTheList()
+    {
+        MainFixture m([&](TestProgramDir& d) {
+            for (const QString& c : {QStringLiteral("A"), QStringLiteral("B")}) {
+                QDir().mkpath(d.file(c));
+                saveRecipe(d.file(c + "/first.txt"), c + " first");
+                saveRecipe(d.file(c + "/second.txt"), c + " second");
+                setMode(d.file(c), 0777);
+            }
+            setMode(d.path(), 0777);
+        });
+        m.show();
+        InotifyHog hog(InotifyHog::Take::Instances, 0);
+        if (!hog.ok())
+            QSKIP(qPrintable(hog.why()));
+        // The book's looks act as that user all along: its inotify cannot start.
+        AsNobody asHogUser(hogUser());
+        BookView book = openBook(m);
+        QVERIFY(book.window);
+        QCOMPARE(book.window->live().unfollowed(), 3);
+        QApplication::setActiveWindow(book.window);
+        book.field()->setFocus();
+        QTRY_VERIFY(book.field()->hasFocus());
+        QTRY_VERIFY(!book.window->loading()); // the look on activation, if any, is over
+        book.recipes()->setCurrentIndex(book.recipes()->model()->index(2, 0));
+        QCOMPARE(book.currentName(), QStringLiteral("B first"));
+        const QStringList before = names(book);
+
+        QSignalSpy resets(book.recipes()->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy loaded(book.window, &book::BookWindow::loaded);
+        const auto look = [&] {
+            loaded.clear();
+            QApplication::setActiveWindow(m.form.get());
+            QApplication::setActiveWindow(book.window);
+            QVERIFY(book.window->loading());
+            QVERIFY(loaded.wait(10000));
+        };
+        look();
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(book.currentName(), QStringLiteral("B first"));
+        QCOMPARE(names(book), before);
+        QCOMPARE(book.categoryRows(), QStringList({"All recipes|4", "A|2", "B|2"}));
+
+        saveRecipe(m.dir.file("A/third.txt"), "A third");
+        look();
+        QVERIFY(resets.count() > 0);
+        QVERIFY(names(book).contains("A third"));
+        QCOMPARE(book.categoryRows(), QStringList({"All recipes|5", "A|3", "B|2"}));
+    }
 };
 
 QTEST_MAIN(TestBookFolders)

@@ -5,6 +5,8 @@
 #include "book/NameOrder.h"
 #include "book/RecipeStore.h"
 
+#include <QThreadPool>
+
 #include <QtTest>
 #include <algorithm>
 #include <numeric>
@@ -136,22 +138,34 @@ private slots:
             r.name = QString::fromUtf8(name);
             return r;
         };
-        store.reserve(3);
-        QVERIFY(store.claim(1, recipe("Gazpacho"), 1, "Soups/b"));
-        QVERIFY(!store.claim(1, recipe("Borscht"), 1, "Soups/a"));  // taken
-        QVERIFY(!store.claim(0, recipe("Gazpacho"), 1, "Soups/b")); // that file has one
-        QVERIFY(!store.claim(3, recipe("Flan"), 2, "Cakes/c"));     // never kept
-        // A new recipe takes none of the kept ids.
-        QCOMPARE(store.add(recipe("Flan"), 2, "Cakes/c"), 3);
+        QThreadPool pool;
+        store.reserve({"Soups/a", "Soups/b", "Soups/c", "Cakes/f"}, pool);
+        // Kept, not claimed: no recipe's yet.
+        QCOMPARE(store.find("Soups/b"), std::nullopt);
+        QCOMPARE(store.remove("Soups/b"), std::nullopt);
+        QVERIFY(store.claim(1, recipe("Gazpacho"), 1));
+        QVERIFY(!store.claim(1, recipe("Borscht"), 1)); // taken
+        QVERIFY(!store.claim(4, recipe("Flan"), 2));    // never kept
+        // A new recipe takes none of the kept ids; one of a kept file's takes its id away.
+        QCOMPARE(store.add(recipe("Flan"), 2, "Cakes/c"), 4);
+        QCOMPARE(store.add(recipe("Fig tart"), 2, "Cakes/f"), 5);
+        QVERIFY(!store.claim(3, recipe("Fig tart"), 2)); // that file has one
+        QCOMPARE(store.find("Cakes/f"), std::optional(5));
         QCOMPARE(store.find("Soups/b"), std::optional(1));
         QCOMPARE(store.recipe(1).name, QStringLiteral("Gazpacho"));
-        QCOMPARE(store.size(), 2);
-        QVERIFY(!store.has(0) && !store.has(2));
-        QCOMPARE(store.unclaimed(), std::vector<int>({0, 2}));
-        QVERIFY(!store.claim(2, recipe("Borscht"), 1, "Soups/a")); // no longer kept
+        QCOMPARE(store.size(), 3);
+        QVERIFY(!store.has(0) && !store.has(2) && !store.has(3));
+        QCOMPARE(store.unclaimed(), std::vector<int>({0, 2, 3}));
+        QCOMPARE(store.find("Soups/a"), std::nullopt);
+        QCOMPARE(store.find("Cakes/f"), std::optional(5));
+        QVERIFY(!store.claim(2, recipe("Borscht"), 1)); // no longer kept
         QCOMPARE(store.add(recipe("Borscht"), 1, "Soups/a"), 0);
         QCOMPARE(store.add(recipe("Pho"), 1, "Soups/d"), 2);
-        QCOMPARE(store.add(recipe("Avgolemono"), 1, "Soups/e"), 4);
+        QCOMPARE(store.add(recipe("Avgolemono"), 1, "Soups/e"), 3);
+        QCOMPARE(store.add(recipe("Bisque"), 1, "Soups/g"), 6);
+        QCOMPARE(store.find("Soups/a"), std::optional(0));
+        QCOMPARE(store.remove("Soups/b"), std::optional(1));
+        QCOMPARE(store.find("Soups/b"), std::nullopt);
     }
 
     // The order as names come, change and go, in small batches and in one large one sorted in

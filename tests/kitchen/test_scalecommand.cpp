@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 
 namespace {
@@ -111,6 +112,37 @@ private slots:
         m.trigger("Undo1");
         QCOMPARE(w->Memo1->text(), QStringLiteral("2 cups flour\r\n1 egg\r\nsalt to taste"));
         QCOMPARE(readBytes(path), kPancakes);
+    }
+
+    // Alt+S and Alt+F choose how to scale and take the user into that choice's field, so what
+    // is typed next is the number of servings or the factor.
+    void eachChoicesKeyGoesToItsField()
+    {
+        MainFixture m;
+        m.show();
+        const QString path = m.dir.file("Pancakes.txt");
+        writeBytes(path, kPancakes);
+        QVERIFY(m.open(path));
+        QStringList seen;
+        whenModal([&](QWidget* dialog) {
+            QTRY_COMPARE(QApplication::activeWindow(), dialog);
+            for (const auto& [key, typed] :
+                 {std::pair{Qt::Key_S, "1"}, std::pair{Qt::Key_F, "3"}}) {
+                QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+                QWidget* focus = QApplication::focusWidget();
+                QTest::keyClicks(focus, QLatin1String(typed));
+                seen << focus->accessibleName() + QStringLiteral(" | ") +
+                            (child<QRadioButton>(dialog, "ByFactor")->isChecked() ? "factor"
+                                                                                  : "servings") +
+                            QStringLiteral(" | ") +
+                            child<QPlainTextEdit>(dialog, "Scaled")->toPlainText();
+            }
+            QTest::mouseClick(child<QPushButton>(dialog, "Close"), Qt::LeftButton);
+        });
+        m.trigger("ScaleRecipe1");
+        // From 1 serving (typed over the recipe's 2) to the 4 proposed; then by a factor of 3.
+        QCOMPARE(seen, QStringList({"From servings | servings | 8 cups flour\n4 egg\nsalt to taste",
+                                    "Factor | factor | 6 cups flour\n3 egg\nsalt to taste"}));
     }
 
     void aFactorThatIsNoNumberChangesNothing()

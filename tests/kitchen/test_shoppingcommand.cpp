@@ -120,6 +120,7 @@ private slots:
                                                 "[x] 700 g butter  (Soup, Cake)\r\n"
                                                 "[ ] salt  (Soup)\r\n"));
 
+            dialogs.answer(platform::Answer::Yes);
             QTest::mouseClick(list->findChild<QPushButton*>(QStringLiteral("Clear")),
                               Qt::LeftButton);
             QVERIFY(shownLines(list).isEmpty());
@@ -180,6 +181,63 @@ private slots:
         QVERIFY(list);
         QCOMPARE(shownLines(list), merged);
         QVERIFY(m.dialogs.messages().isEmpty());
+    }
+
+    // Clear (Alt+L) throws the whole list away and nothing brings it back: it asks first, and
+    // only Yes empties the list and its file.
+    void clearAsksFirst()
+    {
+        MainFixture m(fourRecipes);
+        m.show();
+        BookView book = openBook(m);
+        QVERIFY(book.window);
+        book.recipes()->setFocus();
+        QTest::keyClick(book.recipes(), Qt::Key_A, Qt::ControlModifier);
+        book.recipes()->findChild<QAction*>(QStringLiteral("ShopChosen"))->trigger();
+        QWidget* list = shoppingWindow();
+        QVERIFY(list);
+        QTRY_COMPARE(QApplication::activeWindow(), list);
+        const QStringList full = shownLines(list);
+        QCOMPARE(full.size(), 7);
+        const QString file = m.dir.file("shopping.ini");
+        const QByteArray kept = readBytes(file);
+        QVERIFY(kept.contains("R\tLeek soup\r\nI\tSoup:\r\nI\t2 leeks\r\n"));
+
+        const auto clearByKey = [&](platform::Answer answer) {
+            m.dialogs.answer(answer);
+            const qsizetype before = m.dialogs.shown.size();
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : list, Qt::Key_L, Qt::AltModifier);
+            // The button's mnemonic presses it as a click would, a moment later.
+            if (!QTest::qWaitFor([&] { return m.dialogs.shown.size() > before; }))
+                return QStringLiteral("no box");
+            const ScriptedDialogs::Shown box = m.dialogs.shown.last();
+            return box.caption + QStringLiteral(": ") + box.text +
+                   (box.buttons == platform::Buttons::YesNoDefaultNo ? " [Yes] [No*]" : " ?");
+        };
+        QCOMPARE(clearByKey(platform::Answer::No),
+                 QStringLiteral(
+                     "Confirm: Clear the shopping list? Its 7 items will be removed. [Yes] [No*]"));
+        QCOMPARE(shownLines(list), full);
+        QCOMPARE(countLine(list), QStringLiteral("7 lines from 4 recipes."));
+        QCOMPARE(readBytes(file), kept);
+
+        QCOMPARE(clearByKey(platform::Answer::Yes),
+                 QStringLiteral(
+                     "Confirm: Clear the shopping list? Its 7 items will be removed. [Yes] [No*]"));
+        QVERIFY(shownLines(list).isEmpty());
+        QCOMPARE(countLine(list), QStringLiteral("No recipes added yet."));
+        QCOMPARE(readBytes(file), QByteArray());
+
+        // A list of one line says so in the singular.
+        m.form->activateWindow();
+        m.newRecipe({.name = QStringLiteral("Tea"), .ingredients = QStringLiteral("2 tsp tea")});
+        m.trigger("AddToShoppingList1");
+        QTRY_COMPARE(QApplication::activeWindow(), list);
+        QCOMPARE(clearByKey(platform::Answer::No),
+                 QStringLiteral(
+                     "Confirm: Clear the shopping list? Its 1 item will be removed. [Yes] [No*]"));
+        QCOMPARE(shownLines(list), QStringList({"[ ] 2 tsp tea  (Tea)"}));
     }
 
     // Escape closes the list wherever its focus is, as it closes the book and the help: without

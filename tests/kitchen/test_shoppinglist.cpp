@@ -16,11 +16,11 @@ struct Case
     QStringList lines; // "text (recipes)"
 };
 
-QStringList shown(const std::vector<ShoppingLine>& lines)
+QStringList shown(const ShoppingList& list)
 {
     QStringList out;
-    for (const ShoppingLine& l : lines)
-        out << l.text + QStringLiteral(" (") + l.recipes.join(QStringLiteral(", ")) + u')';
+    for (const ShoppingLine& l : list.lines)
+        out << l.text + QStringLiteral(" (") + list.recipesOf(l) + u')';
     return out;
 }
 
@@ -100,9 +100,9 @@ private slots:
 
     void plainTextShowsTicks()
     {
-        const std::vector<ShoppingLine> lines =
+        const ShoppingList list =
             shoppingLines({{QStringLiteral("Soup"), QStringLiteral("2 onions\r\nsalt")}});
-        QCOMPARE(shoppingText(lines, {lines[0].key}),
+        QCOMPARE(shoppingText(list, {list.lines[0].key}),
                  QStringLiteral("[x] 2 onions  (Soup)\r\n[ ] salt  (Soup)\r\n"));
     }
 };

@@ -500,6 +500,41 @@ private slots:
         QCOMPARE(int(got), answer);
     }
 
+    void realQuestionEnterAnswersItsDefault_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("yes first") << int(platform::Buttons::YesNo) << int(platform::Answer::Yes);
+        QTest::newRow("no first") << int(platform::Buttons::YesNoDefaultNo)
+                                  << int(platform::Answer::No);
+    }
+
+    // Enter on a question answers with the button that has the focus as the box comes up.
+    void realQuestionEnterAnswersItsDefault()
+    {
+        QFETCH(int, buttons);
+        QFETCH(int, answer);
+        platform::QtDialogs dialogs;
+        QString buttonTexts, focused;
+        whenModal([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box);
+            for (QAbstractButton* b : box->buttons())
+                buttonTexts += b->text();
+            QTRY_VERIFY(QApplication::focusWidget());
+            if (auto* b = qobject_cast<QAbstractButton*>(QApplication::focusWidget()))
+                focused = b->text();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        const platform::Answer got = dialogs.message(
+            platform::BoxKind::Confirm, QStringLiteral("Clear it?"), platform::Buttons(buttons));
+        QCOMPARE(buttonTexts.remove(QLatin1Char('&')), QStringLiteral("YesNo"));
+        QCOMPARE(focused.remove(QLatin1Char('&')), answer == int(platform::Answer::Yes)
+                                                       ? QStringLiteral("Yes")
+                                                       : QStringLiteral("No"));
+        QCOMPARE(int(got), answer);
+    }
+
     void realInputBox()
     {
         platform::QtDialogs dialogs;

@@ -107,7 +107,8 @@ platform::Answer ScriptedDialogs::message(platform::BoxKind kind, const QString&
     shown.append({Kind::Message, kind, buttons, helpContext, text, platform::boxCaption(kind)});
     const auto step = take(Kind::Message, text);
     if (!step)
-        return buttons == platform::Buttons::YesNo        ? platform::Answer::No
+        return buttons == platform::Buttons::YesNo || buttons == platform::Buttons::YesNoDefaultNo
+                   ? platform::Answer::No
                : buttons == platform::Buttons::AbortRetry ? platform::Answer::Abort
                                                           : platform::Answer::Ok;
     return step->answer;
