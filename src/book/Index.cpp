@@ -155,7 +155,7 @@ void Index::put(Recipe&& recipe, const QByteArray& key)
         const int id = *found;
         const bool renamed = store_.recipe(id).name != recipe.name;
         store_.replace(id, std::move(recipe));
-        engine_.add(id, store_.recipe(id).folded.text);
+        index(id);
         if (renamed)
             order_.place(id);
         return;
@@ -163,7 +163,7 @@ void Index::put(Recipe&& recipe, const QByteArray& key)
     const int id = store_.add(std::move(recipe), *folder, key);
     joined(id);
     folders_.count(*folder, 1);
-    engine_.add(id, store_.recipe(id).folded.text);
+    index(id);
     order_.place(id);
 }
 
@@ -181,6 +181,19 @@ bool Index::remove(const QByteArray& folder, const QByteArray& fileName)
     // The id is taken again only once the name order no longer holds it.
     order_.drop(*found);
     return true;
+}
+
+void Index::index(int id)
+{
+    // The engine holds the text the store holds, not a copy of it.
+    const FoldedRecipe& text = store_.recipe(id).folded;
+    engine_.add(id, text.text, text.keep);
+}
+
+void Index::indexAll()
+{
+    ready();
+    engine_.settle();
 }
 
 void Index::joined(int id)

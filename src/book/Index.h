@@ -85,6 +85,10 @@ public:
     // What the search engine holds, with each recipe under `savedId(id)` (-1: left out).
     std::string saveWords(const std::function<int(int)>& savedId);
 
+    // Indexes for the search what waits to be indexed (the recipes put lately): the next
+    // search then answers at once. Returns when it is done.
+    void indexAll();
+
     // The recipes' ids in name order.
     const std::vector<int>& inNameOrder()
     {
@@ -116,6 +120,8 @@ public:
 
 private:
     void settle();
+    // Gives the engine recipe `id`'s text to index.
+    void index(int id);
     void joined(int id);
     // Waits for the words restore() loads, and takes the saved recipes' ids back if they held.
     void ready()

@@ -242,6 +242,8 @@ void LiveIndex::apply(const Loader::BatchPtr& batch)
     for (Found& f : batch->found)
         apply(f);
     if (delivered_ == loader_->queued()) {
+        // Listed is searchable: what waits to be indexed is indexed before the loading ends.
+        index_.indexAll();
         upToDate_ = true;
         base_ = delivered_;
         // Words that do not load (kept by an earlier form of the search, say) are written

@@ -23,6 +23,8 @@ struct EngineBook
     std::vector<std::optional<RecipeFields>> recipes; // by number; empty once removed
     std::vector<std::string> texts;
     Engine engine{[this](int id) { return std::string_view(texts[size_t(id)]); }};
+    // The engine is given each text with its holder, as the book gives it, not to copy.
+    bool held = false;
 
     void put(int id, const RecipeFields& f)
     {
@@ -31,8 +33,12 @@ struct EngineBook
             texts.resize(size_t(id) + 1);
         }
         recipes[size_t(id)] = f;
-        texts[size_t(id)] = std::string(book::foldRecipe(f).text);
-        engine.add(id, texts[size_t(id)]);
+        const book::FoldedRecipe folded = book::foldRecipe(f);
+        texts[size_t(id)] = std::string(folded.text);
+        if (held)
+            engine.add(id, folded.text, folded.keep);
+        else
+            engine.add(id, texts[size_t(id)]);
     }
     // The same recipes as `other`, for an engine that takes them from what `other` saved.
     void sameRecipes(const EngineBook& other)
@@ -276,6 +282,40 @@ private slots:
                 QCOMPARE(b.search(typed), reference::search(plain, typed));
         }
         QCOMPARE(b.engine.size(), int(b.plain().recipes.size()));
+    }
+
+    // A book of many megabytes, indexed in a step that runs while recipes go on coming, and go
+    // or change while they wait or while they are indexed; the first search comes while that
+    // step may still run.
+    void indexedWhileAdding()
+    {
+        QRandomGenerator rng(29);
+        EngineBook b;
+        b.held = true;
+        // Recipes of about 60 KB: 160 of them are over the most that waits to be indexed.
+        const auto large = [&](int n) {
+            RecipeFields f = generated(rng, n);
+            f.directions = (words(rng, 90 + rng.bounded(20), " ") + ' ').repeated(100);
+            return f;
+        };
+        for (int n = 0; n < 200; ++n) {
+            b.put(n, large(n));
+            if (n % 7 == 6)
+                b.remove(n - 3);
+            // Again with other words: just put, or waiting still, or being indexed.
+            if (n % 11 == 10)
+                b.put(n - 10 * (n % 3), large(n + 5000));
+            if (n % 13 == 12 && b.recipes[size_t(n - 12 * (n % 2))])
+                b.remove(n - 12 * (n % 2));
+        }
+        QStringList found[3];
+        const char* const typed[3] = {"\"the leek", "ee", "12 sugar"};
+        for (int q = 0; q < 3; ++q)
+            found[q] = b.search(QString::fromUtf8(typed[q]));
+        const reference::Book plain = b.plain();
+        for (int q = 0; q < 3; ++q)
+            QCOMPARE(found[q], reference::search(plain, QString::fromUtf8(typed[q])));
+        QCOMPARE(b.engine.size(), int(plain.recipes.size()));
     }
 
     // Most of a large book taken out (a category removed), then new recipes under the numbers

@@ -22,10 +22,12 @@ Engine::Engine(TextOf textOf)
 {
     pool_.setMaxThreadCount(std::max(QThread::idealThreadCount(), 1));
     pool_.setExpiryTimeout(-1);
+    stepPool_.setMaxThreadCount(1);
 }
 
 Engine::~Engine()
 {
+    waitForStep();
     pool_.waitForDone();
 }
 
@@ -206,6 +208,7 @@ std::vector<int> Engine::inOrder(const Matches& matches, const std::vector<int>&
 
 size_t Engine::memoryBytes() const
 {
+    waitForStep();
     const auto of = [](const Bitmap& b) {
         return b ? roaring_bitmap_portable_size_in_bytes(b.get()) + 64 : 0;
     };

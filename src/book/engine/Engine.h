@@ -13,16 +13,19 @@
 //
 // Recipes are known by their caller's ids (small ones, taken again, are best); the engine gives
 // back sets of them and puts them in whatever order its caller keeps (`inOrder`). Recipes given by
-// `add` are indexed in bulk, on all cores, when the next search needs them or enough have waited.
-// Used from one thread; its own work runs on a private pool and is done when a call returns.
+// `add` are indexed in bulk, on all cores, when the next search needs them, or beside the caller
+// once enough have waited. Used from one thread; its own work runs on private pools, and is done
+// when a call returns, but for that bulk step, which whatever reads the index waits for.
 
 #include "book/engine/Bitmap.h"
 #include "book/engine/Pairs.h"
 #include "book/engine/Vocabulary.h"
 
+#include <QFuture>
 #include <QThreadPool>
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +47,9 @@ public:
     // Takes recipe `id` with its folded text: the fields each followed by a NUL, the name first.
     // A recipe already held under `id` is replaced.
     void add(int id, std::string_view text);
+    // The same, without a copy: `keep` holds the bytes of `text`, unchanged, as long as the
+    // engine holds it (until the recipe is indexed).
+    void add(int id, std::string_view text, std::shared_ptr<const void> keep);
     void remove(int id);
     bool has(int id) const;
     int size() const;
@@ -63,7 +69,7 @@ public:
     std::vector<int> inOrder(const Matches& matches, const std::vector<int>& order,
                              const std::function<bool(int)>& keep = {}) const;
 
-    // Indexes what waits to be indexed.
+    // Indexes what waits to be indexed; returns when it is done.
     void settle();
     // Drops the answers kept for narrowing the next ones (they are dropped on any change too).
     void forget();
@@ -88,13 +94,30 @@ private:
         Vocabulary words;
         std::vector<Posting> text; // by word: the recipes that hold it
         std::vector<Posting> name; // by word: those whose name holds it
-        // While recipes are indexed: the numbers to add, by word and by piece of this shard.
-        std::vector<std::vector<uint32_t>> adding, addingGrams;
+        // While recipes are indexed: the numbers to add, by word, by piece and by pair of common
+        // words of this shard.
+        std::vector<std::vector<uint32_t>> adding, addingGrams, addingPairs;
     };
     struct Found; // one term's matches, kept for the terms that extend it
-    struct Scan;  // one recipe taken apart, on its way into the index
+    struct Taken; // what a part of the recipes indexed at once was taken apart into
+    struct Waiting
+    {
+        uint32_t number;
+        std::string_view text;
+        std::shared_ptr<const void> keep; // null: removed before it was indexed
+    };
+    // Recipes to index at once, live when taken, and how many the book held then.
+    struct Step
+    {
+        std::vector<Waiting> waiting;
+        uint64_t recipes = 0;
+    };
 
-    void settleChunk(size_t from, size_t to);
+    Step takeWaiting();
+    void index(Step step);
+    void indexChunk(const std::vector<Waiting>& waiting, size_t from, size_t to, uint64_t recipes);
+    // Returns once the bulk step under way, if any, is done.
+    void waitForStep() const;
     void purge();
     Matches findTerm(const std::string& term, const roaring_bitmap_t* within);
     Matches findWord(const std::string& term);
@@ -123,13 +146,18 @@ private:
     // Each recipe added gets a number of its own, never given again: a removed recipe's bits
     // may stay in the bitmaps, which only ever answer together with `live_`, until a purge.
     Bitmap live_;
-    std::vector<uint32_t> numberOf_;                        // by id; kNone for none
-    std::vector<int> idOf_;                                 // by number
-    std::vector<std::pair<uint32_t, std::string>> waiting_; // numbers and texts to index
+    std::vector<uint32_t> numberOf_; // by id; kNone for none
+    std::vector<int> idOf_;          // by number
+    std::vector<Waiting> waiting_;   // in the order of their numbers
     size_t waitingBytes_ = 0;
     size_t dead_ = 0; // numbers removed since the last purge
     std::vector<Found> found_;
     QThreadPool pool_;
+    // The bulk step that runs beside the caller: on a thread of its own, spread over pool_.
+    // While it runs, only it touches the shards, the pieces, the pairs and taken_.
+    QThreadPool stepPool_;
+    mutable QFuture<void> step_;
+    std::vector<Taken> taken_;
 };
 
 } // namespace book::engine

@@ -228,6 +228,7 @@ std::string Engine::save(const std::function<int(int)>& savedId)
 
 bool Engine::load(std::string_view bytes)
 {
+    waitForStep();
     if (bytes.size() < kHeader || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
         return false;
     Reader header(bytes.substr(8, 12));

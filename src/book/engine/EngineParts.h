@@ -23,6 +23,23 @@ inline bool separator(char c)
     return c == ' ' || c == '\0';
 }
 
+// A distinct word of a recipe being indexed.
+struct TakenWord
+{
+    std::string_view text;
+    uint64_t hash;
+    uint32_t common; // its number among the common words (Pairs::of)
+    bool inName;
+};
+
+// What a part of the recipes indexed at once was taken apart into, one recipe after another.
+struct Engine::Taken
+{
+    std::vector<TakenWord> words;
+    std::vector<uint32_t> grams, nameGrams;
+    std::vector<uint16_t> pairs;
+};
+
 struct Engine::Found
 {
     std::string term;
