@@ -7,9 +7,9 @@
 #include "mail/mail1.h"
 #include "platform/AtomicFile.h"
 #include "platform/Dialogs.h"
-#include "platform/IoError.h"
 #include "platform/Memo.h"
 #include "platform/ProgramDir.h"
+#include "platform/WholeFile.h"
 #include "print/RecipePrint.h"
 #include "recipe/Childwin.h"
 
@@ -123,13 +123,10 @@ kitchen::ShoppingWindow& TMainForm::shoppingList()
         if (!path)
             return;
         // Plain UTF-8 that any editor shows.
-        platform::runCommand(dialogs_, [&] {
-            platform::AtomicFile file(*path);
-            if (!file.open())
-                platform::throwErrno();
-            file.write(text.toUtf8());
-            file.commit();
-        });
+        const QByteArray bytes = text.toUtf8();
+        if (const std::optional<QString> reason = platform::writeWholeFile(
+                *path, [&](platform::AtomicFile& file) { file.write(bytes); }))
+            dialogs_.error(platform::couldNotWriteText(*path, *reason));
     };
     actions.failed = [this](const QString& reason) { dialogs_.systemError(reason); };
     actions.confirm = [this](const QString& question) {

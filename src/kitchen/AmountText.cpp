@@ -30,7 +30,7 @@ char16_t vulgarGlyph(Amount part)
 }
 
 // The digits of a whole number, as QString::number writes them, appended.
-void appendNumber(QString& out, std::int64_t n)
+void appendNumber(TextOut& out, std::int64_t n)
 {
     char16_t digits[24];
     int at = 24;
@@ -58,7 +58,7 @@ bool measurable(Amount a)
 
 namespace {
 
-void appendFraction(QString& out, Amount a, Notation notation)
+void appendFraction(TextOut& out, Amount a, Notation notation)
 {
     if (!measurable(a)) {
         const Amount r = roundTo(a, 8);
@@ -73,17 +73,17 @@ void appendFraction(QString& out, Amount a, Notation notation)
         return;
     if (notation == Notation::Ascii) {
         if (wholeWritten)
-            out += u' ';
+            out.append(u' ');
         appendNumber(out, part.num);
-        out += u'/';
+        out.append(u'/');
         appendNumber(out, part.den);
         return;
     }
     if (const char16_t glyph = vulgarGlyph(part))
-        out += QChar(glyph);
+        out.append(glyph);
 }
 
-void appendDecimal(QString& out, Amount a, int places, QChar mark)
+void appendDecimal(TextOut& out, Amount a, int places, QChar mark)
 {
     // A whole number that a double holds exactly is its digits, as the double would write.
     constexpr std::int64_t kExactInDouble = std::int64_t(1) << 53;
@@ -101,7 +101,7 @@ void appendDecimal(QString& out, Amount a, int places, QChar mark)
     if (text == u"0" || text == u"-0")
         text = QString::number(a.toDouble(), 'g', 2);
     text.replace(u'.', mark);
-    out += text;
+    out.append(text);
 }
 
 bool smallMetric(const Unit* unit)
@@ -190,13 +190,13 @@ const UnitWordTable& unitWords()
 
 } // namespace
 
-void appendUnitWord(QString& out, QStringView unitText, Amount value)
+void appendUnitWord(TextOut& out, QStringView unitText, Amount value)
 {
     const UnitWordTable& words = unitWords();
     // Abbreviations ("g", "ml", "EL") are shorter than any such word: no forms of their length.
     const size_t size = size_t(unitText.size());
     if (size >= words.byLength.size() || words.byLength[size].empty()) {
-        out += unitText;
+        out.append(unitText);
         return;
     }
     char16_t folded[64];
@@ -205,13 +205,13 @@ void appendUnitWord(QString& out, QStringView unitText, Amount value)
     const std::u16string_view key(folded, size);
     const UnitWordTable::Form* found = nullptr;
     for (const UnitWordTable::Form& f : words.byLength[size]) {
-        if (f.folded == key) {
+        if (f.folded.front() == key.front() && f.folded == key) {
             found = &f;
             break;
         }
     }
     if (!found) {
-        out += unitText;
+        out.append(unitText);
         return;
     }
     const UnitWords& word = found->word;
@@ -227,21 +227,21 @@ void appendUnitWord(QString& out, QStringView unitText, Amount value)
     }
     const QStringView form(word.forms[which]);
     if (unitText.front().isUpper()) {
-        out += form.front().toUpper();
-        out += form.sliced(1);
+        out.append(form.front().toUpper().unicode());
+        out.append(form.sliced(1));
     } else {
-        out += form;
+        out.append(form);
     }
 }
 
 QString unitWordFor(const QString& unitText, Amount value)
 {
-    QString word;
+    TextOut word(unitText.size() + 2);
     appendUnitWord(word, unitText, value);
-    return word;
+    return std::move(word).text();
 }
 
-void appendAmountText(QString& out, Amount value, Style style, const Unit* unit)
+void appendAmountText(TextOut& out, Amount value, Style style, const Unit* unit)
 {
     if (value.num < 0)
         value.num = -value.num;
@@ -262,9 +262,9 @@ void appendAmountText(QString& out, Amount value, Style style, const Unit* unit)
 
 QString amountText(Amount value, Style style, const Unit* unit)
 {
-    QString text;
+    TextOut text;
     appendAmountText(text, value, style, unit);
-    return text;
+    return std::move(text).text();
 }
 
 } // namespace kitchen

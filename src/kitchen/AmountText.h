@@ -4,6 +4,7 @@
 
 #include "kitchen/Amount.h"
 #include "kitchen/IngredientLine.h"
+#include "kitchen/TextOut.h"
 
 #include <QString>
 
@@ -22,12 +23,12 @@ bool measurable(Amount a);
 // `unit` may be null (a count: "3 eggs").
 QString amountText(Amount value, Style style, const Unit* unit);
 // The same, appended to `out`.
-void appendAmountText(QString& out, Amount value, Style style, const Unit* unit);
+void appendAmountText(TextOut& out, Amount value, Style style, const Unit* unit);
 
 // A unit word in the number the amount asks for: "cup" or "cups", "łyżka", "łyżki" or "łyżek";
 // any other unit text as it is.
 QString unitWordFor(const QString& unitText, Amount value);
 // The same, appended to `out`.
-void appendUnitWord(QString& out, QStringView unitText, Amount value);
+void appendUnitWord(TextOut& out, QStringView unitText, Amount value);
 
 } // namespace kitchen

@@ -10,9 +10,9 @@ constexpr qsizetype kLongestLine = 4096;
 // Digits in one number: nine keep every product of two amounts within 64 bits.
 constexpr int kMostDigits = 9;
 
-std::optional<Amount> vulgar(QChar c)
+std::optional<Amount> vulgarValue(char16_t c)
 {
-    switch (c.unicode()) {
+    switch (c) {
     case u'½':
         return Amount{1, 2};
     case u'⅓':
@@ -54,6 +54,16 @@ std::optional<Amount> vulgar(QChar c)
     }
 }
 
+// A vulgar fraction's value ("½"); at once for the many letters that are none (they stand in
+// ¼-¾ and ⅐-⅞ only).
+[[gnu::always_inline]] inline std::optional<Amount> vulgar(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (char16_t(u - u'¼') > 2 && char16_t(u - u'⅐') > 14)
+        return std::nullopt;
+    return vulgarValue(u);
+}
+
 bool isDigit(QStringView s, qsizetype i)
 {
     return i < s.size() && s[i] >= u'0' && s[i] <= u'9';
@@ -83,9 +93,9 @@ bool isSlash(QStringView s, qsizetype i)
 struct Number
 {
     Amount value;
-    Notation notation;
+    Notation notation = Notation::Whole;
     QChar decimalMark = u'.';
-    qsizetype end;
+    qsizetype end = 0;
 };
 
 // "a/b" from i, or none (i unchanged).
@@ -103,75 +113,82 @@ std::optional<Amount> fraction(QStringView s, qsizetype& i)
     return makeAmount(*num, *den);
 }
 
-std::optional<Number> number(QStringView s, qsizetype i)
+// The number at i into `n`, or false. (Not an optional: one copied from call to call costs more
+// than reading a short number.)
+bool number(QStringView s, qsizetype i, Number& n)
 {
+    const auto found = [&n](Amount value, Notation notation, QChar mark, qsizetype end) {
+        n = Number{value, notation, mark, end};
+        return true;
+    };
     if (i >= s.size())
-        return std::nullopt;
+        return false;
     if (auto v = vulgar(s[i]))
-        return Number{*v, Notation::Vulgar, u'.', i + 1};
+        return found(*v, Notation::Vulgar, u'.', i + 1);
     qsizetype j = i;
     const auto whole = digits(s, j);
     if (!whole)
-        return std::nullopt;
+        return false;
     // "3/4": the digits read are its numerator.
     if (isSlash(s, j)) {
         qsizetype k = j + 1;
         if (const auto den = digits(s, k); den && *den != 0)
-            return Number{*makeAmount(*whole, *den), Notation::Ascii, u'.', k};
+            return found(*makeAmount(*whole, *den), Notation::Ascii, u'.', k);
     }
     const Amount w{*whole, 1};
     if (j < s.size()) {
         if (auto v = vulgar(s[j]))
-            return Number{*add(w, *v), Notation::Vulgar, u'.', j + 1};
+            return found(*add(w, *v), Notation::Vulgar, u'.', j + 1);
         if ((s[j] == u'.' || s[j] == u',') && isDigit(s, j + 1)) {
             const QChar mark = s[j];
             qsizetype k = j + 1;
             const qsizetype from = k;
             const auto decimals = digits(s, k);
             if (!decimals || k - from > 6)
-                return std::nullopt;
+                return false;
             std::int64_t scale = 1;
-            for (qsizetype n = from; n < k; ++n)
+            for (qsizetype at = from; at < k; ++at)
                 scale *= 10;
             if (auto d = makeAmount(*decimals, scale))
-                return Number{*add(w, *d), Notation::Decimal, mark, k};
-            return std::nullopt;
+                return found(*add(w, *d), Notation::Decimal, mark, k);
+            return false;
         }
         // "1 1/2" and "1 ½": a blank, then the fraction.
         if (s[j] == u' ') {
             if (j + 1 < s.size()) {
                 if (auto v = vulgar(s[j + 1]))
-                    return Number{*add(w, *v), Notation::Vulgar, u'.', j + 2};
+                    return found(*add(w, *v), Notation::Vulgar, u'.', j + 2);
             }
             qsizetype k = j + 1;
             if (auto f = fraction(s, k); f && less(*f, Amount{1, 1}))
-                return Number{*add(w, *f), Notation::Ascii, u'.', k};
+                return found(*add(w, *f), Notation::Ascii, u'.', k);
         }
     }
-    return Number{w, Notation::Whole, u'.', j};
+    return found(w, Notation::Whole, u'.', j);
 }
 
-// The range's second half after `at`: "-3", " - 3", "–3", " to 3"; its separator's text.
-std::optional<std::pair<Number, QStringView>> rangeEnd(QStringView s, qsizetype at)
+// The range's second half after `at`: "-3", " - 3", "–3", " to 3", into `second`, and its
+// separator's text into `separator`; or false.
+bool rangeEnd(QStringView s, qsizetype at, Number& second, QStringView& separator)
 {
     static constexpr QStringView kSeparators[] = {u"-", u" - ", u"–", u" – ", u" to ", u"-to-"};
     // Each separator begins with one of these.
     if (at + 1 >= s.size())
-        return std::nullopt;
-    const QChar first = s[at], second = s[at + 1];
+        return false;
+    const QChar first = s[at], next = s[at + 1];
     if (first != u'-' && first != u'–' &&
-        (first != u' ' || (second != u'-' && second != u'–' && second != u't')))
-        return std::nullopt;
+        (first != u' ' || (next != u'-' && next != u'–' && next != u't')))
+        return false;
     for (const QStringView sep : kSeparators) {
         if (s.size() - at < sep.size() || s[at] != sep[0] ||
             (sep.size() > 1 && s[at + 1] != sep[1]))
             continue;
-        if (s.sliced(at).startsWith(sep)) {
-            if (auto n = number(s, at + sep.size()))
-                return std::pair{*n, sep};
+        if (s.sliced(at).startsWith(sep) && number(s, at + sep.size(), second)) {
+            separator = sep;
+            return true;
         }
     }
-    return std::nullopt;
+    return false;
 }
 
 Notation wider(Notation a, Notation b)
@@ -207,19 +224,19 @@ bool freeForm(QStringView s, Found& f)
             break;
         }
     }
-    const auto first = number(s, i);
-    if (!first)
+    Number first, second;
+    if (!number(s, i, first))
         return false;
-    begin(f, *first, false);
+    begin(f, first, false);
     f.amountStart = i;
-    qsizetype end = first->end;
-    if (auto second = rangeEnd(s, end)) {
-        f.quantity.high = second->first.value;
-        f.notation = wider(f.notation, second->first.notation);
-        if (second->first.notation == Notation::Decimal)
-            f.decimalMark = second->first.decimalMark;
-        f.rangeSeparator = second->second;
-        end = second->first.end;
+    qsizetype end = first.end;
+    if (QStringView separator; rangeEnd(s, end, second, separator)) {
+        f.quantity.high = second.value;
+        f.notation = wider(f.notation, second.notation);
+        if (second.notation == Notation::Decimal)
+            f.decimalMark = second.decimalMark;
+        f.rangeSeparator = separator;
+        end = second.end;
     }
     f.amountEnd = end;
     // What may follow an amount: the end, a blank, or a unit written against it ("200g").
@@ -260,16 +277,16 @@ bool columns(QStringView s, qsizetype at, Found& f)
         return false;
     const qsizetype lead = amountField.indexOf(trimmed.front());
     // The amount must fill its field: "1 1/2", "1-2", never "1 egg".
-    const auto first = number(amountField, lead);
-    if (!first)
+    Number first, second;
+    if (!number(amountField, lead, first))
         return false;
-    begin(f, *first, true);
-    qsizetype end = first->end;
-    if (auto second = rangeEnd(amountField, end)) {
-        f.quantity.high = second->first.value;
-        f.notation = wider(f.notation, second->first.notation);
-        f.rangeSeparator = second->second;
-        end = second->first.end;
+    begin(f, first, true);
+    qsizetype end = first.end;
+    if (QStringView separator; rangeEnd(amountField, end, second, separator)) {
+        f.quantity.high = second.value;
+        f.notation = wider(f.notation, second.notation);
+        f.rangeSeparator = separator;
+        end = second.end;
     }
     if (end != lead + trimmed.size())
         return false;
@@ -306,10 +323,10 @@ std::vector<Found> readLine(QStringView line)
 std::optional<Amount> readNumber(QStringView text)
 {
     const QStringView t = text.trimmed();
-    const auto n = number(t, 0);
-    if (!n || n->end != t.size())
+    Number n;
+    if (!number(t, 0, n) || n.end != t.size())
         return std::nullopt;
-    return n->value;
+    return n.value;
 }
 
 } // namespace kitchen

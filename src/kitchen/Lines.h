@@ -26,9 +26,13 @@ template <typename Visit> void forEachLine(QStringView text, Visit&& visit)
 }
 
 // The text without blanks at its ends, as QStringView::trimmed gives it; at once for the many
-// lines that have none.
+// texts that have none or only spaces there.
 inline QStringView trimmedText(QStringView text)
 {
+    while (!text.isEmpty() && text.front() == u' ')
+        text = text.sliced(1);
+    while (!text.isEmpty() && text.back() == u' ')
+        text.chop(1);
     if (text.isEmpty() || (!text.front().isSpace() && !text.back().isSpace()))
         return text;
     return text.trimmed();

@@ -68,14 +68,16 @@ namespace {
 // The line scaled, appended to `out`: the text between its quantities as it stands, each
 // quantity's amount and unit written anew. A line that cannot be scaled is appended unchanged.
 // `found` is room for the line reader, kept from line to line.
-void appendScaledLine(QString& out, QStringView line, const ScaleOptions& options,
+void appendScaledLine(TextOut& out, QStringView line, const ScaleOptions& options,
                       std::array<Found, kMostFound>& found)
 {
     const int count = readLine(line, found);
+    if (count == 0)
+        return out.append(line);
     const qsizetype start = out.size();
     const auto asItStands = [&] {
         out.truncate(start);
-        out += line;
+        out.append(line);
     };
     qsizetype from = 0; // what of the line is written already
     for (int n = 0; n < count; ++n) {
@@ -112,50 +114,51 @@ void appendScaledLine(QString& out, QStringView line, const ScaleOptions& option
             unit = to.unit;
             unitText = QStringView(f.columns ? to.mealMasterCode : to.text);
         }
-        out += line.sliced(from, f.amountStart - from);
+        out.append(line.sliced(from, f.amountStart - from));
         const qsizetype amountFrom = out.size();
         appendAmountText(out, *low, style, unit);
         if (high) {
-            out += f.rangeSeparator;
+            out.append(f.rangeSeparator);
             appendAmountText(out, *high, style, unit);
         }
         // A MealMaster amount fills its seven columns, on the right.
         if (f.columns && out.size() - amountFrom < 7)
-            out.insert(amountFrom, QString(7 - (out.size() - amountFrom), u' '));
+            out.insert(amountFrom, 7 - (out.size() - amountFrom), u' ');
         from = f.amountEnd;
         if (f.unitStart >= 0) {
-            out += line.sliced(from, f.unitStart - from);
+            out.append(line.sliced(from, f.unitStart - from));
             if (f.columns || unitText.isEmpty())
-                out += unitText;
+                out.append(unitText);
             else
                 appendUnitWord(out, unitText, high ? *high : *low);
             from = f.unitEnd;
         }
     }
-    out += line.sliced(from);
+    out.append(line.sliced(from));
 }
 
 } // namespace
 
 QString scaleLine(QStringView line, const ScaleOptions& options)
 {
-    QString out;
+    TextOut out(line.size() + 8);
     std::array<Found, kMostFound> found;
     appendScaledLine(out, line, options, found);
-    return out;
+    return std::move(out).text();
 }
 
 QString scaleIngredients(QStringView text, const ScaleOptions& options)
 {
-    QString out;
-    out.reserve(text.size() + text.size() / 8);
+    TextOut out(text.size() + text.size() / 8);
     std::array<Found, kMostFound> found;
     forEachLine(text, [&](QStringView line, bool last) {
         appendScaledLine(out, line, options, found);
-        if (!last)
-            out += u"\r\n";
+        if (!last) {
+            out.append(u'\r');
+            out.append(u'\n');
+        }
     });
-    return out;
+    return std::move(out).text();
 }
 
 std::optional<int> servingsIn(QStringView text)

@@ -2,26 +2,24 @@
 
 #include "kitchen/AmountText.h"
 #include "kitchen/IngredientLine.h"
+#include "kitchen/KeyIndex.h"
 #include "kitchen/Lines.h"
+#include "kitchen/TextOut.h"
 
-#include <QHash>
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <string>
+#include <string_view>
 
 namespace kitchen {
+
+using namespace std::string_view_literals;
 
 namespace {
 
 // A key is written into room kept from line to line; a QString is made of it only for a new
 // entry.
-using KeyText = std::u16string;
-
-void appendText(KeyText& key, QStringView text)
-{
-    key.append(text.utf16(), size_t(text.size()));
-}
+using KeyText = TextOut;
 
 // The ingredient's name as the list compares it, appended to `key`: without blanks at its ends,
 // a leading "of", case, and an English plural's ending, so "Onions" and "onion" are one
@@ -36,25 +34,31 @@ void appendNameKey(KeyText& key, QStringView rest)
                        [](QChar l, QChar c) { return foldedLetter(c) == l.unicode(); }))
             name = trimmedText(name.sliced(lead.size()));
     }
-    // ASCII, as most names are, is lowered in one pass as it is written.
-    const size_t at = key.size();
-    key.resize(at + size_t(name.size()));
-    char16_t* to = key.data() + at;
-    bool ascii = true;
+    // Lowered letter by letter as it is written. Every letter of the Basic Multilingual Plane
+    // but one lowers to one letter, as QString::toLower lowers it; that one (U+0130, a capital I
+    // with a dot, lowered to two) and letters beyond the plane are lowered by QString.
+    const qsizetype at = key.size();
+    char16_t* to = key.extend(name.size());
+    bool byLetter = true;
     for (const QChar c : name) {
         const char16_t u = c.unicode();
-        ascii = ascii && u < 0x80;
-        *to++ = u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
+        if (u < 0x80) {
+            *to++ = u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
+        } else if (u != 0x130 && !c.isSurrogate()) {
+            *to++ = char16_t(QChar::toLower(char32_t(u)));
+        } else {
+            byLetter = false;
+            break;
+        }
     }
-    if (!ascii) {
-        key.resize(at);
-        appendText(key, name.toString().toLower()); // as QString lowers every script
+    if (!byLetter) {
+        key.truncate(at);
+        key.append(name.toString().toLower());
     }
-    const auto endsWith = [&key](std::u16string_view tail) { return key.ends_with(tail); };
-    if (endsWith(u"oes") || endsWith(u"ches") || endsWith(u"shes"))
-        key.resize(key.size() - 2);
-    else if (endsWith(u"s") && !endsWith(u"ss"))
-        key.pop_back();
+    if (key.endsWith(u"oes"sv) || key.endsWith(u"ches"sv) || key.endsWith(u"shes"sv))
+        key.truncate(key.size() - 2);
+    else if (key.endsWith(u"s"sv) && !key.endsWith(u"ss"sv))
+        key.truncate(key.size() - 1);
 }
 
 struct Entry
@@ -76,12 +80,12 @@ struct Entry
 void appendMeasureKey(KeyText& key, const Unit* unit)
 {
     if (!unit) {
-        key += u"count";
+        key.append(u"count"sv);
     } else if (unit->measure == Measure::Piece) {
         for (const char* c = unit->id; *c; ++c)
-            key.push_back(char16_t(*c));
+            key.append(char16_t(*c));
     } else {
-        key += unit->measure == Measure::Volume ? u"volume" : u"mass";
+        key.append(unit->measure == Measure::Volume ? u"volume"sv : u"mass"sv);
     }
 }
 
@@ -136,24 +140,25 @@ ShoppingList shoppingLines(const std::vector<ListedRecipe>& recipes)
 {
     std::vector<Entry> entries;
     // Views into the entries' keys, which never change once made (a moved QString keeps its
-    // text where it was); a view compares as quickly as the bytes do.
-    QHash<QStringView, size_t> byKey;
+    // text where it was).
+    KeyIndex byKey;
     // Each line names a recipe once, however many of its lines or of recipes of that name it
     // adds up. Names are numbered as they first come; a line knows the last name it took, and
     // only a name that came before, in an earlier recipe, has to be looked for among its names.
-    QHash<QString, quint32> nameNumbers;
-    nameNumbers.reserve(qsizetype(recipes.size()));
+    KeyIndex nameNumbers;                // views into the recipes' names
     QStringList names;                   // by their numbers
-    KeyText key;                         // each line's, written into the same room
+    KeyText key(256);                    // each line's, written into the same room
     std::array<Found, kMostFound> found; // the line reader's room, kept from line to line
     for (const ListedRecipe& recipe : recipes) {
-        auto number = nameNumbers.constFind(recipe.name);
-        const bool nameCameBefore = number != nameNumbers.cend();
+        const size_t nameHash = nameNumbers.hashOf(recipe.name);
+        size_t number = nameNumbers.find(recipe.name, nameHash);
+        const bool nameCameBefore = number != KeyIndex::kNone;
         if (!nameCameBefore) {
-            number = nameNumbers.insert(recipe.name, quint32(names.size()));
+            number = size_t(names.size());
+            nameNumbers.insert(recipe.name, nameHash, number);
             names << recipe.name;
         }
-        const auto nameOnce = [&, n = *number](Entry& e) {
+        const auto nameOnce = [&, n = quint32(number)](Entry& e) {
             if (e.lastName == n)
                 return;
             e.lastName = n;
@@ -169,26 +174,29 @@ ShoppingList shoppingLines(const std::vector<ListedRecipe>& recipes)
             Amount base;
             bool measured = false;
             QStringView name;
-            key.clear();
+            key.truncate(0);
             if (count == 1 && !found.front().quantity.high && !found.front().columns) {
                 const Found& f = found.front();
                 const qsizetype restFrom = f.unitEnd >= 0 ? f.unitEnd : f.amountEnd;
                 name = trimmedText(line.sliced(restFrom));
                 measured = inBase(f.quantity.low, f.unit, base);
                 appendMeasureKey(key, f.unit);
-                key += u'|';
+                key.append(u'|');
                 appendNameKey(key, name);
             }
             if (!measured || name.isEmpty()) {
                 // Kept as written: one line per distinct text.
-                key.assign(u"line|");
-                appendText(key, line);
+                key.truncate(0);
+                key.append(u"line|"sv);
+                key.append(line);
                 measured = false;
             }
-            const auto at = byKey.constFind(QStringView(key.data(), qsizetype(key.size())));
-            if (at == byKey.cend()) {
+            const QStringView keyText = key.written();
+            const size_t hash = byKey.hashOf(keyText);
+            const size_t at = byKey.find(keyText, hash);
+            if (at == KeyIndex::kNone) {
                 Entry e;
-                e.key = QString::fromUtf16(key.data(), qsizetype(key.size()));
+                e.key = keyText.toString();
                 e.text = line.toString();
                 if (measured) {
                     const Found& f = found.front();
@@ -203,10 +211,10 @@ ShoppingList shoppingLines(const std::vector<ListedRecipe>& recipes)
                 }
                 nameOnce(e);
                 entries.push_back(std::move(e));
-                byKey.insert(QStringView(entries.back().key), entries.size() - 1);
+                byKey.insert(entries.back().key, hash, entries.size() - 1);
                 return;
             }
-            Entry& e = entries[*at];
+            Entry& e = entries[at];
             nameOnce(e);
             if (!measured)
                 return;

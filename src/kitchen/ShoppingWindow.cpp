@@ -20,6 +20,16 @@ QString clearQuestion(qsizetype lines)
                             .arg(lines);
 }
 
+// The line under the list: how many lines it has, from how many recipes.
+QString countText(qsizetype lines, qsizetype recipes)
+{
+    if (recipes == 0)
+        return QStringLiteral("No recipes added yet.");
+    return (lines == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(lines)) +
+           (recipes == 1 ? QStringLiteral(" from 1 recipe.")
+                         : QStringLiteral(" from %1 recipes.").arg(recipes));
+}
+
 } // namespace
 
 ShoppingWindow::ShoppingWindow(const QString& filePath, Actions actions, QWidget* parent)
@@ -119,10 +129,7 @@ void ShoppingWindow::refill()
         item->setToolTip(QStringLiteral("From ") + from);
         item->setText(line.text + QStringLiteral("  (") + from + u')');
     }
-    count_->setText(state_.recipes.empty() ? QStringLiteral("No recipes added yet.")
-                                           : QStringLiteral("%1 lines from %2 recipes.")
-                                                 .arg(shopping_.lines.size())
-                                                 .arg(state_.recipes.size()));
+    count_->setText(countText(qsizetype(shopping_.lines.size()), qsizetype(state_.recipes.size())));
     clear_->setEnabled(!state_.recipes.empty());
 }
 

@@ -256,6 +256,16 @@ struct Spellings
     std::vector<Spelling> longestFirst;
 };
 
+// Letters, case folded, as a set: ASCII ones exactly, any other by its lowest seven bits (so a
+// letter not in the set is surely none of them).
+struct LetterSet
+{
+    std::uint64_t bits[4] = {};
+    static unsigned placeOf(char16_t c) { return c < 0x80 ? c : 0x80 | (c & 0x7f); }
+    void add(char16_t c) { bits[placeOf(c) >> 6] |= std::uint64_t(1) << (placeOf(c) & 63); }
+    bool holds(char16_t c) const { return bits[placeOf(c) >> 6] >> (placeOf(c) & 63) & 1; }
+};
+
 // The groups, and an open table of their places with at least twice as many places as groups,
 // so that a group is nearly always at the first place looked at.
 struct SpellingTable
@@ -263,6 +273,9 @@ struct SpellingTable
     std::vector<Spellings> groups;
     std::vector<int> places; // an index into groups, or -1
     int placeBits = 0;
+    // The letters spellings have at each of their first places: a text whose letter at one
+    // place is none of them begins with no group as long as that, or longer.
+    LetterSet letters[kHeadLetters];
 };
 
 quint32 firstPlace(const Head& head, int placeBits)
@@ -286,6 +299,8 @@ const SpellingTable& spellingTable()
             if (group == t.groups.end())
                 group = t.groups.insert(t.groups.end(), Spellings{head, {}});
             group->longestFirst.push_back({text, folded, unitById(a.id), a.exactCase});
+            for (int i = 0; i < head.length; ++i)
+                t.letters[i].add(folded[i].unicode());
         }
         for (Spellings& group : t.groups)
             std::stable_sort(
@@ -339,8 +354,15 @@ std::optional<UnitMatch> unitAt(QStringView text)
         for (; foldedSize < size; ++foldedSize)
             folded[foldedSize] = foldedLetter(text[foldedSize]);
     };
-    foldTo(std::min<qsizetype>(text.size(), kHeadLetters));
     const SpellingTable& table = spellingTable();
+    // As far as the spellings' first letters may match: most texts that are no unit end early.
+    const qsizetype headSize = std::min<qsizetype>(text.size(), kHeadLetters);
+    while (foldedSize < headSize) {
+        folded[foldedSize] = foldedLetter(text[foldedSize]);
+        if (!table.letters[foldedSize].holds(folded[foldedSize]))
+            break;
+        ++foldedSize;
+    }
     const Head longest = headOf(folded, int(foldedSize));
     for (int letters = int(foldedSize); letters > 0; --letters) {
         const std::uint64_t kept =

@@ -1,6 +1,7 @@
 #include "platform/AccessibleRoles.h"
 
 #include "platform/LinkLabel.h"
+#include "platform/TextAccessible.h"
 
 #include <QAccessibleWidget>
 #include <QWidget>
@@ -47,6 +48,8 @@ QAccessibleInterface* roleOf(const QString& className, QObject* object)
     if (!object || !object->isWidgetType())
         return nullptr;
     auto* widget = static_cast<QWidget*>(object);
+    if (QAccessibleInterface* text = textAccessible(className, widget))
+        return text;
     if (className == QLatin1String(LinkLabel::staticMetaObject.className()))
         return new LinkAccessible(static_cast<LinkLabel*>(widget));
     if (className != QLatin1String("QWidget"))

@@ -49,12 +49,18 @@ void FieldSpelling::refresh()
     // The field places an input method's formats from its caret.
     const int caret = field_.cursorPosition();
     QList<QInputMethodEvent::Attribute> formats;
-    for (const WordSpan& w : unknownWords())
+    shown_ = unknownWords();
+    for (const WordSpan& w : shown_)
         formats.append({QInputMethodEvent::TextFormat, w.start - caret, w.length, mistake});
     QInputMethodEvent event(QString(), formats);
     sending_ = true;
     QCoreApplication::sendEvent(&field_, &event);
     sending_ = false;
+}
+
+QList<platform::TextMark> FieldSpelling::marksOfLine(int line) const
+{
+    return line == 0 && !composing_ ? spellingMarks(shown_) : QList<platform::TextMark>();
 }
 
 bool FieldSpelling::eventFilter(QObject* watched, QEvent* event)

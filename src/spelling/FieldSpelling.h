@@ -4,7 +4,11 @@
 // the underlines reach it as an input method event that composes nothing and commits nothing,
 // only formats, so the field's text, caret, selection and undo stay as they are. While an input
 // method is really composing in the field its own formats are left alone; the words are
-// underlined again once it is done.
+// underlined again once it is done. The words underlined are marks of the field's text
+// ("invalid:spelling") that its accessible text tells a screen reader.
+
+#include "platform/TextMarks.h"
+#include "spelling/Words.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,11 +19,11 @@ class QLineEdit;
 namespace spelling {
 
 class Speller;
-struct WordSpan;
 
-class FieldSpelling : public QObject
+class FieldSpelling : public QObject, public platform::TextMarks
 {
     Q_OBJECT
+    Q_INTERFACES(platform::TextMarks)
 public:
     FieldSpelling(QLineEdit& field, Speller& speller);
 
@@ -32,6 +36,9 @@ public:
     // Underlines what is unknown now.
     void refresh();
 
+    // The words underlined now, as "invalid:spelling".
+    QList<platform::TextMark> marksOfLine(int line) const override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -39,6 +46,7 @@ private:
     QLineEdit& field_;
     QPointer<Speller> speller_;
     QString language_;
+    QList<WordSpan> shown_; // what is underlined now
     bool composing_ = false;
     bool sending_ = false;
 };

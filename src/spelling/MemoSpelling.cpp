@@ -100,6 +100,12 @@ QList<WordSpan> MemoSpelling::unknownWords(QStringView text) const
     return out;
 }
 
+QList<platform::TextMark> MemoSpelling::marksOfLine(int line) const
+{
+    const LineFindings* found = findingsOf(document()->findBlockByNumber(line));
+    return found ? spellingMarks(found->shown) : QList<platform::TextMark>();
+}
+
 void MemoSpelling::highlightBlock(const QString& text)
 {
     if (!speller_ || !speller_->hasDictionaries())

@@ -7,6 +7,11 @@
 // line being typed in is checked at once, every other line that needs it is checked later on the
 // event loop, in slices of a few milliseconds: the lines in view first, then the rest from the
 // top. A large recipe thus shows its underlines in view at once and the rest soon after.
+//
+// The words underlined are marks of the memo's text ("invalid:spelling") that its accessible
+// text tells a screen reader: a word is told as misspelled once it shows as misspelled.
+
+#include "platform/TextMarks.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -21,9 +26,10 @@ namespace spelling {
 class Speller;
 struct WordSpan;
 
-class MemoSpelling : public QSyntaxHighlighter
+class MemoSpelling : public QSyntaxHighlighter, public platform::TextMarks
 {
     Q_OBJECT
+    Q_INTERFACES(platform::TextMarks)
 public:
     MemoSpelling(QPlainTextEdit& memo, Speller& speller);
 
@@ -36,6 +42,9 @@ public:
 
     // The unknown words of the text, in the memo's language.
     QList<WordSpan> unknownWords(QStringView text) const;
+
+    // The words the line underlines now, as "invalid:spelling".
+    QList<platform::TextMark> marksOfLine(int line) const override;
 
 protected:
     void highlightBlock(const QString& text) override;

@@ -88,4 +88,13 @@ std::optional<WordSpan> wordAt(QStringView text, int position)
     return std::nullopt;
 }
 
+QList<platform::TextMark> spellingMarks(const QList<WordSpan>& words)
+{
+    QList<platform::TextMark> marks;
+    marks.reserve(words.size());
+    for (const WordSpan& w : words)
+        marks.append({w.start, w.length, QStringLiteral("invalid:spelling;")});
+    return marks;
+}
+
 } // namespace spelling

@@ -5,6 +5,8 @@
 // (ann@example.org, www.example.org, notes_2.txt), nor text in a script written without blanks
 // between its words (Chinese, Japanese, Thai), which no dictionary of words can check.
 
+#include "platform/TextMarks.h"
+
 #include <QList>
 #include <QStringView>
 #include <optional>
@@ -19,6 +21,9 @@ struct WordSpan
 };
 
 QList<WordSpan> wordsOf(QStringView text);
+
+// The words as marks of a field's text that a screen reader tells as misspelled.
+QList<platform::TextMark> spellingMarks(const QList<WordSpan>& words);
 
 // The word of the text that holds or ends at the position, if any.
 std::optional<WordSpan> wordAt(QStringView text, int position);

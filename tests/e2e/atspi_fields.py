@@ -3,6 +3,9 @@
 
   atspi_fields.py text TITLE    prints "LABEL=TEXT" for each showing text field of the window
                                 TITLE, in the order of the tree, line breaks as \\n
+  atspi_fields.py marks TITLE   prints "LABEL=TEXT" for each showing text field as text for
+                                "text" does, each run of text with attributes written
+                                "[RUN|ATTRIBUTES]"
   atspi_fields.py bar TITLE     prints what the bar over a recipe whose file changed on disk
                                 says, then its buttons, one a line; nothing when none shows
   atspi_fields.py rows TITLE LIST N
@@ -53,6 +56,20 @@ def text(title):
             print(f"{label_of(node)}={value.replace(chr(13), '').replace(chr(10), chr(92) + 'n')}")
 
 
+def marks(title):
+    for node in showing(window_titled(title)):
+        if node.getState().contains(pyatspi.STATE_EDITABLE):
+            text = node.queryText()
+            out, offset = "", 0
+            while offset < text.characterCount:
+                attributes, _, end = text.getAttributes(offset)
+                end = max(end, offset + 1)
+                run = text.getText(offset, end).replace(chr(13), '').replace(chr(10), chr(92) + 'n')
+                out += f"[{run}|{attributes}]" if attributes else run
+                offset = end
+            print(f"{label_of(node)}={out}")
+
+
 def bar(title):
     for node in showing(window_titled(title)):
         if node.name.startswith("The file was changed by another program"):
@@ -99,6 +116,8 @@ def status(title):
 if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "text":
         text(sys.argv[2])
+    elif len(sys.argv) == 3 and sys.argv[1] == "marks":
+        marks(sys.argv[2])
     elif len(sys.argv) == 3 and sys.argv[1] == "bar":
         bar(sys.argv[2])
     elif len(sys.argv) == 5 and sys.argv[1] == "rows":

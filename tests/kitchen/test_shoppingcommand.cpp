@@ -229,7 +229,7 @@ private slots:
         QCOMPARE(countLine(list), QStringLiteral("No recipes added yet."));
         QCOMPARE(readBytes(file), QByteArray());
 
-        // A list of one line says so in the singular.
+        // A list of one line from one recipe says so in the singular.
         m.form->activateWindow();
         m.newRecipe({.name = QStringLiteral("Tea"), .ingredients = QStringLiteral("2 tsp tea")});
         m.trigger("AddToShoppingList1");
@@ -238,6 +238,26 @@ private slots:
                  QStringLiteral(
                      "Confirm: Clear the shopping list? Its 1 item will be removed. [Yes] [No*]"));
         QCOMPARE(shownLines(list), QStringList({"[ ] 2 tsp tea  (Tea)"}));
+        QCOMPARE(countLine(list), QStringLiteral("1 line from 1 recipe."));
+    }
+
+    // Export to a place where no file can be made: the box names the file and the system's
+    // reason, and nothing is left there.
+    void exportThatCannotBeWrittenNamesTheFile()
+    {
+        MainFixture m(fourRecipes);
+        m.show();
+        m.newRecipe({.name = QStringLiteral("Tea"), .ingredients = QStringLiteral("2 tsp tea")});
+        m.trigger("AddToShoppingList1");
+        QWidget* list = shoppingWindow();
+        QVERIFY(list);
+        const QString out = m.dir.file("gone/list.txt");
+        m.dialogs.answerSave(out);
+        m.dialogs.answer(platform::Answer::Ok);
+        QTest::mouseClick(list->findChild<QPushButton*>(QStringLiteral("Export")), Qt::LeftButton);
+        QCOMPARE(m.dialogs.messages(),
+                 QStringList({"Error: Could not write " + out + ": No such file or directory"}));
+        QVERIFY(!QFileInfo::exists(m.dir.file("gone")));
     }
 
     // Escape closes the list wherever its focus is, as it closes the book and the help: without

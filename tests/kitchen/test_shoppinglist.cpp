@@ -67,6 +67,14 @@ private slots:
         QTest::newRow("ranges stay as written")
             << std::vector{r("Soup", "2-3 carrots"), r("Stew", "2-3 carrots")}
             << QStringList{"2-3 carrots (Soup, Stew)"};
+        QTest::newRow("case in another script")
+            << std::vector{r("Борщ", "200 г Сахара"), r("Щи", "100 г сахара")}
+            << QStringList{"300 г Сахара (Борщ, Щи)"};
+        // A capital I with a dot lowers to two letters, an i and a combining dot, so the name
+        // typed either way is one ingredient, and a plain "incir" another.
+        QTest::newRow("a letter that lowers to two")
+            << std::vector{r("Tatlı", "2 İncir"), r("Reçel", "1 i\u0307ncir\r\n1 incir")}
+            << QStringList{"3 İncir (Tatlı, Reçel)", "1 incir (Reçel)"};
         QTest::newRow("decimal comma kept")
             << std::vector{r("Suppe", "1,5 l Milch"), r("Brei", "0,5 l Milch")}
             << QStringList{"2 l Milch (Suppe, Brei)"};

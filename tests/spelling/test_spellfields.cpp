@@ -1,17 +1,20 @@
 // The recipe window's five fields check their spelling as they are typed into: unknown words
 // underlined, corrections and the spelling items in each field's context menu above its own
-// items, and nothing of it with no dictionary installed.
+// items, what a screen reader is told of the words underlined, and nothing of it with no
+// dictionary installed.
 
 #include "Fixture.h"
 #include "Nobody.h"
 #include "SpellingTests.h"
 
+#include "platform/AccessibleRoles.h"
 #include "platform/FieldEdit.h"
 #include "platform/Memo.h"
 #include "spelling/MemoSpelling.h"
 #include "spelling/Speller.h"
 #include "spelling/WindowSpelling.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -67,6 +70,28 @@ QStringList standardItems(QWidget& field)
     return texts(*menu);
 }
 
+// The field's text as a screen reader reads it, run by run of text attributes: "[RUN|ATTRIBUTES]"
+// where the run has attributes.
+QStringList readerRuns(QWidget* field)
+{
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(field);
+    QAccessibleTextInterface* t = a ? a->textInterface() : nullptr;
+    if (!t)
+        return {QStringLiteral("no text to read")};
+    QStringList runs;
+    for (int offset = 0; offset < t->characterCount();) {
+        int start = -1, end = -1;
+        const QString attributes = t->attributes(offset, &start, &end);
+        if (start > offset || end <= offset)
+            return runs
+                   << QStringLiteral("a run from %1 to %2 at %3").arg(start).arg(end).arg(offset);
+        const QString text = t->text(offset, end);
+        runs << (attributes.isEmpty() ? text : u'[' + text + u'|' + attributes + u']');
+        offset = end;
+    }
+    return runs;
+}
+
 bool checked(const TMDIChild& w)
 {
     for (auto* s : w.findChildren<spelling::MemoSpelling*>()) {
@@ -102,6 +127,8 @@ class TestSpellFields : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { platform::installAccessibleRoles(); }
+
     void memosUnderlineUnknownWordsAndTheTypedLineAtOnce()
     {
         SpellFixture f;
@@ -153,6 +180,46 @@ private slots:
         w->Edit2->undo();
         QCOMPARE(w->Edit2->text(), QStringLiteral("Green sallad"));
         QVERIFY(!redColumns(*w->Edit2).isEmpty());
+    }
+
+    // A screen reader finds each word underlined marked "invalid:spelling" in the memo's and the
+    // field's text, and nothing else marked; a word typed right loses its mark, one typed wrong
+    // has it as the key is let go.
+    void aScreenReaderIsToldTheUnknownWords()
+    {
+        SpellFixture f;
+        TMDIChild* w = f.recipe({.name = QStringLiteral("Green sallad"),
+                                 .ingredients = QStringLiteral("Tomatos\r\nsalt and watter, 250g"),
+                                 .from = QStringLiteral("The pot of tea")});
+        QVERIFY(w);
+        QCOMPARE(readerRuns(w->Memo1),
+                 QStringList({"[Tomatos|invalid:spelling;]", "\n", "salt and ",
+                              "[watter|invalid:spelling;]", ", 250g"}));
+        QCOMPARE(readerRuns(w->Edit2), QStringList({"Green ", "[sallad|invalid:spelling;]"}));
+        QCOMPARE(readerRuns(w->Edit3), QStringList({"The pot of tea"}));
+        QCOMPARE(readerRuns(w->Memo2), QStringList());
+
+        // Asked at the caret, just after the word typed last, the reader hears of that word.
+        QAccessibleTextInterface* name =
+            QAccessible::queryAccessibleInterface(w->Edit2)->textInterface();
+        w->Edit2->setFocus();
+        w->Edit2->end(false);
+        int start = -1, end = -1;
+        QCOMPARE(name->attributes(-2, &start, &end), QStringLiteral("invalid:spelling;"));
+        QCOMPARE(std::pair(start, end), std::pair(6, 12));
+
+        w->Edit2->setCursorPosition(10);
+        QTest::keyClick(w->Edit2, Qt::Key_Backspace);
+        QCOMPARE(readerRuns(w->Edit2), QStringList({"Green salad"}));
+        w->Memo1->setFocus();
+        w->Memo1->moveCursor(QTextCursor::End);
+        QTest::keyClicks(w->Memo1, QStringLiteral(" in a pott"));
+        QCOMPARE(readerRuns(w->Memo1), QStringList({"[Tomatos|invalid:spelling;]", "\n",
+                                                    "salt and ", "[watter|invalid:spelling;]",
+                                                    ", 250g in a ", "[pott|invalid:spelling;]"}));
+        // The text itself reads as typed.
+        QCOMPARE(QAccessible::queryAccessibleInterface(w->Memo1)->text(QAccessible::Value),
+                 QStringLiteral("Tomatos\nsalt and watter, 250g in a pott"));
     }
 
     // A right click on an unknown word: its suggestions, "Add to Dictionary" and "Ignore"
