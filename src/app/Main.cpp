@@ -76,6 +76,8 @@ TMainForm::TMainForm(platform::Dialogs& dialogs) : dialogs_(dialogs)
             &recipe::Documents::fileGone);
     connect(collection_.get(), &collection::Collection::renamedInside, documents_.get(),
             &recipe::Documents::recipeRenamed);
+    connect(collection_.get(), &collection::Collection::putInPlace, documents_.get(),
+            &recipe::Documents::filePutInPlace);
     connect(documents_.get(), &recipe::Documents::told, StatusBar,
             [this](const QString& message) { StatusBar->showMessage(message); });
     recovery_ = std::make_unique<recovery::Keeper>(*documents_, recovery::defaultFolderPath());

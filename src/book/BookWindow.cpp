@@ -301,14 +301,19 @@ void BookWindow::fillCategories()
 
     const QSignalBlocker block(Categories);
     Categories->clear();
-    auto* all = new QTreeWidgetItem(Categories,
-                                    {QStringLiteral("All recipes"), QString::number(index.size())});
+    // Each count is of the rows the list shows: a conflict copy stands in its file's row.
+    const auto shown = [this](const Index::Folder& folder) {
+        return folder.listable
+                   ? QString::number(folder.recipes - conflicts_.copiesIn(folder.fileName))
+                   : QString();
+    };
+    auto* all =
+        new QTreeWidgetItem(Categories, {QStringLiteral("All recipes"),
+                                         QString::number(index.size() - conflicts_.count())});
     QTreeWidgetItem* again = all;
     for (int i : order) {
         const Index::Folder& folder = index.folder(folders[size_t(i)]);
-        auto* row = new QTreeWidgetItem(
-            Categories,
-            {folder.name, folder.listable ? QString::number(folder.recipes) : QString()});
+        auto* row = new QTreeWidgetItem(Categories, {folder.name, shown(folder)});
         row->setData(0, kFolderRole, folder.fileName);
         if (chosen.isValid() && chosen.toByteArray() == folder.fileName)
             again = row;
@@ -317,9 +322,7 @@ void BookWindow::fillCategories()
                           [&](int f) { return index.folder(f).fileName != LiveIndex::kElsewhere; });
     for (int f : places) {
         const Index::Folder& folder = index.folder(f);
-        auto* row = new QTreeWidgetItem(
-            Categories,
-            {folder.name, folder.listable ? QString::number(folder.recipes) : QString()});
+        auto* row = new QTreeWidgetItem(Categories, {folder.name, shown(folder)});
         row->setData(0, kFolderRole, folder.fileName);
         if (folder.fileName != LiveIndex::kElsewhere)
             row->setToolTip(0, QFile::decodeName(folder.fileName));

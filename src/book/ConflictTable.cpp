@@ -12,6 +12,7 @@ void ConflictTable::rebuild(const Index& index)
 {
     copies_.clear();
     originalOf_.clear();
+    copiesIn_.clear();
     struct Copy
     {
         int id;
@@ -42,6 +43,7 @@ void ConflictTable::rebuild(const Index& index)
     for (const Copy& c : found) {
         copies_[c.original].push_back(c.id);
         originalOf_.insert(c.id, c.original);
+        ++copiesIn_[index.recipe(c.id).folder];
     }
 }
 

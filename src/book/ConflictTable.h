@@ -4,6 +4,7 @@
 // file's row, which shows the conflict; a copy whose file is not in the book is a recipe of its
 // own.
 
+#include <QByteArray>
 #include <QHash>
 #include <vector>
 
@@ -19,6 +20,9 @@ public:
 
     // How many copies are paired with a recipe of their file.
     int count() const { return int(originalOf_.size()); }
+    // How many of them lie in the folder of that name (empty for the program directory): the
+    // recipes of a folder less these are the rows the list shows for it.
+    int copiesIn(const QByteArray& folder) const { return copiesIn_.value(folder); }
     // The copies of the recipe `id`, oldest first by the time in their names; none when it has
     // none.
     std::vector<int> copiesOf(int id) const;
@@ -29,6 +33,7 @@ public:
 private:
     QHash<int, std::vector<int>> copies_; // by the id of the file's recipe
     QHash<int, int> originalOf_;          // by the id of the copy
+    QHash<QByteArray, int> copiesIn_;     // by the folder's name
 };
 
 } // namespace book

@@ -7,11 +7,13 @@
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <numeric>
+#include <optional>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -21,14 +23,35 @@
 namespace book {
 namespace {
 
-// The file: a header, the recipes one after another, what the search engine held (its length,
-// then its bytes from the next multiple of 64), then a hash of each block of what came before
-// and the length hashed. Numbers are 64-bit in the machine's own order (the file never
-// leaves it). A new layout takes a new version: an older file is then read again from the
-// recipes.
+// The file: a header (the program directory, where what the search engine held lies, the
+// folders and the dates the recipes name, each once), a table of the recipes, one row of
+// kRowNumbers numbers each, side by side, then the bytes the rows point to (the files' and
+// recipes' names, then the folded texts), what the search engine held (from a multiple of 64),
+// then a hash of each block of what came before and the length hashed. Numbers are 64-bit in
+// the machine's own order (the file never leaves it). A new layout takes a new version: an
+// older file is then read again from the recipes.
 constexpr char kMagic[8] = {'M', 'J', 'L', 'B', 'O', 'O', 'K', 'X'};
 constexpr char kEnd[8] = {'M', 'J', 'L', 'B', 'E', 'N', 'D', 'X'};
-constexpr quint64 kVersion = 2;
+constexpr quint64 kVersion = 3;
+// A recipe's row: its file's stamp (size, modification and change times, inode), its folder's
+// and its date's places in the header, then where its file's name, its name and its folded text
+// lie (place and length each), and where the name ends in the text.
+enum Row : size_t {
+    kSize,
+    kMtime,
+    kCtime,
+    kInode,
+    kFolder,
+    kDate,
+    kFileNameAt,
+    kFileNameLength,
+    kNameAt,
+    kNameLength,
+    kTextAt,
+    kTextLength,
+    kNameEnd,
+    kRowNumbers
+};
 constexpr size_t kWordsAlign = 64;
 constexpr size_t kBlock = 1 << 20;
 // Above this many entries, they are made in kParts parts side by side.
@@ -158,7 +181,7 @@ private:
 
 // Maps the index file open at `fd` and reads it, its hashes checked on the pool (none with
 // no pool: the caller wrote it just now); none when it does not hold.
-std::shared_ptr<const IndexFile> mapIndex(int fd, const QByteArray& dir, QThreadPool* pool)
+std::shared_ptr<IndexFile> mapIndex(int fd, const QByteArray& dir, QThreadPool* pool)
 {
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
@@ -208,87 +231,104 @@ std::shared_ptr<const IndexFile> mapIndex(int fd, const QByteArray& dir, QThread
     if (in.bytes(8) != std::string_view(kMagic, 8) || in.number() != kVersion)
         return nullptr;
     const quint64 count = in.number();
+    const quint64 wordsAt = in.number();
+    const quint64 wordsLength = in.number();
     if (in.bytes(in.number()) != std::string_view(dir.constData(), size_t(dir.size())) || !in.ok)
         return nullptr;
-    auto file = std::make_shared<IndexFile>();
-    if (count > length / 64)
+    if (count > length / (kRowNumbers * 8) || wordsAt > length || wordsLength != length - wordsAt)
         return nullptr;
-    // First where each entry starts and its folder, one after another, every bound checked;
-    // then the entries made from there side by side.
-    std::vector<const char*> starts(static_cast<size_t>(count));
-    std::vector<quint32> folderOf(static_cast<size_t>(count));
-    std::vector<quint32> dateOf(static_cast<size_t>(count));
-    std::unordered_map<std::string_view, quint32> folders;
-    std::unordered_map<std::string_view, quint32> dates; // held once each: dates repeat
-    std::vector<std::string_view> dateBytes;
-    for (quint64 i = 0; i < count && in.ok; ++i) {
-        starts[i] = in.p;
-        in.bytes(32); // the stamp
-        const std::string_view folder = in.bytes(in.number());
-        for (int field = 0; field < 2; ++field) // the file's name, the recipe's name
-            in.bytes(in.number());
-        const std::string_view date = in.bytes(in.number());
-        const auto [d, newDate] = dates.try_emplace(date, quint32(dateBytes.size()));
-        if (newDate)
-            dateBytes.push_back(date);
-        dateOf[i] = d->second;
-        const quint64 nameEnd = in.number();
-        const std::string_view text = in.bytes(in.number());
-        if (!in.ok || nameEnd > text.size())
-            return nullptr;
-        const auto [at, added] = folders.try_emplace(folder, quint32(file->folders.size()));
-        if (added) {
-            file->folders.emplace_back(folder.data(), qsizetype(folder.size()));
-            file->inFolder.emplace_back();
-        }
-        folderOf[i] = at->second;
-        file->inFolder[at->second].push_back(int(i));
-    }
+    auto file = std::make_shared<IndexFile>();
+    file->mapping = map;
+    // The folders and the dates, each once.
+    const auto names = [&](const auto& make) {
+        const quint64 n = in.number();
+        if (n > length / 8)
+            in.ok = false;
+        for (quint64 i = 0; i < n && in.ok; ++i)
+            make(in.bytes(in.number()));
+    };
+    names([&](std::string_view folder) {
+        file->folders.emplace_back(folder.data(), qsizetype(folder.size()));
+    });
+    std::vector<QString> dates;
+    names([&](std::string_view date) {
+        dates.push_back(QString::fromUtf8(date.data(), qsizetype(date.size())));
+    });
+    in.bytes((8 - quint64(in.p - start) % 8) % 8);
+    const std::string_view table = in.bytes(count * kRowNumbers * 8);
+    if (!in.ok)
+        return nullptr;
     checked.waitForFinished();
     if (!good)
         return nullptr;
-    std::vector<QString> dateTexts;
-    dateTexts.reserve(dateBytes.size());
-    for (const std::string_view date : dateBytes)
-        dateTexts.push_back(QString::fromUtf8(date.data(), qsizetype(date.size())));
+
+    // The rows are read side by side, every place within the file.
     file->entries.resize(size_t(count));
-    const auto make = [&](size_t i) {
-        Cursor at{starts[i], in.p};
+    std::vector<quint32> folderOf(static_cast<size_t>(count));
+    std::atomic<bool> rowsHold{true};
+    // What each part shares among its own entries: the mapping's holder, the folders' and the
+    // dates' bytes, each a copy of the part's own (so that parts side by side never count
+    // references on one shared counter).
+    struct Shared
+    {
+        std::shared_ptr<const void> keep;
+        std::vector<std::optional<QByteArray>> folders;
+        std::vector<std::optional<QString>> dates;
+    };
+    const auto make = [&](size_t i, Shared& shared) {
+        quint64 row[kRowNumbers];
+        std::memcpy(row, table.data() + i * sizeof row, sizeof row);
+        const auto within = [&](quint64 at, quint64 n) { return at <= length && n <= length - at; };
+        if (row[kFolder] >= file->folders.size() || row[kDate] >= dates.size() ||
+            !within(row[kFileNameAt], row[kFileNameLength]) ||
+            !within(row[kNameAt], row[kNameLength]) || !within(row[kTextAt], row[kTextLength]) ||
+            row[kNameEnd] > row[kTextLength]) {
+            rowsHold = false;
+            return;
+        }
         IndexEntry& e = file->entries[i];
-        e.stamp.size = qint64(at.number());
-        e.stamp.mtimeNs = qint64(at.number());
-        e.stamp.ctimeNs = qint64(at.number());
-        e.stamp.inode = at.number();
-        at.bytes(at.number()); // the folder, shared
-        const std::string_view fileName = at.bytes(at.number());
-        const std::string_view name = at.bytes(at.number());
-        at.bytes(at.number()); // the date, shared
-        e.folded.nameEnd = size_t(at.number());
-        e.folded.text = at.bytes(at.number());
-        e.folder = file->folders[folderOf[i]];
-        e.fileName = QByteArray(fileName.data(), qsizetype(fileName.size()));
-        e.name = QString::fromUtf8(name.data(), qsizetype(name.size()));
-        e.date = dateTexts[dateOf[i]];
-        e.folded.keep = map;
+        e.stamp.size = qint64(row[kSize]);
+        e.stamp.mtimeNs = qint64(row[kMtime]);
+        e.stamp.ctimeNs = qint64(row[kCtime]);
+        e.stamp.inode = row[kInode];
+        folderOf[i] = quint32(row[kFolder]);
+        std::optional<QByteArray>& folder = shared.folders[row[kFolder]];
+        if (!folder) {
+            const QByteArray& bytes = file->folders[row[kFolder]];
+            folder = QByteArray(bytes.constData(), bytes.size());
+        }
+        e.folder = *folder;
+        e.fileName = QByteArray(start + row[kFileNameAt], qsizetype(row[kFileNameLength]));
+        e.name = QString::fromUtf8(start + row[kNameAt], qsizetype(row[kNameLength]));
+        std::optional<QString>& date = shared.dates[row[kDate]];
+        if (!date)
+            date = QString(dates[row[kDate]].constData(), dates[row[kDate]].size());
+        e.date = *date;
+        e.folded.nameEnd = size_t(row[kNameEnd]);
+        e.folded.text = std::string_view(start + row[kTextAt], size_t(row[kTextLength]));
+        e.folded.keep = shared.keep;
         e.id = int(i);
+    };
+    const auto makePart = [&](size_t part, size_t parts) {
+        Shared shared{std::make_shared<std::shared_ptr<Mapping>>(map),
+                      std::vector<std::optional<QByteArray>>(file->folders.size()),
+                      std::vector<std::optional<QString>>(dates.size())};
+        for (size_t i = size_t(count) * part / parts; i < size_t(count) * (part + 1) / parts; ++i)
+            make(i, shared);
     };
     if (pool && count > kMakeApart) {
         std::vector<size_t> parts(kParts);
         std::iota(parts.begin(), parts.end(), size_t(0));
-        QtConcurrent::blockingMap(pool, parts, [&](size_t part) {
-            for (size_t i = size_t(count) * part / kParts; i < size_t(count) * (part + 1) / kParts;
-                 ++i)
-                make(i);
-        });
+        QtConcurrent::blockingMap(pool, parts, [&](size_t part) { makePart(part, kParts); });
     } else {
-        for (size_t i = 0; i < size_t(count); ++i)
-            make(i);
+        makePart(0, 1);
     }
-    const quint64 words = in.number();
-    in.bytes((kWordsAlign - quint64(in.p - start) % kWordsAlign) % kWordsAlign);
-    file->words = in.bytes(words);
-    if (!in.ok || in.p != in.end)
+    if (!rowsHold)
         return nullptr;
+    file->inFolder.resize(file->folders.size());
+    for (size_t i = 0; i < size_t(count); ++i)
+        file->inFolder[folderOf[i]].push_back(int(i));
+    file->words = std::string_view(start + wordsAt, size_t(wordsLength));
     return file;
 }
 
@@ -359,7 +399,7 @@ DiskIndex::~DiskIndex()
     ::close(lock_);
 }
 
-std::shared_ptr<const IndexFile> DiskIndex::read(QThreadPool& pool)
+std::shared_ptr<IndexFile> DiskIndex::read(QThreadPool& pool)
 {
     if (lock_ < 0)
         return nullptr;
@@ -371,7 +411,7 @@ std::shared_ptr<const IndexFile> DiskIndex::read(QThreadPool& pool)
     const int fd = ::open(inUse.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return nullptr;
-    std::shared_ptr<const IndexFile> file = mapIndex(fd, dir_, &pool);
+    std::shared_ptr<IndexFile> file = mapIndex(fd, dir_, &pool);
     ::close(fd);
     if (!file) {
         ::unlink(inUse.constData());
@@ -390,30 +430,84 @@ std::shared_ptr<const IndexFile> DiskIndex::write(const std::vector<IndexEntry>&
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC); // 0600
     if (fd < 0)
         return nullptr;
+    // Where everything goes is known before the first byte is written.
+    std::vector<QByteArray> names(recipes.size());
+    std::vector<QByteArray> folders, dates;
+    std::unordered_map<QByteArray, quint64> folderAt, dateAt;
+    std::vector<std::array<quint64, 2>> placeOf(recipes.size()); // folder and date
+    const auto placed = [](std::unordered_map<QByteArray, quint64>& at,
+                           std::vector<QByteArray>& all, const QByteArray& b) {
+        const auto [it, added] = at.try_emplace(b, quint64(all.size()));
+        if (added)
+            all.push_back(b);
+        return it->second;
+    };
+    quint64 header = 8 * 6 + quint64(dir_.size()) + 16;
+    for (size_t i = 0; i < recipes.size(); ++i) {
+        names[i] = recipes[i].name.toUtf8();
+        placeOf[i] = {placed(folderAt, folders, recipes[i].folder),
+                      placed(dateAt, dates, recipes[i].date.toUtf8())};
+    }
+    for (const auto* all : {&folders, &dates}) {
+        for (const QByteArray& b : *all)
+            header += 8 + quint64(b.size());
+    }
+    header += (8 - header % 8) % 8;
+    quint64 at = header + recipes.size() * kRowNumbers * 8;
+    std::vector<std::array<quint64, kRowNumbers>> rows(recipes.size());
+    for (size_t i = 0; i < recipes.size(); ++i) {
+        const IndexEntry& e = recipes[i];
+        auto& row = rows[i];
+        row[kSize] = quint64(e.stamp.size);
+        row[kMtime] = quint64(e.stamp.mtimeNs);
+        row[kCtime] = quint64(e.stamp.ctimeNs);
+        row[kInode] = e.stamp.inode;
+        row[kFolder] = placeOf[i][0];
+        row[kDate] = placeOf[i][1];
+        row[kFileNameAt] = at;
+        row[kFileNameLength] = quint64(e.fileName.size());
+        at += row[kFileNameLength];
+        row[kNameAt] = at;
+        row[kNameLength] = quint64(names[i].size());
+        at += row[kNameLength];
+    }
+    for (size_t i = 0; i < recipes.size(); ++i) {
+        rows[i][kTextAt] = at;
+        rows[i][kTextLength] = recipes[i].folded.text.size();
+        rows[i][kNameEnd] = recipes[i].folded.nameEnd;
+        at += rows[i][kTextLength];
+    }
+    const quint64 wordsAt = at + (kWordsAlign - at % kWordsAlign) % kWordsAlign;
+
     Writer out(fd);
     out.bytes(kMagic, 8);
     out.number(kVersion);
     out.number(recipes.size());
+    out.number(wordsAt);
+    out.number(words.size());
     out.number(quint64(dir_.size()));
     out.bytes(dir_);
-    for (const IndexEntry& e : recipes) {
-        if (stop)
-            break;
-        out.number(quint64(e.stamp.size));
-        out.number(quint64(e.stamp.mtimeNs));
-        out.number(quint64(e.stamp.ctimeNs));
-        out.number(e.stamp.inode);
-        for (const QByteArray& b : {e.folder, e.fileName, e.name.toUtf8(), e.date.toUtf8()}) {
+    for (const auto* all : {&folders, &dates}) {
+        out.number(all->size());
+        for (const QByteArray& b : *all) {
             out.number(quint64(b.size()));
             out.bytes(b);
         }
-        out.number(e.folded.nameEnd);
-        out.number(e.folded.text.size());
+    }
+    static constexpr char kPad[kWordsAlign] = {};
+    out.bytes(kPad, size_t(header - out.offset()));
+    for (const auto& row : rows)
+        out.bytes(reinterpret_cast<const char*>(row.data()), sizeof row);
+    for (size_t i = 0; i < recipes.size(); ++i) {
+        out.bytes(recipes[i].fileName);
+        out.bytes(names[i]);
+    }
+    for (const IndexEntry& e : recipes) {
+        if (stop)
+            break;
         out.bytes(e.folded.text.data(), e.folded.text.size());
     }
-    out.number(words.size());
-    static constexpr char kPad[kWordsAlign] = {};
-    out.bytes(kPad, (kWordsAlign - out.offset() % kWordsAlign) % kWordsAlign);
+    out.bytes(kPad, size_t(wordsAt - out.offset()));
     out.bytes(words.data(), words.size());
     std::shared_ptr<const IndexFile> file;
     if (!stop && out.finish()) {

@@ -42,6 +42,7 @@ struct IndexFile
     std::vector<QByteArray> folders;        // each folder named by the entries, once
     std::vector<std::vector<int>> inFolder; // by folder: the places of its entries
     std::string_view words; // what the search engine held (Index::saveWords), in the mapping
+    std::shared_ptr<const void> mapping; // holds the file mapped, as the entries' texts do
 };
 
 class DiskIndex
@@ -59,7 +60,8 @@ public:
     bool usable() const { return lock_ >= 0; }
 
     // The index written last, checked on the pool's threads; none when there is none that holds.
-    std::shared_ptr<const IndexFile> read(QThreadPool& pool);
+    // The caller may take the entries' parts away (the mapping stays while any text is held).
+    std::shared_ptr<IndexFile> read(QThreadPool& pool);
 
     // Writes an index of these recipes, in their order, with what the search engine held for
     // them under their places in that order as ids, and gives it back read; none when it cannot

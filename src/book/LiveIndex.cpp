@@ -47,15 +47,13 @@ LiveIndex::LiveIndex(const QString& programDir, QObject* parent)
             &LiveIndex::written);
     read_ = disk_->read(diskPool_);
     if (read_) {
-        // What the index knows of each folder, and its recipes made whole as the book holds
-        // them, the folders side by side.
+        // What the index knows of each folder, the folders side by side.
         std::vector<std::shared_ptr<KnownFiles>> known(read_->folders.size());
-        savedRecipes_.resize(read_->entries.size());
         std::vector<QByteArray> keys(read_->entries.size());
-        std::vector<size_t> folders(known.size());
-        std::iota(folders.begin(), folders.end(), size_t(0));
-        QtConcurrent::blockingMap(&diskPool_, folders, [&](size_t f) {
-            thread_local const category::CategoryOrder order;
+        std::vector<std::string_view> texts(read_->entries.size());
+        savedFolders_.resize(known.size());
+        std::iota(savedFolders_.begin(), savedFolders_.end(), size_t(0));
+        QtConcurrent::blockingMap(&diskPool_, savedFolders_, [&](size_t f) {
             auto files = std::make_shared<KnownFiles>();
             const std::vector<int>& in = read_->inFolder[f];
             files->reserve(qsizetype(in.size()));
@@ -64,19 +62,24 @@ LiveIndex::LiveIndex(const QString& programDir, QObject* parent)
             for (auto it = in.rbegin(); it != in.rend(); ++it) {
                 const IndexEntry& e = read_->entries[size_t(*it)];
                 files->insert(e.fileName, {e.stamp, *it});
-                savedRecipes_[size_t(*it)] = std::make_unique<Recipe>(makeRecipe(e, order));
                 keys[size_t(*it)] = fileKey(e.folder, e.fileName);
+                texts[size_t(*it)] = e.folded.text;
             }
             known[f] = std::move(files);
         });
         for (size_t f = 0; f < known.size(); ++f)
             onDisk_.insert(read_->folders[f], std::move(known[f]));
         // The search engine as it was saved: the recipes found unchanged need no indexing.
-        std::vector<std::string_view> texts;
-        texts.reserve(read_->entries.size());
-        for (const IndexEntry& e : read_->entries)
-            texts.push_back(e.folded.text);
-        index_.restore(read_->words, std::move(texts), std::move(keys), read_);
+        index_.restore(read_->words, std::move(texts), std::move(keys), read_->mapping);
+        // Its recipes made whole as the book holds them (the entries taken apart), while the
+        // folders are listed: the first listing that keeps some waits for them.
+        savedRecipes_.resize(read_->entries.size());
+        recipesMade_ = QtConcurrent::map(&diskPool_, savedFolders_, [this](size_t f) {
+            thread_local const category::CategoryOrder order;
+            for (int i : read_->inFolder[f])
+                savedRecipes_[size_t(i)] = std::make_unique<Recipe>(
+                    makeRecipe(std::move(read_->entries[size_t(i)]), order));
+        });
     }
     loadAll();
 }
@@ -85,6 +88,7 @@ LiveIndex::~LiveIndex()
 {
     // The readers stop before what they report to goes away; a write stops where it is.
     loader_.reset();
+    recipesMade_.waitForFinished();
     stopSaving_ = true;
     written_.waitForFinished();
 }
@@ -253,6 +257,7 @@ void LiveIndex::apply(const Loader::BatchPtr& batch)
             unsaved_ = true;
         // What the index on disk held has all been listed, or is gone.
         index_.dropUnclaimed();
+        recipesMade_.waitForFinished();
         read_.reset();
         savedRecipes_ = std::vector<std::unique_ptr<Recipe>>();
         onDisk_.clear();
@@ -403,6 +408,7 @@ void LiveIndex::apply(found::Kept& k, quint64 seq)
     // A kept recipe comes from its folder's first listing since the book opened: no look at its
     // file numbered lower can come after it (the folder was watched from that listing on), so
     // its number need not be remembered; only a later look taken in already wins over it.
+    recipesMade_.waitForFinished();
     int takenNow = 0;
     for (const int id : k.savedIds) {
         if (id < 0 || size_t(id) >= savedRecipes_.size() || !savedRecipes_[size_t(id)])

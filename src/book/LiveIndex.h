@@ -116,10 +116,12 @@ private:
 
     // The index on disk: read at opening, written anew when the loading ends with changes.
     std::unique_ptr<DiskIndex> disk_;
-    std::shared_ptr<const IndexFile> read_; // as read at opening, until the loading ends
+    std::shared_ptr<IndexFile> read_; // as read at opening, until the loading ends
     // The recipes read_ holds, made whole when it was read, by saved id: a listing that finds
     // a file unchanged hands its recipe over from here.
     std::vector<std::unique_ptr<Recipe>> savedRecipes_;
+    std::vector<size_t> savedFolders_; // read_'s folders, by place
+    QFuture<void> recipesMade_;        // savedRecipes_ being made, on diskPool_
     QHash<QByteArray, std::shared_ptr<KnownFiles>> onDisk_; // by folder, not yet listed
     bool unsaved_ = false;                                  // changes the disk does not hold
     int readFromFiles_ = 0;

@@ -67,6 +67,19 @@ Recipe makeRecipe(const IndexEntry& entry, const category::CategoryOrder& order)
     return r;
 }
 
+Recipe makeRecipe(IndexEntry&& entry, const category::CategoryOrder& order)
+{
+    Recipe r;
+    r.folder = std::move(entry.folder);
+    r.fileName = std::move(entry.fileName);
+    r.name = std::move(entry.name);
+    r.date = std::move(entry.date);
+    r.stamp = entry.stamp;
+    r.folded = std::move(entry.folded);
+    r.key = NameKey(order.sortKey(r.name));
+    return r;
+}
+
 Recipe makeRecipe(const QByteArray& folder, const QByteArray& fileName,
                   const recipe::RecipeFields& fields, const category::CategoryOrder& order)
 {

@@ -40,6 +40,8 @@ struct IndexEntry;
 
 // The book's entry for a recipe as the index on disk holds it.
 Recipe makeRecipe(const IndexEntry& entry, const category::CategoryOrder& order);
+// The same, taking the entry's parts.
+Recipe makeRecipe(IndexEntry&& entry, const category::CategoryOrder& order);
 
 // The book's entry for these fields, as if read from the file they are saved in.
 Recipe makeRecipe(const QByteArray& folder, const QByteArray& fileName,

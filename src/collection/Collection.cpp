@@ -157,13 +157,14 @@ QString Collection::duplicate(const QStringList& paths)
 }
 
 // To the trash, or deleted for good once the user agrees: false when the file stays.
-bool Collection::trashOne(const QString& path, Step* step, int* deleted)
+bool Collection::trashOne(const QString& path, Step* step, int* deleted, bool tell)
 {
     const Trashed trashed = moveToTrash(path);
     if (trashed.ok()) {
         *step = {path, trashed.inTrash};
         step->listed = listed(path);
-        emit removed(path);
+        if (tell)
+            emit removed(path);
         return true;
     }
     if (!trashed.noTrash) {
@@ -180,7 +181,8 @@ bool Collection::trashOne(const QString& path, Step* step, int* deleted)
         return false;
     }
     ++*deleted;
-    emit removed(path);
+    if (tell)
+        emit removed(path);
     return false;
 }
 
@@ -211,6 +213,11 @@ QString Collection::undo()
     std::optional<Entry> last = journal_.takeLast();
     if (!last)
         return QStringLiteral("Nothing to undo.");
+    if (last->kind == Kind::KeepOne) {
+        const int failures = undoKeepOne(*last);
+        return failures ? summary({}, failures, QStringLiteral("put back"))
+                        : QStringLiteral("Undo: both versions are back.");
+    }
     int done = 0;
     int failures = 0;
     int deleted = 0;
@@ -257,10 +264,11 @@ QString Collection::undo()
             }
             ++done;
             listAgain(*step, back.path);
+            emit putInPlace(back.path);
             break;
         }
         case Kind::KeepOne:
-            break; // each of its steps says what it did
+            break; // undone by undoKeepOne
         }
     }
     failures -= deleted; // a copy deleted for good is undone all the same
@@ -278,8 +286,7 @@ QString Collection::undo()
         return summary(QStringLiteral("Undo: %1 back from the trash.").arg(recipes(done)), failures,
                        QStringLiteral("put back"));
     case Kind::KeepOne:
-        return failures ? summary({}, failures, QStringLiteral("put back"))
-                        : QStringLiteral("Undo: both versions are back.");
+        break;
     }
     return {};
 }

@@ -6,7 +6,8 @@
 //
 // Windows that show a recipe follow its file through the signals: `moved` for a file now at
 // another path, `removed` for one that is gone (to the trash or for good), `renamedInside` for
-// one whose recipe has a new name.
+// one whose recipe has a new name, `putInPlace` for a file put under a name again (a version
+// kept under its file's name, a file back from the trash).
 
 #include "collection/Journal.h"
 
@@ -60,10 +61,17 @@ signals:
     void removed(const QString& path);
     // The recipe in the file at `path` was given the name `name`.
     void renamedInside(const QString& path, const QString& name);
+    // A file was put at `path`: the version of a recipe kept under its file's name, or a file
+    // back from the trash.
+    void putInPlace(const QString& path);
 
 private:
     void failed(const QString& path, const QString& what, int error);
-    bool trashOne(const QString& path, Step* step, int* deleted);
+    // `tell`: whether `removed` says that the file is gone (not when another version takes its
+    // name at once).
+    bool trashOne(const QString& path, Step* step, int* deleted, bool tell = true);
+    // Undoes a KeepOne: how many of its files could not be put back.
+    int undoKeepOne(const Entry& entry);
     // Whether the file is listed among the recipes kept anywhere; it is listed again when it
     // comes back there.
     bool listed(const QString& path) const;

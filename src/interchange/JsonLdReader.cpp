@@ -1,5 +1,6 @@
 #include "interchange/JsonLdReader.h"
 
+#include "interchange/HtmlEntities.h"
 #include "interchange/ImportText.h"
 
 #include <QJsonArray>
@@ -14,18 +15,25 @@ const QString kCrLf = QStringLiteral("\r\n");
 // The date field holds what the user could type there.
 constexpr qsizetype kDateChars = 25;
 
+// A string's text as the page it came from shows it: pages and the tools that make their data
+// write references ("&amp;") in their texts.
+QString stringOf(const QJsonValue& v)
+{
+    return decodeEntities(v.toString());
+}
+
 // A value's text: a string, a number, or the "name" (or "text", "@value") of an object.
 QString textOf(const QJsonValue& v)
 {
     if (v.isString())
-        return v.toString();
+        return stringOf(v);
     if (v.isDouble())
         return QString::number(v.toDouble());
     if (v.isObject()) {
         const QJsonObject o = v.toObject();
         for (const char* key : {"name", "text", "@value"}) {
             if (o.value(QLatin1String(key)).isString())
-                return o.value(QLatin1String(key)).toString();
+                return stringOf(o.value(QLatin1String(key)));
         }
     }
     if (v.isArray() && !v.toArray().isEmpty())
@@ -93,21 +101,21 @@ void instructions(const QJsonValue& v, QStringList& out, int depth)
     if (depth > 8)
         return;
     if (v.isString()) {
-        out << linesOf(v.toString());
+        out << linesOf(stringOf(v));
     } else if (v.isArray()) {
         for (const QJsonValue& e : v.toArray())
             instructions(e, out, depth + 1);
     } else if (v.isObject()) {
         const QJsonObject o = v.toObject();
         if (typed(o, u"HowToSection") || o.contains(QLatin1String("itemListElement"))) {
-            const QString name = oneLine(o.value(QLatin1String("name")).toString());
+            const QString name = oneLine(stringOf(o.value(QLatin1String("name"))));
             if (!name.isEmpty())
                 out << name;
             instructions(o.value(QLatin1String("itemListElement")), out, depth + 1);
         } else if (o.value(QLatin1String("text")).isString()) {
-            out << linesOf(o.value(QLatin1String("text")).toString());
+            out << linesOf(stringOf(o.value(QLatin1String("text"))));
         } else if (o.value(QLatin1String("name")).isString()) {
-            out << linesOf(o.value(QLatin1String("name")).toString());
+            out << linesOf(stringOf(o.value(QLatin1String("name"))));
         }
     }
 }
@@ -150,7 +158,7 @@ ImportedRecipe recipeOf(const QJsonObject& o, const QString& address)
     }
     for (const auto& [key, label] : {std::pair{"prepTime", "Prep"}, std::pair{"cookTime", "Cook"},
                                      std::pair{"totalTime", "Total"}}) {
-        const QString d = duration(o.value(QLatin1String(key)).toString());
+        const QString d = duration(stringOf(o.value(QLatin1String(key))));
         if (!d.isEmpty())
             directions << QLatin1String(label) + QLatin1Char(' ') + d;
     }
@@ -161,7 +169,7 @@ ImportedRecipe recipeOf(const QJsonObject& o, const QString& address)
     QStringList from = textsOf(o.value(QLatin1String("author")));
     if (from.isEmpty())
         from = textsOf(o.value(QLatin1String("publisher")));
-    const QString url = oneLine(o.value(QLatin1String("url")).toString());
+    const QString url = oneLine(stringOf(o.value(QLatin1String("url"))));
     if (!address.isEmpty())
         from << address;
     else if (!url.isEmpty())

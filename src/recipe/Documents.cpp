@@ -128,6 +128,7 @@ void Documents::forget(TMDIChild* window)
 {
     if (!windows_.removeOne(window))
         return;
+    gone_.remove(window);
     watch_->forget(window);
     activation_.removeOne(window);
     emit windowsChanged();
@@ -263,6 +264,7 @@ void Documents::fileGone(const QString& path)
 {
     const QList<TMDIChild*> bound = boundTo(path);
     for (TMDIChild* window : bound) {
+        gone_.insert(window, {window->Label6, window->chngd});
         watch_->forget(window);
         window->Tag = 0;
         window->Label6.clear();
@@ -272,6 +274,43 @@ void Documents::fileGone(const QString& path)
         emit told(QStringLiteral("The file of \"%1\" is gone; its window keeps the recipe as "
                                  "an unsaved one.")
                       .arg(bound.first()->caption()));
+}
+
+void Documents::filePutInPlace(const QString& path)
+{
+    for (TMDIChild* window : boundTo(path))
+        watch_->lookNow(window);
+    const QString clean = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    for (TMDIChild* window : std::as_const(windows_)) {
+        const auto gone = gone_.constFind(window);
+        if (gone == gone_.cend() || window->Tag != 0 ||
+            QDir::cleanPath(QDir::current().absoluteFilePath(gone->path)) != clean)
+            continue;
+        // Only the recipe the window last read or wrote: any other is no file of this window's.
+        const auto file = platform::RegularFile::open(path);
+        RecipeFields fields;
+        watch::DiskStamp stamp;
+        try {
+            if (!file || readRecipe(file->descriptor(), fields) != ReadOutcome::Loaded)
+                continue;
+            stamp = watch::stampOf(*file);
+        } catch (const platform::IoError&) {
+            continue;
+        }
+        const RecipeFields known{.date = window->Edit11,
+                                 .name = window->Edit22,
+                                 .ingredients = window->Memo11,
+                                 .directions = window->Memo22,
+                                 .from = window->Edit33};
+        if (fields != known)
+            continue;
+        window->Tag = 1;
+        window->Label6 = gone->path;
+        window->chngd = gone->chngd;
+        gone_.erase(gone);
+        watch_->remember(window, stamp);
+        emit told(QStringLiteral("\"%1\" is kept in %2 again.").arg(window->caption(), path));
+    }
 }
 
 std::optional<watch::DiskStamp> Documents::knownStamp(TMDIChild* window) const

@@ -14,6 +14,7 @@
 #include "recipe/watch/DiskStamp.h"
 #include "spelling/Speller.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -80,6 +81,12 @@ public:
     // asks for a name. `told` says which.
     void fileMoved(const QString& from, const QString& to);
     void fileGone(const QString& path);
+    // A file was put at `path` by a command (a version kept under its file's name, a file back
+    // from the trash). Each window bound to that name takes what the file holds now as a change
+    // on disk: shown, or kept beside the user's typing with Reload. A window whose file went
+    // from that name edits it there again when the file holds what the window last read or
+    // wrote of it, its typing since then still unsaved.
+    void filePutInPlace(const QString& path);
     // What the window knows of its file as it last read or wrote it (none when it never did),
     // and the same taken from elsewhere: a recovered recipe's file as the window it was typed in
     // knew it, so that its Save asks only when the file changed since.
@@ -124,6 +131,13 @@ private:
     QMdiArea& area_;
     platform::Dialogs& dialogs_;
     spelling::Speller speller_;
+    // The windows whose file is gone: its path, and whether the window counted as changed then.
+    struct Gone
+    {
+        QString path;
+        int chngd = 0;
+    };
+    QHash<TMDIChild*, Gone> gone_;
     QList<TMDIChild*> windows_;    // creation order
     QList<TMDIChild*> activation_; // most recent first
     watch::DiskWatch* watch_;      // a child of this object

@@ -116,8 +116,9 @@ void RecoverWindow::recover()
 void RecoverWindow::discard()
 {
     const QList<int> rows = chosen();
-    if (rows.isEmpty() || dialogs_.message(platform::BoxKind::Confirm, kDiscardQuestion,
-                                           platform::Buttons::YesNo) != platform::Answer::Yes)
+    if (rows.isEmpty() ||
+        dialogs_.message(platform::BoxKind::Confirm, kDiscardQuestion,
+                         platform::Buttons::YesNoDefaultNo) != platform::Answer::Yes)
         return;
     QList<int> done;
     platform::runCommand(dialogs_, [&] {

@@ -327,6 +327,39 @@ private slots:
         QTRY_VERIFY(book.categoryRows().contains("Salads|2"));
         QCOMPARE(book.categoryRows().first(), QStringLiteral("All recipes|4"));
     }
+
+    // A conflict copy paired with its file stands in that file's row, so the counts are of the
+    // rows: one for both. A copy whose file is not there is a row of its own, and one whose file
+    // goes becomes one.
+    void aConflictCopyCountsInItsFilesRow()
+    {
+        MainFixture m([](TestProgramDir& d) {
+            smallBook(d);
+            saveRecipe(d.file("Soups/leek.sync-conflict-20261225-101500-ABCDEF2.txt"), "Leek soup",
+                       "Boil the leeks longer");
+            saveRecipe(d.file("Soups/barley (conflicted copy 2026-12-24 080000).txt"), "Barley");
+            saveRecipe(d.file("tea (conflicted copy 2026-12-24 080000).txt"), "Tea", "Steep");
+        });
+        BookView book = openBook(m);
+        QVERIFY(book.window);
+        QTRY_COMPARE(book.categoryRows(),
+                     QStringList({"All recipes|5", "Desserts|1", "Empty|0", "Soups|3"}));
+        QCOMPARE(book.recipeRows().size(), 5);
+        book.choose("Soups");
+        QCOMPARE(book.recipeRows(),
+                 QStringList({"Barley|Soups|", "Leek soup (conflict)|Soups|", "Pörkölt|Soups|"}));
+
+        QVERIFY(QFile::remove(m.dir.file("Soups/leek.txt")));
+        QTRY_COMPARE(book.recipeRows(),
+                     QStringList({"Barley|Soups|", "Leek soup|Soups|", "Pörkölt|Soups|"}));
+        QCOMPARE(book.categoryRows(),
+                 QStringList({"All recipes|5", "Desserts|1", "Empty|0", "Soups|3"}));
+        saveRecipe(m.dir.file("Soups/barley.txt"), "Barley", "Soak overnight");
+        QTRY_COMPARE(book.recipeRows(), QStringList({"Barley (conflict)|Soups|", "Leek soup|Soups|",
+                                                     "Pörkölt|Soups|"}));
+        QCOMPARE(book.categoryRows(),
+                 QStringList({"All recipes|5", "Desserts|1", "Empty|0", "Soups|3"}));
+    }
 };
 
 QTEST_MAIN(TestBookWindow)

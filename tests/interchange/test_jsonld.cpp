@@ -4,6 +4,7 @@
 
 #include "Imported.h"
 
+#include "interchange/HtmlReader.h"
 #include "interchange/JsonLdReader.h"
 
 using interchange::ImportedRecipe;
@@ -102,6 +103,27 @@ const QStringList kSectionsExpected =
               "Slice the apples.", "Bake 45 minutes."},
              "Pie Weekly");
 
+// Texts as a page's tools write them, with HTML's character references: named, numeric, an old
+// name without its ";", one written twice over; and an ampersand, a name and markup that are no
+// reference.
+const QByteArray kReferences =
+    "{\"@type\": \"Recipe\", \"name\": \"Mac &amp; Cheese\",\n"
+    " \"author\": {\"@type\": \"Person\", \"name\": \"Ren&eacute;e O&#39;Brien\"},\n"
+    " \"url\": \"https://example.org/?a=1&amp;b=2\",\n"
+    " \"recipeCategory\": \"Sides &amp; sauces\",\n"
+    " \"description\": \"Grandma&#x27;s &quot;best&quot;&#8230;\",\n"
+    " \"recipeIngredient\": [\"1 &frac12; cups macaroni\", \"salt &amp pepper\",\n"
+    "   \"cheddar & milk\", \"&foo; stays\", \"&amp;amp; once\", \"&lt;b&gt; as text\"],\n"
+    " \"recipeInstructions\": [{\"@type\": \"HowToStep\", \"text\": \"Boil.&#10;Drain "
+    "<i>well</i>.\"}]}";
+
+const QStringList kReferencesShown =
+    expected("", "Mac & Cheese",
+             {u8text(u8"1 ½ cups macaroni"), "salt & pepper", "cheddar & milk", "&foo; stays",
+              "&amp; once", "<b> as text"},
+             {u8text(u8"Grandma's \"best\"…"), "Boil.", "Drain <i>well</i>."},
+             u8text(u8"Renée O'Brien, https://example.org/?a=1&b=2"), {"Sides & sauces"});
+
 } // namespace
 
 class TestJsonLd : public QObject
@@ -134,6 +156,8 @@ private slots:
             << QString()
             << QList<QStringList>{
                    expected("", u8text(u8"Tab andbell é"), {"ab", u8text(u8"🍰 cake")}, {}, "")};
+        QTest::newRow("HTML's character references, as a browser shows them")
+            << kReferences << QString() << QList<QStringList>{kReferencesShown};
     }
 
     void everyShapeGivesItsFields()
@@ -145,6 +169,26 @@ private slots:
         QCOMPARE(r.failure, QString());
         QCOMPARE(r.skipped, QStringList());
         QCOMPARE(r.recipes, recipes);
+    }
+
+    // A page's JSON-LD is read as a file's: its references show as the page shows them.
+    void referencesInAPage()
+    {
+        const QByteArray page = "<!DOCTYPE html>\n<html><head><title>Mac &amp; Cheese</title>\n"
+                                "<script type=\"application/ld+json\">" +
+                                kReferences + "</script></head><body></body></html>\n";
+        QList<QStringList> recipes;
+        const auto s = interchange::readHtml(
+            page,
+            [&](ImportedRecipe&& r) {
+                recipes << shown(r);
+                return true;
+            },
+            {}, QStringLiteral("https://example.org/mac"));
+        QVERIFY(!s.failure);
+        QStringList fromPage = kReferencesShown;
+        fromPage[4] = u8text(u8"from=Renée O'Brien, https://example.org/mac");
+        QCOMPARE(recipes, QList<QStringList>{fromPage});
     }
 
     void brokenJsonIsNamed_data()

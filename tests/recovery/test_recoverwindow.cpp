@@ -6,6 +6,7 @@
 #include "Fixture.h"
 #include "RecoveryTests.h"
 
+#include "platform/QtDialogs.h"
 #include "platform/RegularFile.h"
 #include "recipe/RecipeFile.h"
 #include "recipe/watch/DiskStamp.h"
@@ -15,6 +16,7 @@
 
 #include <QDateTime>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -211,6 +213,45 @@ private slots:
         QCOMPARE(rowsOf(fx.form->recoverWindow()).size(), 1);
         QCOMPARE(readBytes(mint), kOldMint);
         fx.form->recoverWindow()->close();
+    }
+
+    // The real question: Enter at it answers No, so a stray Enter throws nothing away; only Yes
+    // discards.
+    void enterAtTheDiscardQuestionKeepsThem()
+    {
+        TestProgramDir dir;
+        leaveTwo(dir);
+        platform::QtDialogs dialogs;
+        TMainForm form(dialogs);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.offerRecovery();
+        recovery::RecoverWindow* w = form.recoverWindow();
+        QVERIFY(w);
+        QString text, defaultButton;
+        auto enter = [&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            text = box->text();
+            defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box,
+                            Qt::Key_Return);
+        };
+        whenModal(enter);
+        click(w, "DiscardButton");
+        QCOMPARE(text, kDiscardQuestion.mid(QStringLiteral("Confirm: ").size()));
+        QCOMPARE(defaultButton, QStringLiteral("&No"));
+        QCOMPARE(rowsOf(w).size(), 2);
+        QCOMPARE(recoveryFiles(recoveryFolder(dir)).size(), 2);
+
+        whenModal([](QWidget* modal) {
+            qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Yes)->click();
+        });
+        click(w, "DiscardButton");
+        QTRY_VERIFY(!form.recoverWindow());
+        QCOMPARE(recoveryFiles(recoveryFolder(dir)).size(), 0);
+        form.close();
     }
 
     // Ten windows at most: the recipes beyond stay in the list, for a later Recover.

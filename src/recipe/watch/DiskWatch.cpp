@@ -149,6 +149,12 @@ void DiskWatch::rewatch()
     }
 }
 
+void DiskWatch::lookNow(TMDIChild* window)
+{
+    check(window, true);
+    rewatch();
+}
+
 void DiskWatch::lookAll(bool sure)
 {
     bool doubt = false;
@@ -173,6 +179,11 @@ bool DiskWatch::check(TMDIChild* window, bool sure, bool afterMove)
     switch (seen.change) {
     case Change::None:
         it->stamp = seen.now;
+        // The file holds again what the window knew of it: the change the bar told of is gone.
+        if (it->told) {
+            it->told = false;
+            hideBar(*it);
+        }
         return true;
     case Change::Unread:
     case Change::Unknown:

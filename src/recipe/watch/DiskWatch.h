@@ -47,6 +47,9 @@ public:
     std::optional<DiskStamp> known(TMDIChild* window) const;
     // The files the windows are bound to are watched, under the names they have now.
     void rewatch();
+    // Looks at the window's file now, as after a change the file system reported: one of the
+    // program's own commands put another file under its name.
+    void lookNow(TMDIChild* window);
 
     // Whether the window's file was changed by another program since the window read or wrote
     // it, looked at now; a file renamed meanwhile is followed first. A window bound to a file
