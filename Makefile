@@ -3,6 +3,14 @@ BUILD_DIR ?= build
 SANITIZE_DIR ?= build-asan
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Tests run side by side, twice as many as there are build jobs: most of a test's time goes to
+# waiting (for a display, a server, the program's windows, a child process), not to the cores.
+TEST_JOBS ?= $(shell expr 2 \* $(JOBS))
+
+# A new build folder is made for Ninja (scripts/install-deps installs it): it starts each compile
+# as soon as what that file needs is there, across targets, and checks a build with nothing to do
+# in a moment. A build folder made before keeps the generator it was made with.
+export CMAKE_GENERATOR ?= Ninja
 
 PREFIX ?= /usr/local
 
@@ -36,7 +44,7 @@ deb: configure
 	@scripts/check-package $(BUILD_DIR)/package/marjolet_*.deb
 
 test: build
-	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(TEST_JOBS) --timeout 600
 
 # The whole test suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer in a
 # build folder of its own; any report, a leak included, fails the test it comes from. The
@@ -52,7 +60,7 @@ check-sanitizers: deps
 	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_COMPILER=g++ -DMARJOLET_SANITIZE=ON
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
-	@cd $(SANITIZE_DIR) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS) --timeout 600
+	@cd $(SANITIZE_DIR) && $(SANITIZE_ENV) ctest --output-on-failure -j $(TEST_JOBS) --timeout 600
 
 bench: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks

@@ -38,6 +38,40 @@ if(MARJOLET_PCH)
     marjolet_pch_target(marjolet_pch LIBS Qt6::Widgets Qt6::PrintSupport Qt6::Network)
 endif()
 
+# marjolet_moc_file_without_pch(TARGET): the file AUTOMOC makes to compile the moc code of a
+# target's headers is compiled without the precompiled header. A test keeps its moc code in its
+# own source (it includes its .moc), so for most tests that file is empty, and loading the
+# header, some 300 MB, was the whole of its compile: a second a test. Where a test's header does
+# need moc, the file includes that header and what it includes, as any source does without it.
+function(marjolet_moc_file_without_pch target)
+    get_target_property(dir ${target} BINARY_DIR)
+    set_source_files_properties(${dir}/${target}_autogen/mocs_compilation.cpp
+        TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
+# marjolet_use_test_pch_under(DIR): every program and library made in DIR and the folders below
+# it that reuses no precompiled header yet (the tests' helper programs and support libraries)
+# reuses the tests' one, as the tests do.
+function(marjolet_use_test_pch_under dir)
+    if(NOT MARJOLET_PCH)
+        return()
+    endif()
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+        get_target_property(own ${target} PRECOMPILE_HEADERS)
+        if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|OBJECT_LIBRARY)$" AND NOT reused AND NOT own)
+            marjolet_use_pch(${target} marjolet_test_pch)
+            marjolet_moc_file_without_pch(${target})
+        endif()
+    endforeach()
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(subdir IN LISTS subdirs)
+        marjolet_use_test_pch_under(${subdir})
+    endforeach()
+endfunction()
+
 # marjolet_library(NAME SOURCES ... LIBS ...): the static library of one folder of src/.
 function(marjolet_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -57,6 +91,7 @@ function(marjolet_test name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE marjolet_testsupport Qt6::Test ${ARG_LIBS})
     marjolet_use_pch(${name} marjolet_test_pch)
+    marjolet_moc_file_without_pch(${name})
     add_test(NAME ${name} COMMAND ${name})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)

@@ -8,12 +8,15 @@
 //    against 50 ms, with 16 ms (a frame) as the baseline;
 //  - the first opening (no index on disk) against grep -rl, and an opening with the index
 //    present against rg -l -i, over the same tree, best and worst of the rounds;
-//  - the anonymous resident memory the open book adds (the page cache is not the book's), and
-//    the index on disk, each against the text's size.
+//  - the anonymous resident memory the open book adds (the page cache is not the book's), with
+//    the index present and after a first opening, and the index on disk, each against the
+//    text's size; the anonymous resident memory once the book has closed, against what it was
+//    before the book opened (within 10 MB is the target).
 // `bench_million [recipes [rounds]]` takes another size (say 100000, to try it quickly) and
 // another number of openings (three unless told); `bench_million FOLDER [rounds]` opens a book
-// made before (for a profiler; it is left as it is), or makes one of 1,000,000 recipes in FOLDER
-// first when FOLDER is empty; MARJOLET_BENCH_SMALL=1 leaves it all out.
+// made before (for a profiler; it is left as it is), or makes one in FOLDER first when FOLDER is
+// empty (`bench_million FOLDER rounds recipes`: of that size; 1,000,000 unless told);
+// MARJOLET_BENCH_SMALL=1 leaves it all out.
 
 #include "../support/BookTree.h"
 #include "BookBench.h"
@@ -174,7 +177,9 @@ int main(int argc, char** argv)
     const QString made = argc > 1 && QFileInfo(QString::fromLocal8Bit(argv[1])).isDir()
                              ? QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath()
                              : QString();
-    int recipes = argc > 1 && made.isEmpty() ? std::max(atoi(argv[1]), kRounds * 12) : 1000000;
+    int recipes = argc > 1 && made.isEmpty() ? std::max(atoi(argv[1]), kRounds * 12)
+                  : argc > 3                 ? std::max(atoi(argv[3]), kRounds * 12)
+                                             : 1000000;
     const int rounds = argc > 2 ? std::max(atoi(argv[2]), 1) : 3;
     if (qEnvironmentVariableIsSet("MARJOLET_BENCH_SMALL")) {
         std::fprintf(stderr, "bench_million: left out (MARJOLET_BENCH_SMALL)\n");
@@ -245,12 +250,23 @@ int main(int argc, char** argv)
     const qint64 indexBytes = QFileInfo(book::DiskIndex::pathFor(root)).size();
     std::printf("BENCH book: index on disk KiB at %d vs text KiB|%lld|%lld|-\n", recipes,
                 (long long)(indexBytes / 1024), (long long)(textBytes / 1024));
-    const Memory memory = memoryOf(root);
+    // Each in a process of its own: the index present, then a first opening (the index removed
+    // before it), which holds and frees the most.
+    const Memory kept = memoryOf(root);
+    QDir(cache.path() + QStringLiteral("/marjolet")).removeRecursively();
+    const Memory first = memoryOf(root);
     std::printf("BENCH book: anonymous memory KiB of the open book at %d, index present, vs text "
                 "KiB|%lld|%lld|-\n",
-                recipes, (long long)(memory.open - memory.before), (long long)(textBytes / 1024));
-    std::printf("BENCH book: anonymous memory KiB after closing the book at %d vs before opening "
-                "(target: within 10 MB)|%lld|%lld|-\n",
-                recipes, (long long)memory.closed, (long long)memory.before);
+                recipes, (long long)(kept.open - kept.before), (long long)(textBytes / 1024));
+    std::printf("BENCH book: anonymous memory KiB of the open book at %d after a first opening "
+                "(index written), vs text KiB|%lld|%lld|-\n",
+                recipes, (long long)(first.open - first.before), (long long)(textBytes / 1024));
+    std::printf("BENCH book: anonymous memory KiB after closing the book at %d (a first opening) "
+                "vs before opening (target: within 10 MB)|%lld|%lld|-\n",
+                recipes, (long long)first.closed, (long long)first.before);
+    std::fprintf(stderr,
+                 "book: anonymous memory after closing the book at %d, index present: "
+                 "%lld KiB, %lld before\n",
+                 recipes, (long long)kept.closed, (long long)kept.before);
     return 0;
 }

@@ -43,8 +43,7 @@ LiveIndex::LiveIndex(const QString& programDir, QObject* parent)
     save_.setSingleShot(true);
     connect(&save_, &QTimer::timeout, this, &LiveIndex::save);
     // The watcher tells on this thread once the worker has written the file.
-    connect(&written_, &QFutureWatcher<std::shared_ptr<const IndexFile>>::finished, this,
-            &LiveIndex::written);
+    connect(&written_, &QFutureWatcher<void>::finished, this, &LiveIndex::written);
     read_ = disk_->read(diskPool_);
     if (read_) {
         // What the index knows of each folder, the folders side by side.
@@ -117,13 +116,15 @@ void LiveIndex::save()
     }
     savingWords_ = index_.saveWords(
         [&](int id) { return size_t(id) < place.size() ? place[size_t(id)] : -1; });
+    // The file goes to writtenFile_, not into the future: a future keeps its result until it is
+    // replaced, and the file's entries (hundreds of megabytes at a million recipes) would stay.
     written_.setFuture(QtConcurrent::run(
-        &diskPool_, [this] { return disk_->write(saving_, savingWords_, stopSaving_); }));
+        &diskPool_, [this] { writtenFile_ = disk_->write(saving_, savingWords_, stopSaving_); }));
 }
 
 void LiveIndex::written()
 {
-    const std::shared_ptr<const IndexFile> file = written_.result();
+    const std::shared_ptr<const IndexFile> file = std::move(writtenFile_);
     if (file) {
         // The texts are in the file now: what the book held of its own goes.
         for (size_t i = 0; i < saving_.size(); ++i) {
@@ -131,8 +132,9 @@ void LiveIndex::written()
             index_.moveText(fileKey(e.folder, e.fileName), e.folded.keep, file->entries[i].folded);
         }
     }
-    saving_.clear();
-    savingWords_ = std::string();
+    // Swapped with empty ones: clear() and assigning an empty string keep what they had reserved.
+    std::vector<IndexEntry>().swap(saving_);
+    std::string().swap(savingWords_);
     // The texts the book read itself, and what it wrote, go back to the system.
     platform::heap::giveBackSoon();
     if (unsaved_ && upToDate_)

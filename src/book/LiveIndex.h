@@ -130,7 +130,8 @@ private:
     std::atomic<bool> stopSaving_{false};
     std::vector<IndexEntry> saving_; // what is being written
     std::string savingWords_;        // and what the search engine held for it
-    QFutureWatcher<std::shared_ptr<const IndexFile>> written_;
+    QFutureWatcher<void> written_;
+    std::shared_ptr<const IndexFile> writtenFile_; // set by the write, taken when it has ended
     QThreadPool diskPool_;
     int delivered_ = 0; // jobs whose findings are in
     int base_ = 0;      // delivered_ when the loading last ended

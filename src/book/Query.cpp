@@ -1,6 +1,7 @@
 #include "book/Query.h"
 
 #include "book/Fold.h"
+#include "book/TextBlocks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -69,8 +70,8 @@ namespace {
 template <typename Field, typename Fold>
 FoldedRecipe foldFields(const Field& name, std::initializer_list<const Field*> rest, Fold fold)
 {
-    // Folded into room each thread keeps, then copied once at its own size: the text is kept
-    // until the index on disk holds it.
+    // Folded into room each thread keeps, then copied once beside the other texts the thread
+    // made: the text is kept until the index on disk holds it.
     thread_local std::string scratch;
     scratch.clear();
     fold(scratch, name);
@@ -81,9 +82,9 @@ FoldedRecipe foldFields(const Field& name, std::initializer_list<const Field*> r
         fold(scratch, *field);
         scratch += '\0';
     }
-    auto own = std::make_shared<const std::string>(scratch);
-    r.text = *own;
-    r.keep = std::move(own);
+    PlacedText placed = placeText(scratch);
+    r.text = placed.text;
+    r.keep = std::move(placed.keep);
     return r;
 }
 

@@ -4,6 +4,7 @@
 #include "book/FolderTable.h"
 #include "book/NameOrder.h"
 #include "book/RecipeStore.h"
+#include "book/TextBlocks.h"
 
 #include <QThreadPool>
 
@@ -11,6 +12,9 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <string>
+#include <thread>
+#include <vector>
 
 using Renames = QList<QPair<int, QString>>; // ids and their new names
 
@@ -170,6 +174,53 @@ private slots:
 
     // The order as names come, change and go, in small batches and in one large one sorted in
     // parts side by side.
+    // Texts placed side by side by several threads at once, of every size up to more than a
+    // block holds: each keeps its own bytes while the others are placed and let go. A block
+    // that no text holds any more is gone, and one that a text holds stays.
+    void textBlocks()
+    {
+        constexpr int kThreads = 4, kTexts = 3000;
+        const auto textOf = [](int thread, int i) {
+            const size_t size = i % 97 == 0 ? 200 * 1024 + size_t(i) : size_t(i * 7919 % 2100);
+            std::string text(size, char('a' + (thread * 7 + i) % 26));
+            if (!text.empty())
+                text.back() = char('0' + thread);
+            return text;
+        };
+        std::vector<std::vector<book::PlacedText>> placed(kThreads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < kTexts; ++i) {
+                    placed[size_t(t)].push_back(book::placeText(textOf(t, i)));
+                    if (i % 3 ==
+                        0) // some let go at once, as a recipe read again lets go of its old text
+                        placed[size_t(t)].back() = {};
+                }
+            });
+        }
+        for (std::thread& t : threads)
+            t.join();
+        for (int t = 0; t < kThreads; ++t) {
+            for (int i = 0; i < kTexts; ++i) {
+                const book::PlacedText& p = placed[size_t(t)][size_t(i)];
+                if (i % 3 != 0 && p.text != textOf(t, i))
+                    QFAIL(qPrintable(QStringLiteral("thread %1, text %2 changed").arg(t).arg(i)));
+            }
+        }
+        placed.clear();
+        // On a thread that goes on (the user interface's), the block goes with its last text.
+        book::PlacedText first = book::placeText("apple"), second = book::placeText("pie");
+        QCOMPARE(first.text, std::string_view("apple"));
+        QCOMPARE(second.text, std::string_view("pie"));
+        const std::weak_ptr<const void> block = second.keep;
+        first = {};
+        QVERIFY(!block.expired());
+        QCOMPARE(second.text, std::string_view("pie"));
+        second = {};
+        QVERIFY(block.expired());
+    }
+
     void nameOrder()
     {
         std::vector<QString> names = {"Minestrone", "Borscht", "Gazpacho", "Avgolemono"};
