@@ -448,8 +448,9 @@ public:
                                                       endOffset);
     }
 
-    // Measured from the caret, which the field places: the text before the character and
-    // before the caret differ by what lies between them.
+    // Measured from the caret, which the field places (in the middle of the rectangle it gives
+    // for the caret): the text before the character and before the caret differ by what lies
+    // between them.
     QRect characterRect(int offset) const override
     {
         const QString ch = text(offset, offset + 1);
@@ -458,7 +459,8 @@ public:
         const QFontMetrics metrics = field()->fontMetrics();
         const QString all = field()->text();
         const QRect caret = field()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        const int x = caret.left() + metrics.horizontalAdvance(all.left(offset)) -
+        const int x = (caret.left() + caret.right() + 1) / 2 +
+                      metrics.horizontalAdvance(all.left(offset)) -
                       metrics.horizontalAdvance(all.left(field()->cursorPosition()));
         QRect r(x, caret.top(), metrics.horizontalAdvance(ch), metrics.height());
         r.moveTopLeft(field()->mapToGlobal(r.topLeft()));

@@ -7,6 +7,7 @@
 
 #include "book/Query.h"
 #include "book/engine/Engine.h"
+#include "book/engine/Vocabulary.h"
 #include "category/CategoryOrder.h"
 
 #include <QRandomGenerator>
@@ -316,6 +317,28 @@ private slots:
         for (int q = 0; q < 3; ++q)
             QCOMPARE(found[q], reference::search(plain, QString::fromUtf8(typed[q])));
         QCOMPARE(b.engine.size(), int(plain.recipes.size()));
+    }
+
+    // A word's hash is the same whether it is read in eight-byte steps from a longer text (as
+    // when recipes are indexed) or on its own (as when a query or a saved index is read): words
+    // of every length up to three steps, at every place of a text, its very end too.
+    void wordHashes()
+    {
+        const std::string text = "crème fraîche, Łódź and smørrebrød: 0123456789abcdefghijklmn";
+        for (size_t at = 0; at < text.size(); ++at) {
+            for (size_t n = 0; at + n <= text.size() && n <= 24; ++n) {
+                const std::string_view word = std::string_view(text).substr(at, n);
+                const std::string alone(word);
+                uint64_t head = 1;
+                const uint64_t inText =
+                    book::engine::Vocabulary::hashOf(word, text.data() + text.size(), head);
+                QCOMPARE(inText, book::engine::Vocabulary::hashOf(alone));
+                uint64_t first8 = 0;
+                for (size_t k = 0; k < std::min<size_t>(n, 8); ++k)
+                    first8 |= uint64_t(uint8_t(word[k])) << (8 * k);
+                QCOMPARE(head, first8);
+            }
+        }
     }
 
     // Most of a large book taken out (a category removed), then new recipes under the numbers

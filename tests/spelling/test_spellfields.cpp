@@ -207,6 +207,17 @@ private slots:
         int start = -1, end = -1;
         QCOMPARE(name->attributes(-2, &start, &end), QStringLiteral("invalid:spelling;"));
         QCOMPARE(std::pair(start, end), std::pair(6, 12));
+        // Where the word is on the screen, for a magnifier to follow: its first letter where the
+        // field draws it, and the point there is that letter again.
+        const QRect letter = name->characterRect(6);
+        const int x = w->Edit2->mapFromGlobal(letter.topLeft()).x();
+        const auto [left, right] = textColumns(*w->Edit2, 6, 12);
+        QVERIFY2(x >= left && x <= left + 6 && letter.width() > 0,
+                 qPrintable(QStringLiteral("the letter at %1, the word from %2").arg(x).arg(left)));
+        QCOMPARE(name->offsetAtPoint(letter.center()), 6);
+        QAccessibleTextInterface* memo =
+            QAccessible::queryAccessibleInterface(w->Memo1)->textInterface();
+        QCOMPARE(memo->offsetAtPoint(memo->characterRect(17).center()), 17);
 
         w->Edit2->setCursorPosition(10);
         QTest::keyClick(w->Edit2, Qt::Key_Backspace);

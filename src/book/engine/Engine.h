@@ -81,7 +81,7 @@ public:
     // Replaces what the engine holds with what `save` made. False, changing nothing, when the
     // bytes are not such (another format, cut short, damaged).
     bool load(std::string_view bytes);
-    static constexpr uint32_t kFormat = 3;
+    static constexpr uint32_t kFormat = 4;
 
     // What the engine holds, in bytes.
     size_t memoryBytes() const;

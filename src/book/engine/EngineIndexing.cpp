@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace book::engine {
 namespace {
@@ -31,22 +32,40 @@ constexpr size_t kPairsSample = 512;
 // texts until then).
 constexpr size_t kPairsFrom = 16;
 
+// The high bit of each of eight bytes (read by wordHash::eightAt) that is a blank or a NUL.
+inline uint64_t separatorsIn(uint64_t eight)
+{
+    constexpr uint64_t kLows = 0x7f7f7f7f7f7f7f7full;
+    const auto zeros = [](uint64_t x) { return ~(((x & kLows) + kLows) | x | kLows); };
+    return zeros(eight) | zeros(eight ^ 0x2020202020202020ull);
+}
+
 // Calls f(word, inName, afterBlank) for every word of `text`, the empty ones between two
-// separators too; afterBlank: the word follows the one before with a blank between.
+// separators too; afterBlank: the word follows the one before with a blank between. The
+// separators are looked for eight bytes at a time.
 template <typename F> void eachWord(std::string_view text, F&& f)
 {
+    const char* const p = text.data();
+    const size_t n = text.size();
     size_t start = 0;
     bool inName = true, afterBlank = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (!separator(text[i]))
-            continue;
+    const auto separatorAt = [&](size_t i) {
         f(text.substr(start, i - start), inName, afterBlank);
-        afterBlank = text[i] == ' ';
-        if (text[i] == '\0')
+        afterBlank = p[i] == ' ';
+        if (p[i] == '\0')
             inName = false;
         start = i + 1;
+    };
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        for (uint64_t m = separatorsIn(wordHash::eightAt(p + i)); m != 0; m &= m - 1)
+            separatorAt(i + size_t(std::countr_zero(m)) / 8);
     }
-    if (start < text.size())
+    for (; i < n; ++i) {
+        if (separator(p[i]))
+            separatorAt(i);
+    }
+    if (start < n)
         f(text.substr(start), inName, afterBlank);
 }
 
@@ -287,8 +306,10 @@ void Engine::indexChunk(const std::vector<Waiting>& waiting, size_t from, size_t
                 if (s.table.empty() || ++s.stamp == 0)
                     s.grow(0);
                 uint32_t before = Pairs::kNotCommon;
+                const char* const textEnd = text.data() + text.size();
                 eachWord(text, [&](std::string_view word, bool inName, bool afterBlank) {
-                    const uint64_t hash = Vocabulary::hashOf(word);
+                    uint64_t head;
+                    const uint64_t hash = Vocabulary::hashOf(word, textEnd, head);
                     const size_t mask = s.table.size() - 1;
                     uint32_t common = Pairs::kNotCommon;
                     for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -297,14 +318,18 @@ void Engine::indexChunk(const std::vector<Waiting>& waiting, size_t from, size_t
                             if (pairs)
                                 common = pairs_.of(word, hash);
                             s.table[i] = (uint64_t(s.stamp) << 32) | (words.size() + 1);
-                            words.push_back({word, hash, common, inName});
+                            words.push_back({word, hash, head, common, inName});
                             // Half full at most.
                             if (words.size() * 2 > s.table.size())
                                 s.grow(words.size());
                             break;
                         }
                         Word& known = words[uint32_t(slot) - 1];
-                        if (known.hash == hash && known.text == word) {
+                        // The same bytes: the first eight compared as one number.
+                        if (known.hash == hash && known.head == head &&
+                            known.text.size() == word.size() &&
+                            (word.size() <= 8 || std::memcmp(known.text.data() + 8, word.data() + 8,
+                                                             word.size() - 8) == 0)) {
                             known.inName = known.inName || inName;
                             common = known.common;
                             break;

@@ -28,6 +28,7 @@ struct TakenWord
 {
     std::string_view text;
     uint64_t hash;
+    uint64_t head;   // its first eight bytes (see Vocabulary::hashOf)
     uint32_t common; // its number among the common words (Pairs::of)
     bool inName;
 };

@@ -14,17 +14,6 @@ std::string_view Vocabulary::word(uint32_t w) const
     return std::string_view(text_).substr(start, end - start);
 }
 
-uint64_t Vocabulary::hashOf(std::string_view word)
-{
-    // FNV-1a, then mixed so that the low bits, which pick the slot, depend on every byte.
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (unsigned char c : word)
-        h = (h ^ c) * 0x100000001b3ull;
-    h ^= h >> 29;
-    h *= 0xbf58476d1ce4e5b9ull;
-    return h ^ (h >> 32);
-}
-
 uint32_t Vocabulary::intern(std::string_view w, uint64_t hash)
 {
     const size_t mask = table_.size() - 1;
