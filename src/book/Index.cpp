@@ -1,6 +1,7 @@
 #include "book/Index.h"
 
 #include "book/FilePath.h"
+#include "category/CategoryOrder.h"
 #include "conflicts/ConflictNames.h"
 
 #include <QFile>
@@ -208,8 +209,14 @@ void Index::settle()
     const auto before = [this](int a, int b) {
         const Recipe& x = store_.recipe(a);
         const Recipe& y = store_.recipe(b);
+        // By the names' sort keys where both have one, else by the names themselves (the
+        // same order); a collator of each thread's own, as it may not be shared.
         if (x.key && y.key) {
             if (const int c = x.key->compare(*y.key); c != 0)
+                return c < 0;
+        } else {
+            thread_local const category::CategoryOrder order;
+            if (const int c = order.compare(x.name, y.name); c != 0)
                 return c < 0;
         }
         if (const int c = QString::compare(x.name, y.name, Qt::CaseSensitive); c != 0)

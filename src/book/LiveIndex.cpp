@@ -2,7 +2,6 @@
 
 #include "book/FolderWatch.h"
 #include "book/Reading.h"
-#include "category/CategoryOrder.h"
 #include "platform/Heap.h"
 
 #include <QFile>
@@ -44,6 +43,9 @@ LiveIndex::LiveIndex(const QString& programDir, QObject* parent)
     connect(&save_, &QTimer::timeout, this, &LiveIndex::save);
     // The watcher tells on this thread once the worker has written the file.
     connect(&written_, &QFutureWatcher<void>::finished, this, &LiveIndex::written);
+    // The categories are listed while the index is read: their folders' listings, which go by
+    // what it holds, are asked for once this thread takes the categories in.
+    loadAll();
     read_ = disk_->read(diskPool_);
     if (read_) {
         // What the index knows of each folder, the folders side by side.
@@ -74,13 +76,11 @@ LiveIndex::LiveIndex(const QString& programDir, QObject* parent)
         // folders are listed: the first listing that keeps some waits for them.
         savedRecipes_.resize(read_->entries.size());
         recipesMade_ = QtConcurrent::map(&diskPool_, savedFolders_, [this](size_t f) {
-            thread_local const category::CategoryOrder order;
             for (int i : read_->inFolder[f])
-                savedRecipes_[size_t(i)] = std::make_unique<Recipe>(
-                    makeRecipe(std::move(read_->entries[size_t(i)]), order));
+                savedRecipes_[size_t(i)] =
+                    std::make_unique<Recipe>(makeRecipe(std::move(read_->entries[size_t(i)])));
         });
     }
-    loadAll();
 }
 
 LiveIndex::~LiveIndex()

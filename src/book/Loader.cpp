@@ -15,6 +15,7 @@
 #include <QRunnable>
 #include <QSet>
 #include <algorithm>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
@@ -266,24 +267,27 @@ void Loader::listFolder(const Job& job, Batch& batch)
     while (const dirent* e = ::readdir(listing)) {
         if (e->d_type == DT_DIR)
             continue;
-        const QByteArray name(e->d_name);
-        if (!candidate(job.folder, name))
+        // Looked at in place: a file found unchanged is named by the known table's own bytes.
+        const QByteArray inPlace =
+            QByteArray::fromRawData(e->d_name, qsizetype(std::strlen(e->d_name)));
+        if (!candidate(job.folder, inPlace))
             continue;
         struct stat st;
-        const auto known = job.known ? job.known->constFind(name) : KnownFiles::const_iterator();
+        const auto known = job.known ? job.known->constFind(inPlace) : KnownFiles::const_iterator();
         const bool isKnown = job.known && known != job.known->constEnd();
         if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK || isKnown) {
             const bool stated = ::fstatat(dirFd, e->d_name, &st, 0) == 0;
             if (stated && S_ISDIR(st.st_mode))
                 continue;
             if (isKnown && stated && known->stamp == stampOf(st)) {
-                list(name, true);
+                list(known.key(), true);
                 // Unchanged since it was read: as the index on disk holds it, or as it is.
                 if (known->savedId >= 0)
                     kept.savedIds.push_back(known->savedId);
                 continue;
             }
         }
+        const QByteArray name(inPlace.constData(), inPlace.size());
         list(name, isKnown);
         reads.push_back({Job::Kind::File, job.folder, name, {}});
     }

@@ -67,7 +67,7 @@ Recipe makeRecipe(const IndexEntry& entry, const category::CategoryOrder& order)
     return r;
 }
 
-Recipe makeRecipe(IndexEntry&& entry, const category::CategoryOrder& order)
+Recipe makeRecipe(IndexEntry&& entry)
 {
     Recipe r;
     r.folder = std::move(entry.folder);
@@ -76,7 +76,6 @@ Recipe makeRecipe(IndexEntry&& entry, const category::CategoryOrder& order)
     r.date = std::move(entry.date);
     r.stamp = entry.stamp;
     r.folded = std::move(entry.folded);
-    r.key = NameKey(order.sortKey(r.name));
     return r;
 }
 

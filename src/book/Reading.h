@@ -40,8 +40,10 @@ struct IndexEntry;
 
 // The book's entry for a recipe as the index on disk holds it.
 Recipe makeRecipe(const IndexEntry& entry, const category::CategoryOrder& order);
-// The same, taking the entry's parts.
-Recipe makeRecipe(IndexEntry&& entry, const category::CategoryOrder& order);
+// The same, taking the entry's parts, and with no sort key: a recipe the index on disk held is
+// placed among the others by comparing its name (see Index::settle), which costs less than
+// making a key for every recipe at each opening.
+Recipe makeRecipe(IndexEntry&& entry);
 
 // The book's entry for these fields, as if read from the file they are saved in.
 Recipe makeRecipe(const QByteArray& folder, const QByteArray& fileName,

@@ -15,6 +15,8 @@ public:
     explicit CategoryOrder(const QLocale& locale);
 
     bool less(const QString& a, const QString& b) const;
+    // The locale's comparison alone (as sort keys compare): below, at or above 0.
+    int compare(const QString& a, const QString& b) const { return collator_.compare(a, b); }
 
     // The key that orders `name` among others; equal keys fall back to the names' code points.
     QCollatorSortKey sortKey(const QString& name) const { return collator_.sortKey(name); }

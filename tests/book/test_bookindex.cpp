@@ -114,6 +114,10 @@ class TestBookIndex : public QObject
 {
     Q_OBJECT
 private slots:
+    // Names in the order of a language, not of the characters' numbers (which the tests' C
+    // locale gives), so that an order kept by the wrong rule shows.
+    void initTestCase() { QLocale::setDefault(QLocale(QStringLiteral("de_DE"))); }
+
     void secondOpeningReadsOnlyWhatChanged()
     {
         MainFixture m(makeBook);
@@ -183,6 +187,38 @@ private slots:
             QTest::keyClicks(again.field(), QString::fromUtf8(typed));
             QCOMPARE(names(again), onDisk(m.dir, QString::fromUtf8(typed)));
         }
+    }
+
+    // The recipes the index held come back without sort keys of their own: they keep the name
+    // order among themselves and with a recipe read from its file, where the locale's order is
+    // not the characters' (an accent, a capital letter).
+    void savedRecipesKeepTheNameOrder()
+    {
+        MainFixture m([](TestProgramDir& d) {
+            QDir().mkpath(d.file("Fruit"));
+            int i = 0;
+            for (const char* name : {"Banana", "cherry", "\u00c4pfel", "apple", "\u00e9clair"})
+                saveRecipe(d.file(QStringLiteral("Fruit/f%1.txt").arg(i++)),
+                           QString::fromUtf8(name));
+        });
+        const QStringList first = {"\u00c4pfel", "apple", "Banana", "cherry", "\u00e9clair"};
+        QCOMPARE(onDisk(m.dir), first);
+        {
+            BookView book = openAndWait(m);
+            QVERIFY(book.window);
+            QCOMPARE(names(book), first);
+        }
+        closeBook(m);
+        BookView again = openAndWait(m);
+        QVERIFY(again.window);
+        QCOMPARE(again.window->live().readFromFiles(), 0);
+        QCOMPARE(names(again), first);
+        saveRecipe(m.dir.file("Fruit/new.txt"), "Apricot");
+        saveRecipe(m.dir.file("Fruit/new2.txt"), "Eclair");
+        const QStringList later = {"\u00c4pfel", "apple",  "Apricot",    "Banana",
+                                   "cherry",     "Eclair", "\u00e9clair"};
+        QCOMPARE(onDisk(m.dir), later);
+        QTRY_COMPARE(names(again), later);
     }
 
     // An index whose search words do not load (kept by an earlier form of the search, say) still

@@ -187,6 +187,29 @@ private slots:
         }
     }
 
+    // The file's own version kept, a window open on the copy: the copy goes to the trash and
+    // the window keeps its text with no file; Undo brings the copy back and binds it again.
+    void keepingTheFilesOwnWithTheCopyOpen()
+    {
+        Scene s(kCopyName);
+        QVERIFY(s.window && s.book.window);
+        const QString copy = s.m.dir.file(kCopyName);
+        s.choose("Apple pie (conflict)");
+        s.command("ResolveConflict")->trigger();
+        auto* dialog = s.book.window->findChild<conflicts::ConflictDialog*>("ResolveConflict");
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        QPointer<conflicts::ConflictDialog> closing(dialog);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("KeepOriginal"), Qt::LeftButton);
+        QTRY_VERIFY(!closing);
+        QCOMPARE(s.state(), QStringLiteral("(no file) | Bake hot. | unsaved"));
+
+        s.undo();
+        QCOMPARE(s.bookSays(), QStringLiteral("Undo: both versions are back."));
+        QCOMPARE(s.state(), copy + " | Bake hot. | clean");
+        QCOMPARE(s.mainSays(), "\"Apple pie\" is kept in " + copy + " again.");
+    }
+
     void undoOfMoveToTrash_data()
     {
         QTest::addColumn<bool>("typedBefore");
