@@ -30,6 +30,8 @@ constexpr size_t kBatch = 64;
 // A folder's stamp is trusted once it is this old: more than the coarsest clock of a file
 // system (two seconds) and the kernel's tick.
 constexpr time_t kSettledSeconds = 3;
+// The most files a reader takes from the work list at once.
+constexpr size_t kTakenAtOnce = 8;
 
 bool hidden(const QByteArray& name)
 {
@@ -139,8 +141,9 @@ void Loader::push(std::vector<Job> jobs)
 void Loader::work()
 {
     Batch batch;
+    std::vector<Job> taken;
     for (;;) {
-        Job job;
+        taken.clear();
         {
             std::unique_lock lock(work_.lock);
             // In batches, so that the user interface takes many at a time; and before ending,
@@ -157,23 +160,32 @@ void Loader::work()
                 --work_.readers; // a stop drops what is found: nobody waits for it
                 return;
             }
-            job = std::move(work_.jobs.front());
-            work_.jobs.pop_front();
-            if (job.waiting)
-                work_.waitingFiles.erase(fileKey(job.folder, job.fileName));
+            // Files a few at a time while many wait: the readers then seldom wait for the list.
+            const size_t files =
+                std::clamp<size_t>(work_.jobs.size() / size_t(most_ * 4), 1, kTakenAtOnce);
+            do {
+                Job& job = taken.emplace_back(std::move(work_.jobs.front()));
+                work_.jobs.pop_front();
+                if (job.waiting)
+                    work_.waitingFiles.erase(fileKey(job.folder, job.fileName));
+            } while (taken.size() < files && !work_.jobs.empty() &&
+                     taken.back().kind == Job::Kind::File &&
+                     work_.jobs.front().kind == Job::Kind::File);
         }
-        switch (job.kind) {
-        case Job::Kind::Categories:
-            listCategories(job, batch);
-            break;
-        case Job::Kind::Folder:
-            listFolder(job, batch);
-            break;
-        case Job::Kind::File:
-            readFile(job, batch);
-            break;
+        for (const Job& job : taken) {
+            switch (job.kind) {
+            case Job::Kind::Categories:
+                listCategories(job, batch);
+                break;
+            case Job::Kind::Folder:
+                listFolder(job, batch);
+                break;
+            case Job::Kind::File:
+                readFile(job, batch);
+                break;
+            }
+            ++batch.jobs;
         }
-        ++batch.jobs;
     }
 }
 
