@@ -15,7 +15,10 @@
 #include <QProcess>
 #include <QThreadPool>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,6 +91,41 @@ void changeTheRecipes(TestProgramDir& d)
     changeKeepingSizeAndTime(d.file("Soups/r0.txt"), "Broth 00");
     QVERIFY(QFile::remove(d.file("Cakes/r1.txt")));
     saveRecipe(d.file("Salads/new.txt"), "Salads new", "stir well");
+}
+
+// Makes the index file's last recipe say that its folded text lies beyond the end of the file,
+// and hashes the file's blocks anew as the book would have: only the places' own check can tell.
+// The layout: the magic, the version, the count, where the words lie and their length, the
+// program directory, the folders and the dates (a count, then each with its length), up to a
+// multiple of 8, then a row of 13 numbers for each recipe (the text's place is the 11th); at
+// the end a hash of each block of 1 MiB, the length hashed and an end mark.
+void placeFirstTextOutside(QByteArray& bytes)
+{
+    const auto number = [&](qsizetype at) {
+        quint64 v;
+        std::memcpy(&v, bytes.constData() + at, 8);
+        return v;
+    };
+    qsizetype at = 40;
+    at += 8 + qsizetype(number(at)); // the program directory
+    for (int table = 0; table < 2; ++table) {
+        const quint64 n = number(at);
+        at += 8;
+        for (quint64 i = 0; i < n; ++i)
+            at += 8 + qsizetype(number(at));
+    }
+    at += (8 - at % 8) % 8;
+    const quint64 length = number(bytes.size() - 16);
+    const quint64 outside = quint64(1) << 40; // far beyond the mapping: reading it faults
+    const qsizetype last = at + qsizetype(number(16) - 1) * 13 * 8; // "Top", unchanged
+    std::memcpy(bytes.data() + last + 10 * 8, &outside, 8);
+    constexpr quint64 block = 1 << 20;
+    for (quint64 from = 0, b = 0; from < length; from += block, ++b) {
+        const std::string_view part(bytes.constData() + from,
+                                    size_t(std::min(block, length - from)));
+        const quint64 hash = quint64(std::hash<std::string_view>()(part));
+        std::memcpy(bytes.data() + length + b * 8, &hash, 8);
+    }
 }
 
 // Opens the book and waits until the index on disk is written, where it can be.
@@ -296,6 +334,8 @@ private slots:
             QTest::addRow("a byte changed%s", when) << "flipped" << open << 0;
         }
         QTest::newRow("an older format") << "older" << false << 0;
+        QTest::newRow("a recipe's text placed outside the file, the hashes matching")
+            << "outside" << false << 0;
         QTest::newRow("the folder open to others") << "shared folder" << false << 0;
         QTest::newRow("locked by another process") << "locked" << false << 3;
         QTest::newRow("read-only") << "read-only" << false << 32;
@@ -334,6 +374,9 @@ private slots:
             writeBytes(index, junk);
         } else if (fault == "flipped") {
             bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x20);
+            writeBytes(index, bytes);
+        } else if (fault == "outside") {
+            placeFirstTextOutside(bytes);
             writeBytes(index, bytes);
         } else if (fault == "older") {
             bytes[8] = char(bytes[8] - 1); // the version after the magic
