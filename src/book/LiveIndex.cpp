@@ -214,11 +214,17 @@ void LiveIndex::recheck()
     upToDate_ = false;
     if (unfollowed_.contains(QByteArray()))
         loader_->loadCategories();
+    // Now and then every folder is read whole all the same: a file that is no recipe is looked
+    // at again only then, and a file system that leaves a folder's stamp as it was when its
+    // names change (some network and user-space ones) is followed all the same.
+    const bool whole = ++looks_ % kWholeLookEvery == 0;
     for (const QByteArray& folder : std::as_const(unfollowed_)) {
         const std::optional<int> f = index_.folderOf(folder);
         if (f)
-            // Only what is gone is named back, unless recipes left out are to be forgotten.
-            loader_->loadFolder(folder, stampsOf(*f), leftOut_.isEmpty());
+            // Only what is gone is named back, unless recipes left out are to be forgotten;
+            // a folder that holds the same names as at its last listing is not read again.
+            loader_->loadFolder(folder, stampsOf(*f), leftOut_.isEmpty(),
+                                whole ? FileStamp() : folderStamps_.value(folder));
     }
 }
 
@@ -374,6 +380,7 @@ void LiveIndex::apply(const found::Listed& l, quint64 seq)
     if (!folder)
         return;
     follow(l.folder, l.followed);
+    folderStamps_.insert(l.folder, l.folderStamp);
     if (index_.folder(*folder).listable != l.listable) {
         index_.setListable(*folder, l.listable);
         touched();
@@ -412,8 +419,22 @@ void LiveIndex::apply(found::Kept& k, quint64 seq)
     // its number need not be remembered; only a later look taken in already wins over it.
     recipesMade_.waitForFinished();
     int takenNow = 0;
-    for (const int id : k.savedIds) {
-        if (id < 0 || size_t(id) >= savedRecipes_.size() || !savedRecipes_[size_t(id)])
+    const std::vector<int>& ids = k.savedIds;
+    const auto waiting = [&](size_t i) -> const Recipe* {
+        const int id = ids[i];
+        return id >= 0 && size_t(id) < savedRecipes_.size() ? savedRecipes_[size_t(id)].get()
+                                                            : nullptr;
+    };
+    for (size_t i = 0; i < ids.size(); ++i) {
+        // The recipes were made on other threads, each where the heap put it: what taking one
+        // in reads of it (its file's name) is fetched a few recipes ahead, so that this thread
+        // does not wait for the memory at each.
+        if (const Recipe* ahead = i + 8 < ids.size() ? waiting(i + 8) : nullptr)
+            __builtin_prefetch(ahead);
+        if (const Recipe* ahead = i + 4 < ids.size() ? waiting(i + 4) : nullptr)
+            __builtin_prefetch(ahead->fileName.constData());
+        const int id = ids[i];
+        if (!waiting(i))
             continue; // handed over already
         std::unique_ptr<Recipe>& recipe = savedRecipes_[size_t(id)];
         if (!seen_.isEmpty() || !leftOut_.isEmpty()) {

@@ -17,7 +17,7 @@ namespace {
 
 // Recipes taken apart at once: what waits for the index stays small.
 constexpr size_t kChunk = 2048;
-// Recipes are indexed once this much text waits, beside the caller.
+// Recipes are indexed once this much text waits, beside the caller (at least).
 constexpr size_t kWaitAtMost = size_t(8) << 20;
 // The most room for one recipe's words that a thread keeps between recipes (a recipe of 64 KB).
 constexpr size_t kTableKept = size_t(1) << 16;
@@ -171,8 +171,9 @@ void Engine::add(int id, std::string_view text, std::shared_ptr<const void> keep
     waitingBytes_ += text.size();
     roaring_bitmap_add(live_.get(), number);
     forget();
-    if (waitingBytes_ > kWaitAtMost) {
-        // One step at a time: the next waits for the one before.
+    // One step at a time; while one runs, what comes waits (the texts are the caller's, held
+    // only), and the next step takes all of it: the caller never waits for the engine here.
+    if (waitingBytes_ > kWaitAtMost && !(step_.isValid() && step_.isRunning())) {
         waitForStep();
         step_ = QtConcurrent::run(
             &stepPool_, [this, recipes = takeWaiting()]() mutable { index(std::move(recipes)); });
@@ -382,64 +383,90 @@ void Engine::indexChunk(const std::vector<Waiting>& waiting, size_t from, size_t
         },
         recipes);
 
-    // Each shard takes its own words and pieces from every recipe: no two threads touch the
-    // same bitmap. The numbers for each bitmap are gathered first and added at once, in order.
+    // Each shard takes its own words, and apart from them its own pieces and its own pairs, from
+    // every recipe: no two threads touch the same bitmap. The numbers for each bitmap are gathered
+    // first and added at once, in order.
+    enum Part { Words, Grams, PairsOf, Parts };
     spread(
-        kShards,
-        [&](size_t sh) {
+        kShards * Parts,
+        [&](size_t job) {
+            const auto sh = uint32_t(job / Parts);
             Shard& shard = shards_[sh];
-            std::vector<std::vector<uint32_t>>& numbers = shard.adding;
-            std::vector<uint32_t> touched;
-            std::vector<std::vector<uint32_t>>& gramNumbers = shard.addingGrams;
-            if (gramNumbers.empty())
-                gramNumbers.resize(kGrams / kShards + 1);
-            std::vector<uint32_t> gramsTouched;
-            std::vector<std::vector<uint32_t>>& pairNumbers = shard.addingPairs;
-            pairNumbers.resize(Pairs::kPairs / kShards);
-            for (size_t k = 0; k < n; ++k) {
-                const uint32_t number = waiting[from + k].number;
-                const Scan& scan = scans[k];
-                const Taken& taken = taken_[scan.part];
-                for (uint32_t i = scan.words[sh]; i < scan.words[sh + 1]; ++i) {
-                    const Word& w = taken.words[i];
-                    const uint32_t local = shard.words.intern(w.text, w.hash);
-                    if (local == shard.text.size()) {
-                        shard.text.emplace_back();
-                        shard.name.emplace_back();
+            switch (Part(job % Parts)) {
+            case Words: {
+                std::vector<std::vector<uint32_t>>& numbers = shard.adding;
+                std::vector<uint32_t> touched;
+                for (size_t k = 0; k < n; ++k) {
+                    const uint32_t number = waiting[from + k].number;
+                    const Scan& scan = scans[k];
+                    const Taken& taken = taken_[scan.part];
+                    for (uint32_t i = scan.words[sh]; i < scan.words[sh + 1]; ++i) {
+                        const Word& w = taken.words[i];
+                        const uint32_t local = shard.words.intern(w.text, w.hash);
+                        if (local == shard.text.size()) {
+                            shard.text.emplace_back();
+                            shard.name.emplace_back();
+                        }
+                        if (local >= numbers.size())
+                            numbers.resize(local + 1);
+                        if (numbers[local].empty())
+                            touched.push_back(local);
+                        numbers[local].push_back(number);
+                        if (w.inName)
+                            shard.name[local].add(number);
                     }
-                    if (local >= numbers.size())
-                        numbers.resize(local + 1);
-                    if (numbers[local].empty())
-                        touched.push_back(local);
-                    numbers[local].push_back(number);
-                    if (w.inName)
-                        shard.name[local].add(number);
                 }
-                for (uint32_t i = scan.grams[sh]; i < scan.grams[sh + 1]; ++i) {
-                    const uint32_t g = taken.grams[i];
-                    if (gramNumbers[g / kShards].empty())
-                        gramsTouched.push_back(g);
-                    gramNumbers[g / kShards].push_back(number);
+                for (uint32_t local : touched) {
+                    shard.text[local].add(numbers[local]);
+                    numbers[local].clear();
                 }
-                for (uint32_t i = scan.nameGrams[sh]; i < scan.nameGrams[sh + 1]; ++i)
-                    addTo(gramName_[taken.nameGrams[i]], number);
-                for (uint32_t i = scan.pairs[sh]; i < scan.pairs[sh + 1]; ++i)
-                    pairNumbers[taken.pairs[i] / kShards].push_back(number);
+                break;
             }
-            for (uint32_t i = 0; i < pairNumbers.size(); ++i) {
-                pairs_.posting(i * kShards + uint32_t(sh)).add(pairNumbers[i]);
-                pairNumbers[i].clear();
+            case Grams: {
+                std::vector<std::vector<uint32_t>>& gramNumbers = shard.addingGrams;
+                if (gramNumbers.empty())
+                    gramNumbers.resize(kGrams / kShards + 1);
+                std::vector<uint32_t> gramsTouched;
+                for (size_t k = 0; k < n; ++k) {
+                    const uint32_t number = waiting[from + k].number;
+                    const Scan& scan = scans[k];
+                    const Taken& taken = taken_[scan.part];
+                    for (uint32_t i = scan.grams[sh]; i < scan.grams[sh + 1]; ++i) {
+                        const uint32_t g = taken.grams[i];
+                        if (gramNumbers[g / kShards].empty())
+                            gramsTouched.push_back(g);
+                        gramNumbers[g / kShards].push_back(number);
+                    }
+                    for (uint32_t i = scan.nameGrams[sh]; i < scan.nameGrams[sh + 1]; ++i)
+                        addTo(gramName_[taken.nameGrams[i]], number);
+                }
+                for (uint32_t g : gramsTouched) {
+                    if (!gramText_[g])
+                        gramText_[g] = emptyBitmap();
+                    std::vector<uint32_t>& adding = gramNumbers[g / kShards];
+                    roaring_bitmap_add_many(gramText_[g].get(), adding.size(), adding.data());
+                    adding.clear();
+                }
+                break;
             }
-            for (uint32_t local : touched) {
-                shard.text[local].add(numbers[local]);
-                numbers[local].clear();
+            case PairsOf: {
+                std::vector<std::vector<uint32_t>>& pairNumbers = shard.addingPairs;
+                pairNumbers.resize(Pairs::kPairs / kShards);
+                for (size_t k = 0; k < n; ++k) {
+                    const uint32_t number = waiting[from + k].number;
+                    const Scan& scan = scans[k];
+                    const Taken& taken = taken_[scan.part];
+                    for (uint32_t i = scan.pairs[sh]; i < scan.pairs[sh + 1]; ++i)
+                        pairNumbers[taken.pairs[i] / kShards].push_back(number);
+                }
+                for (uint32_t i = 0; i < pairNumbers.size(); ++i) {
+                    pairs_.posting(i * kShards + sh).add(pairNumbers[i]);
+                    pairNumbers[i].clear();
+                }
+                break;
             }
-            for (uint32_t g : gramsTouched) {
-                if (!gramText_[g])
-                    gramText_[g] = emptyBitmap();
-                std::vector<uint32_t>& adding = gramNumbers[g / kShards];
-                roaring_bitmap_add_many(gramText_[g].get(), adding.size(), adding.data());
-                adding.clear();
+            case Parts:
+                break;
             }
         },
         recipes);
