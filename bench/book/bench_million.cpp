@@ -6,6 +6,9 @@
 //    word), each round with other words of its kind, so that nothing found for an earlier
 //    round answers it; the median and the worst round of each, and the median of the queries,
 //    against 50 ms, with 16 ms (a frame) as the baseline;
+//  - one look again at every folder with nothing changed, as the book looks at folders it cannot
+//    follow every 5 seconds: its CPU time with the folders' stamps against each folder listed
+//    whole (as every look did before);
 //  - the first opening (no index on disk) against grep -rl, and an opening with the index
 //    present against rg -l -i, over the same tree, best and worst of the rounds;
 //  - the anonymous resident memory the open book adds (the page cache is not the book's), with
@@ -21,12 +24,14 @@
 #include "../support/BookTree.h"
 #include "BookBench.h"
 #include "book/DiskIndex.h"
+#include "book/Loader.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <sys/resource.h>
 #include <sys/statvfs.h>
 
 using namespace bench;
@@ -109,6 +114,63 @@ void keystrokes(book::BookWindow& window, int recipes)
     std::printf("BENCH book: keystroke in the window at %d, median of the queries vs 16 ms (target "
                 "50 ms)|%.5f|0.016|-\n",
                 recipes, medians[medians.size() / 2]);
+}
+
+double cpuSeconds()
+{
+    struct rusage use;
+    ::getrusage(RUSAGE_SELF, &use);
+    return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+           double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
+// One look again at every folder of the book, as the book looks at the folders it cannot
+// follow, with nothing changed: the CPU time it takes, the readers' and this thread's, in
+// seconds. `byName`: the folders whose stamp is as at their last listing are not read again
+// (the stamps come from the look before, in `stamps`); else each folder is listed whole.
+double lookAgain(const QString& root, const book::Index& index, bool byName,
+                 QHash<QByteArray, book::FileStamp>& stamps)
+{
+    std::vector<std::pair<QByteArray, std::shared_ptr<const book::KnownFiles>>> folders;
+    for (int f = 1; f < index.folderCount(); ++f) {
+        if (!index.folderAlive(f))
+            continue;
+        auto known = std::make_shared<book::KnownFiles>();
+        index.forEachOf(f, [&](const book::Recipe& r) { known->insert(r.fileName, {r.stamp}); });
+        folders.emplace_back(index.folder(f).fileName, std::move(known));
+    }
+    book::Loader loader(root, nullptr);
+    int delivered = 0;
+    QObject::connect(
+        &loader, &book::Loader::found, &loader,
+        [&](const book::Loader::BatchPtr& batch) {
+            delivered += batch->jobs;
+            for (const book::Found& f : batch->found) {
+                if (const auto* listed = std::get_if<book::found::Listed>(&f.what))
+                    stamps.insert(listed->folder, listed->folderStamp);
+            }
+        },
+        Qt::QueuedConnection);
+    const double before = cpuSeconds();
+    for (const auto& [name, known] : folders)
+        loader.loadFolder(name, known, true, byName ? stamps.value(name) : book::FileStamp());
+    while (delivered < loader.queued())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return cpuSeconds() - before;
+}
+
+void looksAgain(const QString& root, const book::Index& index, int recipes, int rounds)
+{
+    QHash<QByteArray, book::FileStamp> stamps;
+    Times byName, whole;
+    for (int round = 0; round < rounds; ++round) {
+        whole.add(lookAgain(root, index, false, stamps));
+        byName.add(lookAgain(root, index, true, stamps));
+    }
+    row(("CPU seconds of one look again at every folder at " + QByteArray::number(recipes) +
+         " (nothing changed), folders by their stamps vs each folder listed whole")
+            .data(),
+        {byName, whole});
 }
 
 // In a process of its own: the anonymous resident memory, in KiB, before the book on `root`
@@ -210,7 +272,6 @@ int main(int argc, char** argv)
     grepSeconds(root); // warm the cache
 
     std::unique_ptr<book::BookWindow> window;
-    const QByteArray size = QByteArray::number(recipes);
     const auto first = [&] {
         Times ours, theirs;
         for (int round = 0; round < rounds; ++round) {
@@ -221,8 +282,6 @@ int main(int argc, char** argv)
         }
         return std::pair(ours, theirs);
     }();
-    row(("first opening, " + size + " recipes in 1,000 categories, no index, vs grep -rl").data(),
-        first);
     const auto second = [&] {
         Times ours, theirs;
         for (int round = 0; round < rounds; ++round) {
@@ -232,8 +291,6 @@ int main(int argc, char** argv)
         }
         return std::pair(ours, theirs);
     }();
-    row(("opening " + size + " recipes in 1,000 categories, index present, vs rg -l -i").data(),
-        second);
     if (!make) {
         recipes = window->live().index().size();
         for (const int id : window->live().index().inNameOrder())
@@ -245,7 +302,13 @@ int main(int argc, char** argv)
                      window->live().index().size(), recipes);
         return 1;
     }
+    const QByteArray size = QByteArray::number(recipes);
+    row(("first opening, " + size + " recipes in 1,000 categories, no index, vs grep -rl").data(),
+        first);
+    row(("opening " + size + " recipes in 1,000 categories, index present, vs rg -l -i").data(),
+        second);
     keystrokes(*window, recipes);
+    looksAgain(root, window->live().index(), recipes, rounds);
     window.reset(); // while open, the book holds its index under another name
     const qint64 indexBytes = QFileInfo(book::DiskIndex::pathFor(root)).size();
     std::printf("BENCH book: index on disk KiB at %d vs text KiB|%lld|%lld|-\n", recipes,
@@ -254,16 +317,16 @@ int main(int argc, char** argv)
     // before it), which holds and frees the most.
     const Memory kept = memoryOf(root);
     QDir(cache.path() + QStringLiteral("/marjolet")).removeRecursively();
-    const Memory first = memoryOf(root);
+    const Memory fresh = memoryOf(root);
     std::printf("BENCH book: anonymous memory KiB of the open book at %d, index present, vs text "
                 "KiB|%lld|%lld|-\n",
                 recipes, (long long)(kept.open - kept.before), (long long)(textBytes / 1024));
     std::printf("BENCH book: anonymous memory KiB of the open book at %d after a first opening "
                 "(index written), vs text KiB|%lld|%lld|-\n",
-                recipes, (long long)(first.open - first.before), (long long)(textBytes / 1024));
+                recipes, (long long)(fresh.open - fresh.before), (long long)(textBytes / 1024));
     std::printf("BENCH book: anonymous memory KiB after closing the book at %d (a first opening) "
                 "vs before opening (target: within 10 MB)|%lld|%lld|-\n",
-                recipes, (long long)first.closed, (long long)first.before);
+                recipes, (long long)fresh.closed, (long long)fresh.before);
     std::fprintf(stderr,
                  "book: anonymous memory after closing the book at %d, index present: "
                  "%lld KiB, %lld before\n",

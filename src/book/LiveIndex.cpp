@@ -214,11 +214,17 @@ void LiveIndex::recheck()
     upToDate_ = false;
     if (unfollowed_.contains(QByteArray()))
         loader_->loadCategories();
+    // Now and then every folder is read whole all the same: a file that is no recipe is looked
+    // at again only then, and a file system that leaves a folder's stamp as it was when its
+    // names change (some network and user-space ones) is followed all the same.
+    const bool whole = ++looks_ % kWholeLookEvery == 0;
     for (const QByteArray& folder : std::as_const(unfollowed_)) {
         const std::optional<int> f = index_.folderOf(folder);
         if (f)
-            // Only what is gone is named back, unless recipes left out are to be forgotten.
-            loader_->loadFolder(folder, stampsOf(*f), leftOut_.isEmpty());
+            // Only what is gone is named back, unless recipes left out are to be forgotten;
+            // a folder that holds the same names as at its last listing is not read again.
+            loader_->loadFolder(folder, stampsOf(*f), leftOut_.isEmpty(),
+                                whole ? FileStamp() : folderStamps_.value(folder));
     }
 }
 
@@ -374,6 +380,7 @@ void LiveIndex::apply(const found::Listed& l, quint64 seq)
     if (!folder)
         return;
     follow(l.folder, l.followed);
+    folderStamps_.insert(l.folder, l.folderStamp);
     if (index_.folder(*folder).listable != l.listable) {
         index_.setListable(*folder, l.listable);
         touched();

@@ -61,6 +61,8 @@ public:
 
     // How often the folders that are not followed are looked at.
     static constexpr int kRecheckMs = 5000;
+    // Of those looks, every this many reads each folder whole (see recheck()).
+    static constexpr int kWholeLookEvery = 12;
     // How long after a loading ends with changes the index on disk is written anew.
     static constexpr int kSaveAfterMs = 1000;
     // A loading that took in this many recipes gives back to the system what it held once it
@@ -109,6 +111,8 @@ private:
     QSet<QByteArray> aliases_;        // categories that are links to folders covered already
     QSet<QByteArray> leftOut_;        // keys of recipes left out
     QSet<QByteArray> unfollowed_;     // folders without a watch
+    QHash<QByteArray, FileStamp> folderStamps_; // found::Listed::folderStamp, by folder
+    quint64 looks_ = 0;                         // looks again at the unfollowed folders
     mutable QHash<int, std::shared_ptr<const KnownFiles>> stamps_; // by folder, see stampsOf
     QList<QByteArray> places_;                                     // folders added from anywhere
     QSet<QByteArray> elsewhere_; // files kept anywhere, as kElsewhere names them

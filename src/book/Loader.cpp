@@ -27,6 +27,9 @@ namespace {
 
 // What a reader finds is handed over this many at a time while there is more to do.
 constexpr size_t kBatch = 64;
+// A folder's stamp is trusted once it is this old: more than the coarsest clock of a file
+// system (two seconds) and the kernel's tick.
+constexpr time_t kSettledSeconds = 3;
 // The most files a reader takes from the work list at once.
 constexpr size_t kTakenAtOnce = 8;
 
@@ -100,10 +103,12 @@ void Loader::loadCategories()
 }
 
 void Loader::loadFolder(const QByteArray& folder, std::shared_ptr<const KnownFiles> known,
-                        bool goneOnly)
+                        bool goneOnly, FileStamp sameNamesIf)
 {
     Job job{Job::Kind::Folder, folder, {}, std::move(known)};
     job.goneOnly = goneOnly && job.known;
+    if (job.goneOnly)
+        job.sameNamesIf = sameNamesIf;
     push({std::move(job)});
 }
 
@@ -246,6 +251,21 @@ void Loader::listFolder(const Job& job, Batch& batch)
     }
     const int dirFd = ::dirfd(listing);
     listed.goneOnly = job.goneOnly;
+    // The folder's stamp before its names are read: a name made or removed after this changes
+    // it. It is trusted later only when it was made a while before it was taken: a change in
+    // the same tick of the file system's clock would leave it as it was.
+    struct stat dirSt;
+    if (::fstat(dirFd, &dirSt) == 0) {
+        const FileStamp stamp = stampOf(dirSt);
+        if (job.goneOnly && stamp.size >= 0 && stamp == job.sameNamesIf) {
+            listed.folderStamp = stamp;
+            lookAtKnown(job, dirFd, listed, batch);
+            ::closedir(listing);
+            return;
+        }
+        if (::time(nullptr) - dirSt.st_mtim.tv_sec > kSettledSeconds)
+            listed.folderStamp = stamp;
+    }
     QSet<QByteArray> present; // with goneOnly: the known files the listing holds
     const auto list = [&](const QByteArray& name, bool isKnown) {
         if (!job.goneOnly)
@@ -299,6 +319,22 @@ void Loader::listFolder(const Job& job, Batch& batch)
         batch.recipes += kept.savedIds.size();
         batch.found.push_back({job.seq, std::move(kept)});
     }
+    if (!reads.empty())
+        push(std::move(reads));
+}
+
+void Loader::lookAtKnown(const Job& job, int dirFd, found::Listed& listed, Batch& batch)
+{
+    std::vector<Job> reads;
+    for (auto it = job.known->constBegin(); it != job.known->constEnd(); ++it) {
+        struct stat st;
+        if (::fstatat(dirFd, it.key().constData(), &st, 0) != 0 || S_ISDIR(st.st_mode)) {
+            listed.names.append(it.key()); // gone (or no file it can read: read, it is gone)
+        } else if (it->stamp != stampOf(st)) {
+            reads.push_back({Job::Kind::File, job.folder, it.key(), {}});
+        }
+    }
+    batch.found.push_back({job.seq, std::move(listed)});
     if (!reads.empty())
         push(std::move(reads));
 }

@@ -56,6 +56,9 @@ struct Listed
     bool goneOnly = false;
     bool listable = true;
     bool followed = true; // the folder is watched for changes
+    // The folder's own stamp, taken before it was read, when a later look may trust it to say
+    // that the folder holds the same names (see Loader::loadFolder); none (size -1) otherwise.
+    FileStamp folderStamp;
 };
 
 // A recipe read from its file.
@@ -137,9 +140,12 @@ public:
     // with `known`, only the files whose stamp differs from it (the others are found as the
     // index on disk holds them, or not at all).
     // With `goneOnly` (and `known`), the listing names only the known files that are gone: a
-    // look again at a large folder that has not changed then hands over next to nothing.
+    // look again at a large folder that has not changed then hands over next to nothing. With
+    // `sameNamesIf` too, the stamp of an earlier listing (found::Listed::folderStamp): while
+    // the folder's own stamp is that, it holds the same names, and only the known files are
+    // looked at, by name, without reading the folder.
     void loadFolder(const QByteArray& folder, std::shared_ptr<const KnownFiles> known = {},
-                    bool goneOnly = false);
+                    bool goneOnly = false, FileStamp sameNamesIf = {});
     // Reads one file again.
     void loadFile(const QByteArray& folder, const QByteArray& fileName);
 
@@ -165,6 +171,7 @@ private:
         quint64 seq = 0;
         bool waiting = false;  // a File job in WorkList::waitingFiles until it starts
         bool goneOnly = false; // Folder: names only the known files that are gone
+        FileStamp sameNamesIf; // Folder, with goneOnly: see loadFolder
     };
 
     // The work to do, shared by the readers.
@@ -182,6 +189,8 @@ private:
     void work();
     void listCategories(const Job& job, Batch& batch);
     void listFolder(const Job& job, Batch& batch);
+    // listFolder's look at the known files by name, the folder's names being the same.
+    void lookAtKnown(const Job& job, int dirFd, found::Listed& listed, Batch& batch);
     void readFile(const Job& job, Batch& batch);
     QByteArray pathOf(const QByteArray& folder, const QByteArray& fileName = {}) const;
 

@@ -10,9 +10,11 @@
 #include <QApplication>
 #include <QLabel>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -361,8 +363,11 @@ private slots:
 
     // A look again at folders that are not followed that finds them as they were leaves the
     // window as it is: the list is not made anew and the chosen recipe stays chosen, though the
-    // search field has the focus (a list made anew chooses its first row then). A look that
-    // finds a change still shows it.
+    // search field has the focus (a list made anew chooses its first row then). The folders'
+    // names have not changed since long before the book opened (their stamps are old), so the
+    // looks read no folder again and look at the known files by name: a file written over in
+    // place, which leaves its folder's stamp as it was, is found all the same; and a file made
+    // (which changes the folder's stamp) is found too.
     void aLookThatFindsNothingChangedLeavesTheList()
     {
         MainFixture m([&](TestProgramDir& d) {
@@ -370,7 +375,12 @@ private slots:
                 QDir().mkpath(d.file(c));
                 saveRecipe(d.file(c + "/first.txt"), c + " first");
                 saveRecipe(d.file(c + "/second.txt"), c + " second");
+                setMode(d.file(c + "/first.txt"), 0666);
                 setMode(d.file(c), 0777);
+                const timespec anHourAgo[2] = {{0, UTIME_NOW}, {::time(nullptr) - 3600, 0}};
+                QCOMPARE(
+                    ::utimensat(AT_FDCWD, QFile::encodeName(d.file(c)).constData(), anHourAgo, 0),
+                    0);
             }
             setMode(d.path(), 0777);
         });
@@ -406,9 +416,18 @@ private slots:
         QCOMPARE(names(book), before);
         QCOMPARE(book.categoryRows(), QStringList({"All recipes|4", "A|2", "B|2"}));
 
-        saveRecipe(m.dir.file("A/third.txt"), "A third");
+        {
+            QFile inPlace(m.dir.file("B/first.txt"));
+            QVERIFY(inPlace.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            inPlace.write(recipe::recipeBytes({.name = "B first, written over"}));
+        }
         look();
         QVERIFY(resets.count() > 0);
+        QVERIFY2(names(book).contains("B first, written over"), qPrintable(names(book).join(',')));
+        QCOMPARE(book.categoryRows(), QStringList({"All recipes|4", "A|2", "B|2"}));
+
+        saveRecipe(m.dir.file("A/third.txt"), "A third");
+        look();
         QVERIFY(names(book).contains("A third"));
         QCOMPARE(book.categoryRows(), QStringList({"All recipes|5", "A|3", "B|2"}));
     }
