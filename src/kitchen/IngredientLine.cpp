@@ -7,8 +7,6 @@ namespace {
 // A line longer than this is not an ingredient line anyone typed; it is left alone, which
 // also bounds the work a hostile recipe can ask for.
 constexpr qsizetype kLongestLine = 4096;
-// Digits in one number: nine keep every product of two amounts within 64 bits.
-constexpr int kMostDigits = 9;
 
 std::optional<Amount> vulgarValue(char16_t c)
 {
@@ -327,6 +325,18 @@ std::optional<Amount> readNumber(QStringView text)
     if (!number(t, 0, n) || n.end != t.size())
         return std::nullopt;
     return n.value;
+}
+
+bool tooLargeNumber(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    qsizetype i = 0;
+    while (isDigit(t, i))
+        ++i;
+    if (i <= kMostDigits)
+        return false;
+    // With a whole part the reader takes, the rest reads as a number: only the size is wrong.
+    return readNumber(QString(u'1').append(t.sliced(i))).has_value();
 }
 
 } // namespace kitchen

@@ -49,8 +49,15 @@ std::vector<Found> readLine(QStringView line);
 inline constexpr int kMostFound = 2;
 int readLine(QStringView line, std::array<Found, kMostFound>& out);
 
+// Digits in one number: nine keep every product of two amounts within 64 bits. A run of more
+// digits is no quantity.
+inline constexpr int kMostDigits = 9;
+
 // A number as the line reader reads one, alone ("½", "2", "1.5", "3/4", "1 1/2"); for the scale
 // dialog's factor.
 std::optional<Amount> readNumber(QStringView text);
+// Whether `text` is a number but for a whole part of more than kMostDigits digits
+// ("99999999999", "12345678901.5"), which readNumber() refuses: a number too large to hold.
+bool tooLargeNumber(QStringView text);
 
 } // namespace kitchen

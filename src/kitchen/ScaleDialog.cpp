@@ -18,12 +18,31 @@
 #include <QShortcutEvent>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kitchen {
 
 namespace {
 
+// The most servings scaled from or to: with amounts of kMostDigits digits, scaled ones stay
+// within what the lines can be written with.
+constexpr int kMostServings = 1000;
+// The servings fields take a number this large as typed, so one above kMostServings is shown
+// and refused in words rather than cut short by a key that does nothing.
+constexpr int kLargestServingsTyped = 999999999;
+
 const QString kNoFactor = QStringLiteral("Type a number above zero, such as 2, 1.5 or ½.");
+
+QString factorTooLarge()
+{
+    return QStringLiteral("The factor is too large: type a number up to %1.")
+        .arg(QString(kMostDigits, u'9'));
+}
+
+QString tooManyServings()
+{
+    return QStringLiteral("That is too many servings: type a number up to %1.").arg(kMostServings);
+}
 
 QString shownText(const QString& crlf)
 {
@@ -106,9 +125,9 @@ ScaleDialog::ScaleDialog(const QString& ingredients, std::optional<int> servings
     to_->setObjectName(QStringLiteral("ToServings"));
     to_->setAccessibleName(QStringLiteral("To servings"));
     for (QSpinBox* box : {from_, to_})
-        box->setRange(1, 1000);
+        box->setRange(1, kLargestServingsTyped);
     from_->setValue(servings.value_or(4));
-    to_->setValue(from_->value() * 2);
+    to_->setValue(std::min(from_->value(), kMostServings / 2) * 2);
     auto* toLabel = new QLabel(QStringLiteral("&to:"));
     toLabel->setBuddy(to_);
 
@@ -195,12 +214,22 @@ ScaleDialog::ScaleDialog(const QString& ingredients, std::optional<int> servings
 
 std::optional<Amount> ScaleDialog::factor() const
 {
+    if (!refusal().isEmpty())
+        return std::nullopt;
     if (byServings_->isChecked())
         return makeAmount(to_->value(), from_->value());
-    const auto f = readNumber(factor_->currentText());
-    if (!f || f->num <= 0)
-        return std::nullopt;
-    return f;
+    return readNumber(factor_->currentText());
+}
+
+QString ScaleDialog::refusal() const
+{
+    if (byServings_->isChecked())
+        return std::max(from_->value(), to_->value()) > kMostServings ? tooManyServings()
+                                                                      : QString();
+    const QString typed = factor_->currentText();
+    if (const auto f = readNumber(typed); f && f->num > 0)
+        return {};
+    return tooLargeNumber(typed) ? factorTooLarge() : kNoFactor;
 }
 
 QString ScaleDialog::scaledText() const
@@ -213,9 +242,10 @@ QString ScaleDialog::scaledText() const
 
 void ScaleDialog::rescale()
 {
-    const bool ok = factor().has_value();
+    const QString refused = refusal();
+    const bool ok = refused.isEmpty();
     scaled_->setPlainText(shownText(scaledText()));
-    message_->setText(ok ? QString() : kNoFactor);
+    message_->setText(refused);
     for (QPushButton* b : {copy_, print_, put_})
         b->setEnabled(ok);
 }

@@ -35,8 +35,10 @@ public:
     ScaleDialog(const QString& ingredients, std::optional<int> servings, Actions actions,
                 QWidget* parent = nullptr);
 
-    // The factor in force, none while the one typed is not a number above zero.
+    // The factor in force, none while what is typed is refused.
     std::optional<Amount> factor() const;
+    // Why what is typed gives no factor, in the words the dialog shows; empty when it does.
+    QString refusal() const;
     // The scaled Ingredients text, CR LF, empty while there is no factor.
     QString scaledText() const;
 

@@ -176,6 +176,71 @@ private slots:
         QCOMPARE(message, QStringLiteral("Type a number above zero, such as 2, 1.5 or ½."));
         QCOMPARE(w->Memo1->text(), QStringLiteral("2 tsp tea"));
     }
+
+    // What is typed into the factor or a servings field, and the words under the panes: a
+    // number refused says why, with nothing scaled and nothing to copy, print or put in.
+    void whatIsTypedAndWhatTheDialogSays_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("scaled");
+        const QString noNumber = QStringLiteral("Type a number above zero, such as 2, 1.5 or ½.");
+        const QString tooLarge =
+            QStringLiteral("The factor is too large: type a number up to 999999999.");
+        const QString tooMany =
+            QStringLiteral("That is too many servings: type a number up to 1000.");
+        QTest::newRow("no number") << "Factor"
+                                   << "lots" << noNumber << "";
+        QTest::newRow("zero") << "Factor"
+                              << "0" << noNumber << "";
+        QTest::newRow("nothing over zero") << "Factor"
+                                           << "1/0" << noNumber << "";
+        QTest::newRow("the largest factor") << "Factor"
+                                            << "999999999"
+                                            << ""
+                                            << "1999999998 cups milk\nsalt";
+        QTest::newRow("a factor too large") << "Factor"
+                                            << "99999999999" << tooLarge << "";
+        QTest::newRow("too large, with a fraction") << "Factor"
+                                                    << "12345678901 ½" << tooLarge << "";
+        QTest::newRow("too long a fraction") << "Factor"
+                                             << "1/99999999999" << noNumber << "";
+        QTest::newRow("the most servings") << "ToServings"
+                                           << "1000"
+                                           << ""
+                                           << "500 cups milk\nsalt";
+        QTest::newRow("too many servings") << "ToServings"
+                                           << "1001" << tooMany << "";
+        QTest::newRow("from too many servings") << "FromServings"
+                                                << "5000" << tooMany << "";
+    }
+
+    void whatIsTypedAndWhatTheDialogSays()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, scaled);
+        kitchen::ScaleDialog dialog(QStringLiteral("2 cups milk\r\nsalt"), 4, {});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QWidget* into = field == QLatin1String("Factor")
+                            ? child<QComboBox>(&dialog, "Factor")->lineEdit()
+                            : static_cast<QWidget*>(child<QSpinBox>(&dialog, qPrintable(field)));
+        into->setFocus();
+        QTest::keyClick(into, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(into, typed);
+        QCOMPARE(child<QLabel>(&dialog, "Message")->text(), message);
+        QCOMPARE(child<QPlainTextEdit>(&dialog, "Scaled")->toPlainText(), scaled);
+        for (const char* button : {"Copy", "Print", "PutIntoRecipe"})
+            QCOMPARE(child<QPushButton>(&dialog, button)->isEnabled(), message.isEmpty());
+        // The field shows what was typed, every digit of it.
+        const QString shown = field == QLatin1String("Factor")
+                                  ? child<QComboBox>(&dialog, "Factor")->currentText()
+                                  : child<QSpinBox>(&dialog, qPrintable(field))->text();
+        QCOMPARE(shown, typed);
+    }
 };
 
 QTEST_MAIN(TestScaleCommand)
