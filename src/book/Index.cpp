@@ -234,6 +234,10 @@ void Index::settle()
 
 std::vector<int> Index::search(const Query& query, std::optional<int> folder)
 {
+    // No recipe yet (the window's first look, while the book opens): nothing to find, and no
+    // wait for the search words restore() is loading.
+    if (store_.size() == 0)
+        return {};
     settle();
     const engine::Engine::Matches matches = engine_.find(query.terms);
     if (!folder)

@@ -419,8 +419,22 @@ void LiveIndex::apply(found::Kept& k, quint64 seq)
     // its number need not be remembered; only a later look taken in already wins over it.
     recipesMade_.waitForFinished();
     int takenNow = 0;
-    for (const int id : k.savedIds) {
-        if (id < 0 || size_t(id) >= savedRecipes_.size() || !savedRecipes_[size_t(id)])
+    const std::vector<int>& ids = k.savedIds;
+    const auto waiting = [&](size_t i) -> const Recipe* {
+        const int id = ids[i];
+        return id >= 0 && size_t(id) < savedRecipes_.size() ? savedRecipes_[size_t(id)].get()
+                                                            : nullptr;
+    };
+    for (size_t i = 0; i < ids.size(); ++i) {
+        // The recipes were made on other threads, each where the heap put it: what taking one
+        // in reads of it (its file's name) is fetched a few recipes ahead, so that this thread
+        // does not wait for the memory at each.
+        if (const Recipe* ahead = i + 8 < ids.size() ? waiting(i + 8) : nullptr)
+            __builtin_prefetch(ahead);
+        if (const Recipe* ahead = i + 4 < ids.size() ? waiting(i + 4) : nullptr)
+            __builtin_prefetch(ahead->fileName.constData());
+        const int id = ids[i];
+        if (!waiting(i))
             continue; // handed over already
         std::unique_ptr<Recipe>& recipe = savedRecipes_[size_t(id)];
         if (!seen_.isEmpty() || !leftOut_.isEmpty()) {

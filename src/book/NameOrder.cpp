@@ -158,16 +158,19 @@ std::vector<int> NameOrder::settle(const Before& before, const Spread& spread, s
     } else {
         sort(pending_, before, spread, parts);
     }
-    // Saved ids taken back a few at a time, in order among themselves and with those placed
-    // before: merged by number, which is name order once each is checked against the next.
-    if (!mergeByNumber(before, spread, parts)) {
+    for (int id : pending_)
+        inOrder_[size_t(id)] = true;
+    // Into an empty order (a book's first look), what is sorted is the order. Saved ids taken
+    // back a few at a time, in order among themselves and with those placed before: merged by
+    // number, which is name order once each is checked against the next.
+    if (order_.empty()) {
+        order_.swap(pending_);
+    } else if (!mergeByNumber(before, spread, parts)) {
         const size_t middle = order_.size();
         order_.insert(order_.end(), pending_.begin(), pending_.end());
         std::inplace_merge(order_.begin(), order_.begin() + std::ptrdiff_t(middle), order_.end(),
                            before);
     }
-    for (int id : pending_)
-        inOrder_[size_t(id)] = true;
     pending_.clear();
     return freed;
 }

@@ -3,6 +3,7 @@
 #include "book/engine/Vocabulary.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
 namespace book::engine {
@@ -15,26 +16,31 @@ constexpr int kCommonFrom = 2;
 
 void Pairs::choose(const std::vector<std::string_view>& texts, uint32_t from)
 {
-    std::unordered_map<std::string_view, int> held;
-    std::vector<std::string_view> words;
-    for (std::string_view text : texts) {
-        words.clear();
+    // How many texts hold each word: a word counts once for a text, the first time it is met.
+    struct Held
+    {
+        int texts = 0;
+        size_t last = SIZE_MAX; // the last text that counted
+    };
+    std::unordered_map<std::string_view, Held> held;
+    for (size_t t = 0; t < texts.size(); ++t) {
+        const std::string_view text = texts[t];
         size_t start = 0;
         for (size_t i = 0; i <= text.size(); ++i) {
             if (i < text.size() && text[i] != ' ' && text[i] != '\0')
                 continue;
-            words.push_back(text.substr(start, i - start));
+            Held& h = held[text.substr(start, i - start)];
+            if (h.last != t) {
+                h.last = t;
+                ++h.texts;
+            }
             start = i + 1;
         }
-        std::sort(words.begin(), words.end());
-        words.erase(std::unique(words.begin(), words.end()), words.end());
-        for (std::string_view w : words)
-            ++held[w];
     }
     std::vector<std::pair<int, std::string_view>> ranked;
-    for (const auto& [word, n] : held) {
-        if (n >= kCommonFrom)
-            ranked.emplace_back(-n, word);
+    for (const auto& [word, h] : held) {
+        if (h.texts >= kCommonFrom)
+            ranked.emplace_back(-h.texts, word);
     }
     std::sort(ranked.begin(), ranked.end());
     words_.clear();
