@@ -49,14 +49,14 @@ ShoppingWindow::ShoppingWindow(const QString& filePath, Actions actions, QWidget
         b->setObjectName(QLatin1String(name));
         return b;
     };
-    QPushButton* print = button("Print", "&Print...");
-    QPushButton* mail = button("Mail", "&E-mail...");
-    QPushButton* exportText = button("Export", "E&xport...");
+    print_ = button("Print", "&Print...");
+    mail_ = button("Mail", "&E-mail...");
+    export_ = button("Export", "E&xport...");
     clear_ = button("Clear", "C&lear");
     QPushButton* close = button("Close", "Close");
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {print, mail, exportText, clear_})
+    for (QPushButton* b : {print_, mail_, export_, clear_})
         buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(close);
@@ -72,9 +72,9 @@ ShoppingWindow::ShoppingWindow(const QString& filePath, Actions actions, QWidget
                 to(plainText());
         };
     };
-    connect(print, &QPushButton::clicked, this, hand(actions_.print));
-    connect(mail, &QPushButton::clicked, this, hand(actions_.mail));
-    connect(exportText, &QPushButton::clicked, this, hand(actions_.exportText));
+    connect(print_, &QPushButton::clicked, this, hand(actions_.print));
+    connect(mail_, &QPushButton::clicked, this, hand(actions_.mail));
+    connect(export_, &QPushButton::clicked, this, hand(actions_.exportText));
     connect(clear_, &QPushButton::clicked, this, [this] {
         if (!actions_.confirm ||
             !actions_.confirm(clearQuestion(qsizetype(shopping_.lines.size()))))
@@ -130,6 +130,10 @@ void ShoppingWindow::refill()
         item->setText(line.text + QStringLiteral("  (") + from + u')');
     }
     count_->setText(countText(qsizetype(shopping_.lines.size()), qsizetype(state_.recipes.size())));
+    // A list of no line has nothing to print, send or write; Clear still forgets the recipes
+    // added, lines or not.
+    for (QPushButton* b : {print_, mail_, export_})
+        b->setEnabled(!shopping_.lines.empty());
     clear_->setEnabled(!state_.recipes.empty());
 }
 

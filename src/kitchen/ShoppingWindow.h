@@ -1,7 +1,8 @@
 #pragma once
 // The "Shopping List" window: the merged lines of the recipes added, each with the recipes it
 // comes from and a tick for what is bought; Print, E-mail and Export hand the list as plain text
-// to whoever opened the window; Clear empties it once the user has said so (there is no undo).
+// to whoever opened the window, and wait for a line to hand; Clear empties it once the user has
+// said so (there is no undo).
 // Every change is kept in shopping.ini at once.
 
 #include "kitchen/ShoppingFile.h"
@@ -49,6 +50,9 @@ private:
     ShoppingList shopping_; // the list's lines as shown
     QListWidget* list_;
     QLabel* count_;
+    QPushButton* print_;
+    QPushButton* mail_;
+    QPushButton* export_;
     QPushButton* clear_;
 };
 

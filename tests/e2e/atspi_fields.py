@@ -14,6 +14,11 @@
   atspi_fields.py row TITLE LIST R
                                 prints row R (from 0) of that list the same way
   atspi_fields.py status TITLE  prints what the status bar of the window TITLE says
+  atspi_fields.py loaded TITLE LIST R TEXT
+                                waits until a window TITLE shows, row R of its list LIST reads
+                                TEXT and no progress bar shows in it; prints "ready" once it
+                                looks, then the time it saw that, in milliseconds since the
+                                epoch
 """
 import sys
 import time
@@ -106,6 +111,49 @@ def rows(title, name, first, count):
     sys.exit(f"no list {name!r} showing in {title!r}")
 
 
+def showing_outside_lists(node):
+    """The showing nodes within node, lists included but not their rows."""
+    for child in showing_children(node):
+        yield child
+        if "Table" not in pyatspi.listInterfaces(child):
+            yield from showing_outside_lists(child)
+
+
+def row_text(node, row):
+    table = node.queryTable()
+    if row >= table.nRows:
+        return None
+    cells = (table.getAccessibleAt(row, column) for column in range(table.nColumns))
+    return " | ".join(cell.name if cell else "" for cell in cells)
+
+
+def showing_windows(title):
+    for app in pyatspi.Registry.getDesktop(0):
+        for window in app or []:
+            if (window is not None and window.name == title and
+                    window.getState().contains(pyatspi.STATE_SHOWING)):
+                yield window
+
+
+def loaded(title, name, row, expected):
+    print("ready", flush=True)
+    deadline = time.monotonic() + 300
+    while time.monotonic() < deadline:
+        try:
+            for window in showing_windows(title):
+                nodes = list(showing_outside_lists(window))
+                busy = any(n.getRole() == pyatspi.ROLE_PROGRESS_BAR for n in nodes)
+                lists = [n for n in nodes if n.name == name and
+                         "Table" in pyatspi.listInterfaces(n)]
+                if not busy and lists and row_text(lists[0], row) == expected:
+                    print(time.time_ns() // 1000000)
+                    return
+        except Exception:
+            pass  # the window is being made, or went meanwhile
+        time.sleep(0.02)
+    sys.exit(f"row {row} of {name!r} in {title!r} never read {expected!r} with nothing loading")
+
+
 def status(title):
     for node in showing(window_titled(title)):
         if node.getRole() == pyatspi.ROLE_STATUS_BAR:
@@ -124,6 +172,8 @@ if __name__ == "__main__":
         rows(sys.argv[2], sys.argv[3], 0, int(sys.argv[4]))
     elif len(sys.argv) == 5 and sys.argv[1] == "row":
         rows(sys.argv[2], sys.argv[3], int(sys.argv[4]), 1)
+    elif len(sys.argv) == 6 and sys.argv[1] == "loaded":
+        loaded(sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5])
     elif len(sys.argv) == 3 and sys.argv[1] == "status":
         status(sys.argv[2])
     else:

@@ -7,6 +7,7 @@
 
 #include "kitchen/ShoppingWindow.h"
 
+#include <QDirIterator>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -57,6 +58,31 @@ QWidget* shoppingWindow()
 QString countLine(QWidget* list)
 {
     return list->findChild<QLabel*>(QStringLiteral("Count"))->text();
+}
+
+// The buttons along the foot of the list as the user sees them, "(off)" after one that cannot
+// be pressed.
+QString buttonRow(QWidget* list)
+{
+    QStringList out;
+    for (const char* name : {"Print", "Mail", "Export", "Clear", "Close"}) {
+        auto* b = list->findChild<QPushButton*>(QLatin1String(name));
+        out << b->text() + (b->isEnabled() ? "" : " (off)");
+    }
+    return out.join(QStringLiteral(" | "));
+}
+
+// Every file under `dir`, with its size.
+QStringList filesUnder(const QString& dir)
+{
+    QStringList out;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        out << it.filePath() + u' ' + QString::number(it.fileInfo().size());
+    }
+    out.sort();
+    return out;
 }
 
 } // namespace
@@ -258,6 +284,78 @@ private slots:
         QCOMPARE(m.dialogs.messages(),
                  QStringList({"Error: Could not write " + out + ": No such file or directory"}));
         QVERIFY(!QFileInfo::exists(m.dir.file("gone")));
+    }
+
+    // A list of no line has nothing to print, send or write: Print, E-mail and Export are off,
+    // and their keys open nothing, until a line comes in; after Clear they are off again.
+    void printMailAndExportWaitForALine()
+    {
+        MainFixture m;
+        m.show();
+        m.trigger("ShowShoppingList1");
+        QWidget* list = shoppingWindow();
+        QVERIFY(list);
+        QTRY_COMPARE(QApplication::activeWindow(), list);
+        list->findChild<QListWidget*>(QStringLiteral("Items"))->setFocus();
+
+        // Alt+P, Alt+E and Alt+X in the list: which buttons they pressed, and what came up.
+        const auto pressKeys = [&] {
+            const qsizetype boxes = m.dialogs.shown.size();
+            QStringList pressed;
+            for (const auto& [name, key] :
+                 {std::pair{"Print", Qt::Key_P}, std::pair{"Mail", Qt::Key_E},
+                  std::pair{"Export", Qt::Key_X}}) {
+                QSignalSpy spy(list->findChild<QPushButton*>(QLatin1String(name)),
+                               &QPushButton::pressed);
+                QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+                if (!spy.isEmpty())
+                    pressed << QLatin1String(name);
+            }
+            QCoreApplication::processEvents();
+            if (QApplication::activeModalWidget())
+                pressed << QApplication::activeModalWidget()->windowTitle();
+            if (m.dialogs.shown.size() > boxes)
+                pressed << m.dialogs.shown.last().caption;
+            return pressed;
+        };
+        const QStringList before = filesUnder(m.dir.path());
+        QCOMPARE(buttonRow(list), QStringLiteral("&Print... (off) | &E-mail... (off) | "
+                                                 "E&xport... (off) | C&lear (off) | Close"));
+        QCOMPARE(pressKeys(), QStringList());
+        QCOMPARE(filesUnder(m.dir.path()), before);
+
+        // A recipe with no ingredients adds a recipe but no line: only Clear has work.
+        m.form->activateWindow();
+        m.newRecipe({.name = QStringLiteral("Water")});
+        m.trigger("AddToShoppingList1");
+        QTRY_COMPARE(QApplication::activeWindow(), list);
+        QCOMPARE(countLine(list), QStringLiteral("0 lines from 1 recipe."));
+        QCOMPARE(buttonRow(list), QStringLiteral("&Print... (off) | &E-mail... (off) | "
+                                                 "E&xport... (off) | C&lear | Close"));
+        const QByteArray kept = readBytes(m.dir.file("shopping.ini"));
+        QCOMPARE(pressKeys(), QStringList());
+        QCOMPARE(readBytes(m.dir.file("shopping.ini")), kept);
+
+        // With a line, all are on, and Alt+X asks where to export it.
+        m.form->activateWindow();
+        m.newRecipe({.name = QStringLiteral("Tea"), .ingredients = QStringLiteral("2 tsp tea")});
+        m.trigger("AddToShoppingList1");
+        QTRY_COMPARE(QApplication::activeWindow(), list);
+        QCOMPARE(buttonRow(list),
+                 QStringLiteral("&Print... | &E-mail... | E&xport... | C&lear | Close"));
+        m.dialogs.answerSave(std::nullopt);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
+        QTRY_COMPARE(m.dialogs.pending(), 0);
+        QCOMPARE(m.dialogs.shown.last().caption, QStringLiteral("Export Shopping List"));
+
+        // Cleared, they are off again, Clear too.
+        m.dialogs.answer(platform::Answer::Yes);
+        QTest::mouseClick(list->findChild<QPushButton*>(QStringLiteral("Clear")), Qt::LeftButton);
+        QCOMPARE(countLine(list), QStringLiteral("No recipes added yet."));
+        QCOMPARE(buttonRow(list), QStringLiteral("&Print... (off) | &E-mail... (off) | "
+                                                 "E&xport... (off) | C&lear (off) | Close"));
+        QCOMPARE(pressKeys(), QStringList());
+        QCOMPARE(readBytes(m.dir.file("shopping.ini")), QByteArray());
     }
 
     // Escape closes the list wherever its focus is, as it closes the book and the help: without
