@@ -99,7 +99,7 @@ void changeTheRecipes(TestProgramDir& d)
 // program directory, the folders and the dates (a count, then each with its length), up to a
 // multiple of 8, then a row of 13 numbers for each recipe (the text's place is the 11th); at
 // the end a hash of each block of 1 MiB, the length hashed and an end mark.
-void placeFirstTextOutside(QByteArray& bytes)
+void placeLastTextOutside(QByteArray& bytes)
 {
     const auto number = [&](qsizetype at) {
         quint64 v;
@@ -376,7 +376,7 @@ private slots:
             bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x20);
             writeBytes(index, bytes);
         } else if (fault == "outside") {
-            placeFirstTextOutside(bytes);
+            placeLastTextOutside(bytes);
             writeBytes(index, bytes);
         } else if (fault == "older") {
             bytes[8] = char(bytes[8] - 1); // the version after the magic
